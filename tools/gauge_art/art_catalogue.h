@@ -1,17 +1,10 @@
 #pragma once
-// Every bitmap of every gauge: its id, size, depth and the routine that draws it.
+// Every bitmap of every gauge, grouped by art set (the name a module's build
+// asks gauge_art for).
 #include <string>
 #include <vector>
 
-#include "tools/gauge_art/rgb_image.h"
-
-struct ArtPiece {
-  int id;
-  int width;
-  int height;
-  int bits_per_pixel;  // 8 (palette) or 24
-  void (*draw)(RgbImage& image);
-};
+#include "tools/gauge_art/art_piece.h"
 
 struct GaugeArt {
   std::string gauge;  // art set name, as add_gauge_module's ART argument names it

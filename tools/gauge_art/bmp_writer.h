@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/gauge_art/palette_quantizer.h"
 #include "tools/gauge_art/rgb_image.h"
 
-// Throws std::runtime_error when the picture holds more than 256 colours.
-std::vector<std::uint8_t> encode_bmp_8bit(const RgbImage& image);
+std::vector<std::uint8_t> encode_bmp_8bit(const IndexedImage& image);
 std::vector<std::uint8_t> encode_bmp_24bit(const RgbImage& image);
