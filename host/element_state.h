@@ -1,0 +1,47 @@
+#pragma once
+// What the host knows about one element of the installed tree: the values it
+// computed at the last update, and the host-side buffers it lent the element.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/element_records.h"
+
+// The record the background's first host-owned word points at.
+struct HostImageRecord {
+  std::uint32_t signature;  // kHostImageSignature
+  std::uint32_t bitmap_id;  // gauge_install hands the host this word's address
+  std::int32_t width;
+  std::int32_t height;
+};
+inline constexpr std::uint32_t kHostImageSignature = 0x474D4948;  // "HIMG"
+
+// What a failed system does to an element, by the response code in its failure list.
+enum class FailureResponse {
+  None,
+  Freeze,  // response 0: the element keeps the values it last showed
+  Hide,    // response 1: the element is not drawn
+  Rest,    // response 2: needles drop to their first scale entry, sprites to zero
+  Blank,   // response 3: strings show no text and icons no picture
+};
+FailureResponse failure_response_for(std::uint32_t response_code);
+const char* failure_response_name(FailureResponse response);
+
+struct ElementState {
+  ElementBase* element = nullptr;
+  int parent = -1;
+  int depth = 0;
+
+  double value = 0;         // needle: the value shown; string: the value passed; icon: the callback's result
+  double target_angle = 0;  // needle: where the value puts it
+  double angle = 0;         // needle: where it stands after the turn-rate limit
+  double point_x = 0, point_y = 0;  // needle: the dial point it points at
+  double sprite[3] = {0, 0, 0};     // sprite: horizontal shift, vertical shift, turn
+  std::string text;                 // string: the text its callback wrote
+  int picture = 0;                  // icon: the picture shown
+  FailureResponse failure = FailureResponse::None;
+
+  std::vector<char> text_buffer;  // string: lent to the element, with a guard after it
+  std::unique_ptr<HostImageRecord> image_record;  // static image: lent to the element
+};

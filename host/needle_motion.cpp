@@ -1,0 +1,54 @@
+#include "host/needle_motion.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+double direction_degrees(PixelPoint from, PixelPoint to) {
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  double degrees = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+  if (degrees < 0) degrees += 360.0;
+  return degrees;
+}
+
+NeedlePose needle_pose(PixelPoint placement, std::span<const ScalePoint> scale, double value) {
+  std::vector<double> angles, radii;
+  angles.reserve(scale.size());
+  radii.reserve(scale.size());
+  for (const ScalePoint& point : scale) {
+    const PixelPoint dial = point.dial;
+    const double a = direction_degrees(placement, dial);
+    if (angles.empty()) {
+      angles.push_back(a);
+    } else {
+      double step = std::fmod(a - std::fmod(angles.back(), 360.0) + 720.0, 360.0);  // [0, 360)
+      if (step > 180.0) step -= 360.0;  // shorter arc; exactly 180 stays clockwise
+      angles.push_back(angles.back() + step);
+    }
+    radii.push_back(std::hypot(double(dial.x - placement.x), double(dial.y - placement.y)));
+  }
+
+  NeedlePose pose;
+  if (scale.size() == 1 || std::isnan(value)) {
+    pose.angle = angles.front();
+    pose.radius = radii.front();
+  } else {
+    std::size_t i = 0;  // segment i .. i+1
+    while (i + 2 < scale.size() && value > scale[i + 1].value) ++i;
+    const double v0 = scale[i].value, v1 = scale[i + 1].value;
+    double t = v1 == v0 ? (value < v0 ? 0.0 : 1.0) : (value - v0) / (v1 - v0);
+    t = std::fmax(-1000.0, std::fmin(1000.0, t));  // an infinite value stays a finite turn
+    pose.angle = angles[i] + t * (angles[i + 1] - angles[i]);
+    const double clamped = t < 0 ? 0 : (t > 1 ? 1 : t);
+    pose.radius = radii[i] + clamped * (radii[i + 1] - radii[i]);
+  }
+  const double radians = pose.angle * std::numbers::pi / 180.0;
+  pose.point_x = placement.x + pose.radius * std::sin(radians);
+  pose.point_y = placement.y - pose.radius * std::cos(radians);
+  return pose;
+}
+
+double limit_turn(double shown, double target, std::int32_t limit) {
+  if (limit <= 0 || std::fabs(target - shown) <= limit) return target;
+  return shown + (target > shown ? limit : -limit);
+}

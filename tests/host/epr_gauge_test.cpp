@@ -1,0 +1,138 @@
+// The EPR gauge, driven through the host as the simulator would drive it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "host/host.h"
+#include "host/needle_motion.h"
+
+namespace {
+
+constexpr std::uint32_t kEprVariable = 208;
+
+class EprGauge : public testing::Test {
+ protected:
+  void SetUp() override { host.load(EPR_MODULE_PATH); }
+
+  const ElementState& needle() const { return host.elements().at(1); }
+
+  // The needle callback's result for a variable value, seen through one update.
+  double shown_value(double variable) {
+    host.simulation().set(kEprVariable, variable);
+    host.update();
+    return needle().value;
+  }
+
+  Host host;
+};
+
+TEST_F(EprGauge, RoutinesCallTheServicesInTheirFixedOrder) {
+  host.install(7);
+  host.init();
+  host.update();
+  host.generate(3);
+  host.draw();
+  host.query();
+  host.kill();
+  host.unload();
+  std::vector<std::string> calls;
+  for (const TraceEntry& e : host.trace())
+    if (e.kind != TraceKind::Callback) calls.push_back(e.name);
+  const std::vector<std::string> expected = {
+      "on_module_load",
+      "gauge_install", "host_install_elements", "host_install_mouse", "host_register_mouse",
+      "gauge_init", "host_init_elements",
+      "gauge_update", "host_update_elements",
+      "gauge_generate", "host_generate_elements",
+      "gauge_draw", "host_draw_elements",
+      "gauge_query", "host_query_elements",
+      "gauge_kill", "host_unregister_mouse", "host_kill_elements",
+      "on_module_unload"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+}
+
+TEST_F(EprGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
+  host.install(7);
+  host.generate(3);
+  const Trace& trace = host.trace();
+  EXPECT_EQ(trace[2].arg("root"), "element 0");
+  EXPECT_EQ(trace[2].arg("install_value"), "7");
+  EXPECT_EQ(trace[3].arg("image_location"), "background image record + 4");
+  EXPECT_EQ(trace[3].arg("descriptor"), "gauge descriptor");
+  EXPECT_EQ(trace.back().arg("generate_value"), "3");
+}
+
+TEST_F(EprGauge, CallbackDividesBy14AndClampsTo0Through900) {
+  host.run(0);
+  struct Case {
+    double variable;
+    double shown;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {0, 0},         {5600, 400},  {11200, 800},   {11214, 801},    {12600, 900},  {12614, 900},
+      {1e300, 900},   {-1, 0},      {-1e300, 0},    {nan, 0},        {7, 0.5},      {12599.86, 12599.86 / 14.0},
+      {HUGE_VAL, 900}, {-HUGE_VAL, 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(shown_value(c.variable), c.shown) << "variable " << c.variable;
+}
+
+TEST_F(EprGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
+  host.run(0);
+  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
+  EXPECT_DOUBLE_EQ(shown_value(5600), 400);
+  EXPECT_DOUBLE_EQ(shown_value(5600), 400);
+  EXPECT_DOUBLE_EQ(record->input.current_value, 5600);
+}
+
+TEST_F(EprGauge, NeedlePointsAtTheMarkOfItsValue) {
+  struct Case {
+    double variable;
+    double x, y;
+  };
+  const Case cases[] = {{0, 155, 31}, {5600, 226, 247}, {11200, 40, 113}};
+  for (const Case& c : cases) {
+    host.simulation().set(kEprVariable, c.variable);
+    host.run(60);  // long enough for the turn-rate limit
+    EXPECT_NEAR(needle().point_x, c.x, 0.5) << c.variable;
+    EXPECT_NEAR(needle().point_y, c.y, 0.5) << c.variable;
+    host.kill();
+  }
+}
+
+TEST_F(EprGauge, NeedleAt900StandsOnTheNineMark) {
+  host.simulation().set(kEprVariable, 12600);
+  host.run(80);
+  // The dial's 9 mark stands about 327 degrees clockwise from straight up.
+  EXPECT_NEAR(needle().angle, 327.0, 2.0);
+}
+
+TEST_F(EprGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
+  host.simulation().set(kEprVariable, 5600);
+  host.run(1);
+  const double start = direction_degrees({151, 151}, {155, 31});  // the 0 mark, where it rests
+  EXPECT_NEAR(needle().angle, start + 6.0, 1e-9);
+  for (int i = 0; i < 40; ++i) host.update();
+  EXPECT_DOUBLE_EQ(needle().angle, needle().target_angle);
+}
+
+TEST_F(EprGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
+  host.run(1);
+  host.clear_trace();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{151, 151}, std::pair{301, 301}}) {
+    const ClickResult result = host.click(x, y);
+    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
+    EXPECT_EQ(result.help_text, 42003u);
+  }
+  EXPECT_TRUE(host.trace().empty());
+}
+
+TEST_F(EprGauge, ClicksAfterKillFindNoRegions) {
+  host.run(1);
+  host.kill();
+  EXPECT_EQ(host.click(151, 151).action, ClickResult::Action::NotRegistered);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Every way a module can be refused at load: a clear error naming the file and
+// the record at fault, and never a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <vector>
+
+#include "host/host.h"
+#include "host/module_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file made for one test case in the test's temporary folder.
+std::string write_temp(const std::string& name, const std::vector<char>& bytes) {
+  const fs::path path = fs::temp_directory_path() / ("gauge_load_test_" + std::to_string(::getpid()) + "_" + name);
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  return path.string();
+}
+
+std::string truncated_module() {
+  auto bytes = read_file(EPR_MODULE_PATH);
+  bytes.resize(bytes.size() / 3);
+  return write_temp("truncated.gau", bytes);
+}
+
+std::string module_for_another_machine() {
+  auto bytes = read_file(EPR_MODULE_PATH);
+  bytes[18] = 3;  // e_machine: 32-bit x86
+  bytes[19] = 0;
+  return write_temp("foreign.gau", bytes);
+}
+
+struct LoadCase {
+  const char* name;
+  std::string path;
+  const char* record;   // the record the error names
+  const char* problem;  // words the problem contains
+};
+
+std::vector<LoadCase> load_cases() {
+  return {
+      {"no_file", "/nonexistent/EPR.gau", "file", "cannot be opened"},
+      {"not_a_library", write_temp("text.gau", {'h', 'e', 'l', 'l', 'o', '\n'}), "file", "not a shared library"},
+      {"windows_module", write_temp("windows.gau", {'M', 'Z', 0, 0, 0, 0, 0, 0}), "file", "Windows module"},
+      {"truncated", truncated_module(), "section", "outside the file"},
+      {"another_machine", module_for_another_machine(), "ELF header", "another machine"},
+      {"no_linkage", FIXTURE_PLAIN_LIBRARY_PATH, "Linkage", "not exported"},
+      {"bad_module_kind", FIXTURE_BAD_MODULE_KIND_PATH, "Linkage", "module kind 18"},
+      {"empty_gauge_list", FIXTURE_EMPTY_GAUGE_LIST_PATH, "Linkage", "gauge list is empty"},
+      {"no_services_import", FIXTURE_NO_SERVICES_IMPORT_PATH, "ImportTable", "no entry 0x0F"},
+      {"bad_version", FIXTURE_BAD_VERSION_PATH, "GaugeDescriptor", "version 609"},
+      {"unknown_element_kind", FIXTURE_UNKNOWN_ELEMENT_KIND_PATH, "child 0 of element 0", "unknown element kind 5"},
+      {"element_cycle", FIXTURE_ELEMENT_CYCLE_PATH, "child 0 of element 1", "cycle"},
+      {"empty_scale", FIXTURE_EMPTY_SCALE_PATH, "element 1 (needle", "scale table is empty"},
+      {"descending_scale", FIXTURE_DESCENDING_SCALE_PATH, "element 1 (needle", "ascending"},
+      {"unended_failure_list", FIXTURE_UNENDED_FAILURE_LIST_PATH, "element 1 (needle", "failure list has no end"},
+      {"pointer_outside_image", FIXTURE_POINTER_OUTSIDE_IMAGE_PATH, "element 1 (needle", "outside the module"},
+      {"root_not_image", FIXTURE_ROOT_NOT_IMAGE_PATH, "root element", "not the static image"},
+      {"missing_bitmap", FIXTURE_MISSING_BITMAP_PATH, "element 1 (needle", "needs bitmap 8195"},
+  };
+}
+
+class ModuleLoad : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(ModuleLoad, IsRefusedWithAnErrorNamingFileAndRecord) {
+  const LoadCase& c = GetParam();
+  Host host;
+  try {
+    host.load(c.path);
+    FAIL() << c.path << " was accepted";
+  } catch (const ModuleError& e) {
+    EXPECT_EQ(e.file(), c.path);
+    EXPECT_NE(e.record().find(c.record), std::string::npos) << e.what();
+    EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
+  }
+  EXPECT_FALSE(host.loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ModuleLoad, testing::ValuesIn(load_cases()),
+                         [](const testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
+
+TEST(ModuleLoad, AcceptsTheSoundFixtureThatTheFaultyOnesAreMadeFrom) {
+  Host host;
+  ASSERT_NO_THROW(host.load(FIXTURE_SOUND_PATH));
+  host.run(2);
+  EXPECT_TRUE(host.violations().empty());
+}
+
+TEST(ModuleLoad, RunsNoModuleCodeBeforeTheFileIsKnownToBeAModule) {
+  // The plain library is refused from its file, before it would be loaded.
+  Host host;
+  EXPECT_THROW(host.load(FIXTURE_PLAIN_LIBRARY_PATH), ModuleError);
+  EXPECT_TRUE(host.trace().empty());
+}
+
+}  // namespace
