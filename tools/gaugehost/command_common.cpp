@@ -1,0 +1,71 @@
+#include "tools/gaugehost/command_common.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+struct Setting {
+  std::uint32_t id;
+  double value;
+};
+
+Setting parse_setting(const std::string& text) {
+  const auto eq = text.find('=');
+  if (eq == std::string::npos) throw CLI::ValidationError("--set", "expected ID=VALUE, got '" + text + "'");
+  try {
+    std::size_t used = 0;
+    const unsigned long id = std::stoul(text.substr(0, eq), &used, 0);
+    if (used != eq || id > 0xFFFFFFFFul) throw std::invalid_argument("id");
+    const std::string value_text = text.substr(eq + 1);
+    const double value = std::stod(value_text, &used);
+    if (used != value_text.size()) throw std::invalid_argument("value");
+    return {std::uint32_t(id), value};
+  } catch (const std::exception&) {
+    throw CLI::ValidationError("--set", "expected ID=VALUE with a variable id and a number, got '" + text + "'");
+  }
+}
+
+}  // namespace
+
+void apply_settings(Host& host, const std::vector<std::string>& settings) {
+  for (const std::string& s : settings) {
+    const Setting setting = parse_setting(s);
+    host.simulation().set(setting.id, setting.value);
+  }
+}
+
+std::string fixed(double v, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, v);
+  return text;
+}
+
+std::string describe_state(const ElementState& s, int index) {
+  std::string line = "  element " + std::to_string(index) + " " + element_kind_name(s.element->kind);
+  switch (s.element->kind) {
+    case kNeedleElement:
+      line += ": value " + fixed(s.value, 3) + ", angle " + fixed(s.angle) + " (target " + fixed(s.target_angle) +
+              "), points at (" + std::to_string(std::lround(s.point_x)) + ", " + std::to_string(std::lround(s.point_y)) + ")";
+      break;
+    case kSpriteElement:
+      line += ": horizontal " + fixed(s.sprite[0], 3) + ", vertical " + fixed(s.sprite[1], 3) + ", turn " + fixed(s.sprite[2], 3);
+      break;
+    case kStringElement: line += ": value " + fixed(s.value, 3) + ", text \"" + s.text + "\""; break;
+    case kIconElement: line += ": value " + fixed(s.value, 3) + ", picture " + std::to_string(s.picture); break;
+    default: return {};
+  }
+  if (s.failure != FailureResponse::None) line += std::string(" [failed: ") + failure_response_name(s.failure) + "]";
+  return line;
+}
+
+void print_trace(const Trace& trace) {
+  std::cout << "trace:\n";
+  for (const TraceEntry& e : trace) {
+    std::cout << "  " << trace_kind_name(e.kind) << " " << e.name;
+    for (const auto& [k, v] : e.args) std::cout << " " << k << "=" << v;
+    std::cout << "\n";
+  }
+}
+

@@ -1,0 +1,16 @@
+#pragma once
+// What the gaugehost commands share: variable settings from the command line and
+// the text forms of element states and the trace.
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+// Applies ID=VALUE settings to the host's simulation; throws CLI::ValidationError.
+void apply_settings(Host& host, const std::vector<std::string>& settings);
+std::string fixed(double v, int digits = 2);
+// One line for an element that shows a value; empty for a static image.
+std::string describe_state(const ElementState& s, int index);
+void print_trace(const Trace& trace);
