@@ -18,7 +18,7 @@ void add_colour_stop(cairo_pattern_t* pattern, double offset, Rgb c) {
 }
 
 void select(cairo_t* cr, const TextStyle& style) {
-  use_typeface(cr, style.face, style.pixel_size);
+  use_typeface(cr, style.face, style.pixel_size, style.hinting);
   set_colour(cr, style.colour);
 }
 
@@ -106,8 +106,10 @@ void show_text_inside(cairo_t* cr, const std::string& text, Point dial_centre, P
   const InkSize ink = ink_size(cr, text, style);
   const double angle = clock_angle(dial_centre, outer_point);
   const Point u = polar({0, 0}, angle, 1.0);
-  // Distance from the ink box's centre to its edge in direction u.
-  const double reach = std::abs(u.x) * ink.width / 2 + std::abs(u.y) * ink.height / 2;
+  // Distance from the ink box's centre to where a ray in direction u leaves it:
+  // the outer point then lies on the box's edge, the box centred on the radius.
+  const double reach = std::min(std::abs(u.x) > 1e-9 ? ink.width / 2 / std::abs(u.x) : 1e9,
+                                std::abs(u.y) > 1e-9 ? ink.height / 2 / std::abs(u.y) : 1e9);
   const double radius = distance(dial_centre, outer_point) - gap - reach;
   show_text_centred(cr, text, polar(dial_centre, angle, radius), style);
 }
@@ -124,6 +126,25 @@ void show_text_in_box(cairo_t* cr, const std::string& text, int x0, int y0, int 
   set_colour(cr, colour);
   cairo_new_path(cr);
   cairo_move_to(cr, x0 - e.x_bearing * sx, y0 - e.y_bearing * sy);
+  cairo_show_text(cr, text.c_str());
+}
+
+void show_small_text_in_box(cairo_t* cr, const std::string& text, int x0, int y0, int x1, int y1, Typeface face,
+                            Rgb colour) {
+  const double box_width = x1 + 1 - x0, box_height = y1 + 1 - y0;
+  TextStyle style{face, 3.0, colour, Hinting::full};
+  for (double size = 3.0; size <= 4 * box_height; size += 0.25) {
+    const InkSize ink = ink_size(cr, text, {face, size, colour, Hinting::full});
+    if (ink.width > box_width + 0.5 || ink.height > box_height + 0.5) break;
+    style.pixel_size = size;
+  }
+  select(cr, style);
+  const cairo_text_extents_t e = extents_of(cr, text);
+  // Whole-pixel origin, so the hinted strokes stay on the pixel grid.
+  const double left = std::round(x0 + (box_width - e.width) / 2 - e.x_bearing);
+  const double baseline = std::round(y0 + (box_height - e.height) / 2 - e.y_bearing);
+  cairo_new_path(cr);
+  cairo_move_to(cr, left, baseline);
   cairo_show_text(cr, text.c_str());
 }
 

@@ -25,6 +25,7 @@ struct TextStyle {
   Typeface face;
   double pixel_size;
   Rgb colour;
+  Hinting hinting = Hinting::none;
 };
 
 // Size of the text's ink, for the current font of cr.
@@ -36,13 +37,17 @@ InkSize ink_size(cairo_t* cr, const std::string& text, const TextStyle& style);
 
 // Text whose ink box is centred on a point.
 void show_text_centred(cairo_t* cr, const std::string& text, Point centre, const TextStyle& style);
-// Text whose ink box touches the given point from the dial centre's side, along
-// the line from the dial centre through that point: a numeral "just inside" a mark.
+// Text centred on the line from the dial centre through the outer point, its
+// ink box's edge on that point (less the gap): a numeral just inside a mark.
 void show_text_inside(cairo_t* cr, const std::string& text, Point dial_centre, Point outer_point, double gap,
                       const TextStyle& style);
 // Text stretched so its ink fills the pixel box from (x0, y0) to (x1, y1), inclusive.
 void show_text_in_box(cairo_t* cr, const std::string& text, int x0, int y0, int x1, int y1, Typeface face,
                       Rgb colour);
+// Hinted text at the largest size whose ink fits the pixel box from (x0, y0)
+// to (x1, y1) inclusive, centred in it: for legends only a few pixels tall.
+void show_small_text_in_box(cairo_t* cr, const std::string& text, int x0, int y0, int x1, int y1, Typeface face,
+                            Rgb colour);
 // Text scaled evenly so its ink spans rows y0 to y1 inclusive, centred on centre_x.
 void show_text_in_rows(cairo_t* cr, const std::string& text, double centre_x, int y0, int y1, Typeface face,
                        Rgb colour);

@@ -89,8 +89,8 @@ void draw_altitude_selector_face(RgbImage& image) {
   Canvas canvas(plate);
   cairo_t* cr = canvas.cr();
 
-  show_text_in_box(cr, "FEET", 52, 9, 66, 12, Typeface::sans_bold, kLegend);
-  show_text_in_box(cr, "ALT SET", 20, 24, 43, 27, Typeface::sans_bold, kLegend);
+  show_small_text_in_box(cr, "FEET", 52, 9, 66, 12, Typeface::sans, kLegend);
+  show_small_text_in_box(cr, "ALT SET", 20, 24, 43, 27, Typeface::sans, kLegend);
   draw_knob(cr);
   image = canvas.image();
 }
