@@ -14,19 +14,27 @@
 
 namespace {
 
+constexpr Rgb kSeeThrough{1, 1, 1};
+
 struct SheetEntry {
   std::string name;
   RgbImage picture;
+  bool is_window;
 };
 
-cairo_surface_t* enlarged(const RgbImage& picture, int zoom) {
+bool is_window(const ArtPiece& piece) {
+  return std::find(piece.exact_colours.begin(), piece.exact_colours.end(), kSeeThrough) != piece.exact_colours.end();
+}
+
+cairo_surface_t* enlarged(const RgbImage& picture, int zoom, bool marks_see_through) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width * zoom, picture.height * zoom);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < picture.height * zoom; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
     for (int x = 0; x < picture.width * zoom; ++x) {
-      const Rgb p = picture.at(x / zoom, y / zoom);
+      Rgb p = picture.at(x / zoom, y / zoom);
+      if (marks_see_through && p == kSeeThrough) p = {255, 0, 255};
       row[x] = (std::uint32_t(p.r) << 16) | (std::uint32_t(p.g) << 8) | p.b;
     }
   }
@@ -48,10 +56,10 @@ void write_contact_sheet(const std::filesystem::path& dir, int zoom) {
     for (const ArtPiece& piece : art.pieces) {
       const std::string name = art.gauge + "_" + std::to_string(piece.id);
       FinishedBitmap bitmap = finish_bitmap(piece);
-      cairo_surface_t* big = enlarged(bitmap.shown, zoom);
+      cairo_surface_t* big = enlarged(bitmap.shown, zoom, is_window(piece));
       write_png(big, dir / (name + ".png"));
       cairo_surface_destroy(big);
-      entries.push_back({name, std::move(bitmap.shown)});
+      entries.push_back({name, std::move(bitmap.shown), is_window(piece)});
     }
   }
 
@@ -84,7 +92,7 @@ void write_contact_sheet(const std::filesystem::path& dir, int zoom) {
   set_colour(cr, {110, 110, 116});
   cairo_paint(cr);
   for (const Placed& p : placed) {
-    cairo_surface_t* big = enlarged(p.entry->picture, kScale);
+    cairo_surface_t* big = enlarged(p.entry->picture, kScale, p.entry->is_window);
     cairo_set_source_surface(cr, big, p.x, p.y + kCaption);
     cairo_paint(cr);
     cairo_surface_destroy(big);

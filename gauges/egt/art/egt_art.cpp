@@ -46,7 +46,7 @@ void draw_main_scale(cairo_t* cr) {
     const bool long_mark = value % 100 == 0;
     stroke_scale_mark(cr, scale, value, long_mark ? kLongMark : kShortMark, long_mark ? 3.5 : 2.5, kMarkWhite);
   }
-  const TextStyle numeral{Typeface::sans_bold, 21, kMarkWhite};
+  const TextStyle numeral{Typeface::sans_bold, 18, kMarkWhite};
   for (int hundreds = 1; hundreds <= 12; ++hundreds) {
     const double value = hundreds * 100.0;
     const Point mark_foot = polar(kDialCentre, scale.angle_at(value), scale.tip_radius_at(value) - kLongMark);
@@ -58,7 +58,7 @@ void draw_knob_and_legend(cairo_t* cr) {
   fill_lit_disc(cr, kDialCentre, 25, {70, 70, 78}, {8, 8, 10});
   fill_disc(cr, kDialCentre, 22.5, {18, 18, 22});
   show_text_in_rows(cr, "TEMP", kDialCentre.x, 71, 88, Typeface::sans_bold, kMarkWhite);
-  show_text_in_rows(cr, "\u00b0C x 100", kDialCentre.x, 96, 111, Typeface::sans_bold, kMarkWhite);
+  show_text_in_rows(cr, "\u00b0C x 100", kDialCentre.x - 4, 96, 111, Typeface::sans_condensed_bold, kMarkWhite);
 }
 
 void draw_units_dial(cairo_t* cr) {

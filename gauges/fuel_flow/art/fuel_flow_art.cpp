@@ -57,7 +57,7 @@ void draw_graduation(cairo_t* cr) {
 }
 
 void draw_legends(cairo_t* cr) {
-  show_text_in_rows(cr, "FUEL FLOW", kDialCentre.x, 100, 113, Typeface::sans_bold, kMarkWhite);
+  show_text_in_rows(cr, "FUEL FLOW", kDialCentre.x, 114, 125, Typeface::sans_bold, kMarkWhite);
   show_text_in_rows(cr, "PPH USED", kDialCentre.x, 186, 197, Typeface::sans_bold, kMarkWhite);
   show_text_in_rows(cr, "x 10", kDialCentre.x, 204, 215, Typeface::sans_bold, kMarkWhite);
 }
