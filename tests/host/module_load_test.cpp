@@ -87,6 +87,8 @@ TEST_P(ModuleLoad, IsRefusedWithAnErrorNamingFileAndRecord) {
   EXPECT_FALSE(host.loaded());
 }
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Faults, ModuleLoad, testing::ValuesIn(load_cases()),
                          [](const testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
 
@@ -95,6 +97,18 @@ TEST(ModuleLoad, AcceptsTheSoundFixtureThatTheFaultyOnesAreMadeFrom) {
   ASSERT_NO_THROW(host.load(FIXTURE_SOUND_PATH));
   host.run(2);
   EXPECT_TRUE(host.violations().empty());
+}
+
+TEST(ServicesTable, TrapsEveryEntryNoGaugeMayCallAndGoesOn) {
+  Host host;
+  host.load(FIXTURE_CALLS_TRAPPED_SERVICES_PATH);
+  host.install();
+  host.query();
+  const auto violations = host.violations();
+  ASSERT_EQ(violations.size(), 2u);
+  EXPECT_NE(violations[0].find("leading entry 5"), std::string::npos);
+  EXPECT_NE(violations[1].find("unused entry 37"), std::string::npos);
+  EXPECT_EQ(host.trace().back().name, "host_query_elements");  // the routine went on after the traps
 }
 
 TEST(ModuleLoad, RunsNoModuleCodeBeforeTheFileIsKnownToBeAModule) {
