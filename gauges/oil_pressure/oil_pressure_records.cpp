@@ -1,0 +1,68 @@
+// The oil pressure gauge: one needle over a dial graduated 0 to 50 PSI, driven by
+// variable 183.
+#include "frame/gauge_routines.h"
+#include "gauges/oil_pressure/oil_needle_callback.h"
+
+// The needle names a list with no entries; the background names none at all.
+static FailureEntry oil_needle_failures[] = {
+    {},
+};
+
+static ScalePoint oil_scale[] = {
+    {.dial = {44, 191}, .value = 0.0},
+    {.dial = {79, 31}, .value = 20.0},
+    {.dial = {206, 191}, .value = 50.0},
+};
+
+static NeedleElement oil_needle = {
+    .base = {.kind = kNeedleElement,
+             .bitmap_id = 0x2000,
+             .placement = {125, 124},
+             .anchor = {33, 7},
+             .descriptor = &gauge_descriptor,
+             .children = nullptr,
+             .failures = oil_needle_failures,
+             .paint_flags = 0x3},
+    .input = {.variable_id = 183},
+    .input_callback = oil_needle_callback,
+    .transform_callback = nullptr,
+    .auxiliary = {44, 191},
+    .scale = oil_scale,
+    .scale_length = 3,
+    .turn_rate_limit = 0,
+};
+
+static ElementBase* oil_background_children[] = {&oil_needle.base, nullptr};
+
+static StaticImageElement oil_background = {
+    .base = {.kind = kStaticImageElement,
+             .bitmap_id = 0x1000,
+             .placement = {0, 0},
+             .anchor = {0, 0},
+             .descriptor = &gauge_descriptor,
+             .children = oil_background_children,
+             .failures = nullptr,
+             .paint_flags = 0x1},
+};
+
+ElementBase* gauge_root_cell = &oil_background.base;
+
+MouseRegion gauge_mouse_regions[] = {
+    {.kind = kRegionParent, .box = {0, 0, 0, 0}, .cursor = -1, .help_text = 0xA023},
+    MOUSE_PARENT_END,
+    MOUSE_LIST_END,
+};
+
+GaugeDescriptor gauge_descriptor = {
+    .version = kDescriptorVersion,
+    .name = "OWK_JV3.oil_press2",
+    .root_cell = &gauge_root_cell,
+    .query = frame::gauge_query,
+    .install = frame::gauge_install,
+    .init = frame::gauge_init,
+    .update = frame::gauge_update,
+    .generate = frame::gauge_generate,
+    .draw = frame::gauge_draw,
+    .kill = frame::gauge_kill,
+    .default_size = 250,
+};
