@@ -14,13 +14,19 @@ void Simulation::receive(KeyEvent event) {
       set(kSpoilerLeftVariable, double(event.value));
       set(kSpoilerRightVariable, double(event.value));
       break;
-    case kSelectedAltitudeDownEvent:
-      set(kSelectedAltitudeVariable, std::max(0.0, get(kSelectedAltitudeVariable) - kSelectedAltitudeStep));
+    case kSelectedAltitudeDownEvent: {
+      // A value already at or below the range stays: a step down never raises it.
+      const double selected = get(kSelectedAltitudeVariable);
+      if (selected > 0.0) set(kSelectedAltitudeVariable, std::max(0.0, selected - kSelectedAltitudeStep));
       break;
-    case kSelectedAltitudeUpEvent:
-      set(kSelectedAltitudeVariable,
-          std::min(kSelectedAltitudeMax, get(kSelectedAltitudeVariable) + kSelectedAltitudeStep));
+    }
+    case kSelectedAltitudeUpEvent: {
+      // A value already at or above the range stays: a step up never lowers it.
+      const double selected = get(kSelectedAltitudeVariable);
+      if (selected < kSelectedAltitudeMax)
+        set(kSelectedAltitudeVariable, std::min(kSelectedAltitudeMax, selected + kSelectedAltitudeStep));
       break;
+    }
     default: break;
   }
 }

@@ -8,7 +8,9 @@
 //    both take the value.
 //  - Selected altitude down / up (key events 65893 / 65892): variable 109 steps
 //    down / up by 100 feet, held within 0..99900 feet, the range a five-digit
-//    readout shows.
+//    readout shows. A value already outside that range (set directly) is left
+//    alone by a step toward the outside, and a step toward the range moves it
+//    100 feet: a step never moves the value the wrong way.
 // Every other key event is recorded and changes nothing.
 #include <cstdint>
 #include <map>
