@@ -1,20 +1,57 @@
-# add_gauge_module(TARGET name DELIVERABLE file-stem ART art-set SOURCES ... [DEFINITIONS ...])
+# add_gauge_module(TARGET name DELIVERABLE file-stem ART art-set SOURCES ...
+#                  [DEFINITIONS ...] [VERSION a.b.c.d])
 #
-# Builds one gauge module: a shared library <DELIVERABLE>.gau that exports only
-# the data records Linkage and ImportTable, links nothing beyond the C library,
-# and carries its bitmaps in a non-loaded section the host reads from the file.
+# Builds one gauge module <DELIVERABLE>.gau that exports only the data records
+# Linkage and ImportTable.
+#  - Native build: a shared library that links nothing beyond the C library and
+#    carries its bitmaps in a non-loaded section the host reads from the file.
+#  - Windows build: a DLL that depends on nothing but Windows' own DLLs, with
+#    module_entry as its entry point, its bitmaps as numbered bitmap resources and
+#    a version resource (VERSION, 1.0.0.0 when not given).
 set(GAUGE_FRAME_SOURCES
     ${PROJECT_SOURCE_DIR}/frame/gauge_routines.cpp
     ${PROJECT_SOURCE_DIR}/frame/module_exports.cpp)
 
-if(GAUGES_WRITE_DIST)
-  set(GAUGE_NATIVE_DIST ${PROJECT_SOURCE_DIR}/dist/linux-x86_64)
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(GAUGE_PLATFORM windows-x86)
+  else()
+    set(GAUGE_PLATFORM windows-x64)
+  endif()
 else()
-  set(GAUGE_NATIVE_DIST ${PROJECT_BINARY_DIR}/dist/linux-x86_64)
+  set(GAUGE_PLATFORM linux-x86_64)
+endif()
+
+if(GAUGES_WRITE_DIST)
+  set(GAUGE_DIST ${PROJECT_SOURCE_DIR}/dist/${GAUGE_PLATFORM})
+else()
+  set(GAUGE_DIST ${PROJECT_BINARY_DIR}/dist/${GAUGE_PLATFORM})
+endif()
+
+# A Windows build draws its bitmaps with the build machine's art tool.
+if(WIN32)
+  set(GAUGE_ART_EXECUTABLE "" CACHE FILEPATH "The build machine's gauge_art, which draws the modules' bitmaps")
+  if(NOT EXISTS "${GAUGE_ART_EXECUTABLE}")
+    message(FATAL_ERROR "A Windows build needs the build machine's art tool, GAUGE_ART_EXECUTABLE "
+                        "(\"${GAUGE_ART_EXECUTABLE}\"). Build it first: cmake --preset release && "
+                        "cmake --build --preset release --target gauge_art")
+  endif()
+  # Where each Windows module's drawn bitmaps stay, by deliverable, for the conformance runner to compare.
+  set(GAUGE_ART_ROOT ${PROJECT_BINARY_DIR}/art)
 endif()
 
 function(add_gauge_module)
-  cmake_parse_arguments(GM "" "TARGET;DELIVERABLE;ART" "SOURCES;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(GM "" "TARGET;DELIVERABLE;ART;VERSION" "SOURCES;DEFINITIONS" ${ARGN})
+  if(WIN32)
+    add_windows_gauge_module()
+  else()
+    add_native_gauge_module()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_TARGETS ${GM_TARGET})
+endfunction()
+
+# Both forms read the parsed GM_ arguments of add_gauge_module.
+macro(add_native_gauge_module)
   set(art_dir ${CMAKE_CURRENT_BINARY_DIR}/${GM_TARGET}.art)
   set(pack ${CMAKE_CURRENT_BINARY_DIR}/${GM_TARGET}.bitmaps)
   add_custom_command(
@@ -40,11 +77,54 @@ function(add_gauge_module)
     SUFFIX ".gau"
     OUTPUT_NAME ${GM_DELIVERABLE}
     LINKER_LANGUAGE C
-    LIBRARY_OUTPUT_DIRECTORY ${GAUGE_NATIVE_DIST}
+    LIBRARY_OUTPUT_DIRECTORY ${GAUGE_DIST}
     LINK_DEPENDS ${pack})
   add_custom_command(TARGET ${GM_TARGET} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} --add-section .gauge_bitmaps=${pack}
             --set-section-flags .gauge_bitmaps=contents,readonly $<TARGET_FILE:${GM_TARGET}>
     VERBATIM)
-  set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_TARGETS ${GM_TARGET})
-endfunction()
+endmacro()
+
+macro(add_windows_gauge_module)
+  if(NOT GM_VERSION)
+    set(GM_VERSION 1.0.0.0)
+  endif()
+  set(art_dir ${GAUGE_ART_ROOT}/${GM_DELIVERABLE})
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${GM_TARGET}.rc)
+  set(resources ${CMAKE_CURRENT_BINARY_DIR}/${GM_TARGET}.res.obj)
+  add_custom_command(
+    OUTPUT ${resources}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${art_dir}
+    COMMAND ${GAUGE_ART_EXECUTABLE} write ${GM_ART} ${art_dir}
+    COMMAND ${CMAKE_COMMAND} -DART_DIR=${art_dir} -DRC_FILE=${rc} -DDELIVERABLE=${GM_DELIVERABLE}
+            -DVERSION=${GM_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/write_module_resources.cmake
+    COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${rc} -o ${resources}
+    DEPENDS ${GAUGE_ART_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/write_module_resources.cmake
+    COMMENT "Drawing the bitmaps of ${GM_DELIVERABLE} and compiling its resources"
+    VERBATIM)
+
+  add_library(${GM_TARGET} MODULE ${GM_SOURCES} ${GAUGE_FRAME_SOURCES}
+              ${PROJECT_SOURCE_DIR}/frame/module_entry.cpp ${resources})
+  target_include_directories(${GM_TARGET} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${GM_TARGET} PRIVATE ${GM_DEFINITIONS})
+  # Small and self-contained: no exceptions, no unwind tables the 32-bit system
+  # never reads, no compiler tag, unused code and data dropped.
+  target_compile_options(${GM_TARGET} PRIVATE -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -ffunction-sections -fdata-sections -fno-ident $<$<EQUAL:${CMAKE_SIZEOF_VOID_P},4>:-fno-asynchronous-unwind-tables>)
+  # No MinGW start-up code or runtime: module_entry is the entry point, libgcc
+  # supplies what the compiler itself calls, and Windows' own DLLs the rest.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(entry _module_entry@12)
+  else()
+    set(entry module_entry)
+  endif()
+  target_link_options(${GM_TARGET} PRIVATE
+    -nostdlib -nostartfiles -Wl,--entry,${entry} -Wl,--gc-sections -Wl,--exclude-all-symbols
+    -Wl,--no-insert-timestamp -s)
+  target_link_libraries(${GM_TARGET} PRIVATE gcc user32 kernel32)
+  set_target_properties(${GM_TARGET} PROPERTIES
+    PREFIX ""
+    SUFFIX ".gau"
+    OUTPUT_NAME ${GM_DELIVERABLE}
+    LIBRARY_OUTPUT_DIRECTORY ${GAUGE_DIST})
+endmacro()

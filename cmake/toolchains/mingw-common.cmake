@@ -1,0 +1,14 @@
+# Shared part of the MinGW-w64 toolchains: set GAUGES_MINGW_TRIPLET, then include this.
+set(CMAKE_SYSTEM_NAME Windows)
+
+set(CMAKE_C_COMPILER ${GAUGES_MINGW_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${GAUGES_MINGW_TRIPLET}-g++)
+set(CMAKE_RC_COMPILER ${GAUGES_MINGW_TRIPLET}-windres)
+set(CMAKE_OBJDUMP ${GAUGES_MINGW_TRIPLET}-objdump)
+
+# Headers and libraries come from the cross compiler's tree, programs from the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${GAUGES_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
