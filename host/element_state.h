@@ -37,7 +37,10 @@ struct ElementState {
   double target_angle = 0;  // needle: where the value puts it
   double angle = 0;         // needle: where it stands after the turn-rate limit
   double point_x = 0, point_y = 0;  // needle: the dial point it points at
-  double sprite[3] = {0, 0, 0};     // sprite: horizontal shift, vertical shift, turn
+  // sprite: each group's value times its factor. Horizontal and vertical shift
+  // the texture behind the window in pixels (positive right and down); turn turns
+  // it in degrees (positive clockwise).
+  double sprite[3] = {0, 0, 0};
   std::string text;                 // string: the text its callback wrote
   int picture = 0;                  // icon: the picture shown
   FailureResponse failure = FailureResponse::None;
