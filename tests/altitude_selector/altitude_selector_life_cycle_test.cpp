@@ -48,7 +48,10 @@ TEST_F(AltitudeSelector, OtherRoutinesTakeTheCommonForm) {
 }
 
 TEST_F(AltitudeSelector, OneEmptyRoutineLoadsAndUnloads) {
-  EXPECT_EQ(host.module().linkage()->load, host.module().linkage()->unload);
+  // Copied out: the record is packed, so its fields may not be bound by reference.
+  const ModuleRoutine load = host.module().linkage()->load;
+  const ModuleRoutine unload = host.module().linkage()->unload;
+  EXPECT_EQ(load, unload);
   EXPECT_EQ(host.module().gauge_name(), "MOLT4 AltSelector by RIGO");
 }
 
