@@ -1,0 +1,13 @@
+#include "gauges/spoilers/spoiler_gauge_install.h"
+
+#include "frame/gauge_routines.h"
+#include "gauges/spoilers/spoiler_needle_callback.h"
+
+namespace spoilers {
+
+void GAUGE_CALL gauge_install(std::uint32_t install_value) {
+  frame::services()->init_variable(&spoiler_second_var);
+  frame::gauge_install(install_value);
+}
+
+}  // namespace spoilers

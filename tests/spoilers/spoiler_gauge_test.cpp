@@ -1,0 +1,220 @@
+// The spoiler position indicator, driven through the host: the needle on the
+// mean of the two spoiler halves, and the face's halves stepping the spoilers.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/needle_motion.h"
+
+namespace {
+
+constexpr std::uint32_t kLeftHalf = 325;
+constexpr std::uint32_t kRightHalf = 327;
+constexpr std::uint32_t kSpoilerEvent = 0x100FA;
+constexpr int kStepDownX = 20, kStepUpX = 66, kClickY = 40;
+
+// Whether the module is mapped in this process; a fresh load must find it gone,
+// or its detent index would carry over from the last test.
+bool module_resident(const char* path) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+class SpoilerGauge : public testing::Test {
+ protected:
+  void SetUp() override { fresh_load(); }
+
+  void fresh_load() {
+    host.unload();
+    ASSERT_FALSE(module_resident(SPOILERS_MODULE_PATH)) << "the module stayed loaded after unload";
+    host.load(SPOILERS_MODULE_PATH);
+    host.run(0);
+  }
+
+  const ElementState& needle() const { return host.elements().at(1); }
+
+  double shown_value(double left, double right) {
+    host.simulation().set(kLeftHalf, left);
+    host.simulation().set(kRightHalf, right);
+    host.update();
+    return needle().value;
+  }
+
+  // Clicks the halves named by a sequence of 'L' and 'R' and returns the values sent.
+  std::vector<std::uint32_t> click_halves(const std::string& halves) {
+    std::vector<std::uint32_t> sent;
+    for (const char half : halves) {
+      host.clear_trace();
+      const ClickResult result = host.click(half == 'L' ? kStepDownX : kStepUpX, kClickY);
+      EXPECT_EQ(result.action, ClickResult::Action::Handler);
+      EXPECT_EQ(result.handler_result, 0u);
+      for (const TraceEntry& e : host.trace())
+        if (e.name == "host_send_event") {
+          EXPECT_EQ(e.arg("key_event"), std::to_string(kSpoilerEvent));
+          sent.push_back(std::uint32_t(std::stoul(e.arg("value"))));
+        }
+    }
+    return sent;
+  }
+
+  Host host;
+};
+
+TEST_F(SpoilerGauge, BindsItsSecondVariableFirstAndRefreshesItInTheCallback) {
+  host.unload();
+  host.clear_trace();
+  host.load(SPOILERS_MODULE_PATH);
+  host.run(1);
+  host.kill();
+  std::vector<std::string> calls;
+  for (const TraceEntry& e : host.trace()) calls.push_back(e.name);
+  const std::vector<std::string> expected = {
+      "on_module_load",
+      "gauge_install", "host_init_variable", "host_install_elements", "host_install_mouse", "host_register_mouse",
+      "gauge_init", "host_init_elements",
+      "gauge_update", "host_update_elements", "host_read_variable", "input callback",
+      "gauge_generate", "host_generate_elements",
+      "gauge_draw", "host_draw_elements",
+      "gauge_kill", "host_unregister_mouse", "host_kill_elements"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(host.trace()[2].arg("variable"), "327");
+  EXPECT_EQ(host.trace()[10].arg("variable"), "327");
+  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+}
+
+TEST_F(SpoilerGauge, NeedleShowsTheMeanOfBothHalvesHeldTo0Through16382) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double left, right, shown;
+  };
+  const Case cases[] = {
+      {0, 0, 0},           {8192, 8192, 8192},    {0, 16384, 8192},       {16384, 0, 8192},
+      {4096, 4097, 4096.5}, {16382, 16382, 16382}, {16382, 16383, 16382},  {16383, 16383, 16382},
+      {16384, 16384, 16382}, {1e308, 1e308, 16382}, {HUGE_VAL, 0, 16382},  {-1, 0, 0},
+      {-100, 50, 0},       {-1e308, -1e308, 0},   {nan, 0, 0},            {0, nan, 0},
+      {nan, nan, 0},       {HUGE_VAL, -HUGE_VAL, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(shown_value(c.left, c.right), c.shown) << "325 = " << c.left << ", 327 = " << c.right;
+  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+}
+
+TEST_F(SpoilerGauge, CallbackLeavesBothVariableRecordsAsTheHostWroteThem) {
+  shown_value(100, 300);
+  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
+  EXPECT_DOUBLE_EQ(record->input.current_value, 100);
+  EXPECT_EQ(host.trace().back().arg("result"), "200");
+}
+
+TEST_F(SpoilerGauge, ClickSequencesFromLoadStepBetweenTheFiveDetents) {
+  struct Case {
+    const char* halves;
+    std::vector<std::uint32_t> sent;
+  };
+  const Case cases[] = {
+      {"RRRRR", {4096, 8192, 12288, 16384, 16384}},
+      {"L", {0}},
+      {"LLR", {0, 0, 4096}},
+      {"RRL", {4096, 8192, 4096}},
+      {"RRR", {4096, 8192, 12288}},
+      {"RRRRRRLLLLLL", {4096, 8192, 12288, 16384, 16384, 16384, 12288, 8192, 4096, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    fresh_load();
+    EXPECT_EQ(click_halves(c.halves), c.sent) << c.halves;
+  }
+}
+
+TEST_F(SpoilerGauge, ClicksStepFromTheRememberedDetentNotFromTheSpoilers) {
+  host.simulation().set(kLeftHalf, 16384);
+  host.simulation().set(kRightHalf, 16384);
+  host.update();
+  EXPECT_EQ(click_halves("R"), std::vector<std::uint32_t>{4096});
+}
+
+TEST_F(SpoilerGauge, DetentOutlivesKillAndInstallWhileTheModuleStaysLoaded) {
+  click_halves("RR");
+  host.kill();
+  host.run(1);
+  EXPECT_EQ(click_halves("R"), std::vector<std::uint32_t>{12288});
+}
+
+TEST_F(SpoilerGauge, EachHalfOfTheFaceStepsOneWay) {
+  struct Case {
+    int x, y;
+    ClickResult::Action action;
+    int region;
+    int cursor;
+  };
+  using A = ClickResult::Action;
+  // The boxes are 43 wide from x 0 and from x 44; the host counts their right
+  // and bottom edges out, so columns 43 and 87 belong to neither half.
+  const Case cases[] = {
+      {0, 0, A::Handler, 1, 2},    {42, 85, A::Handler, 1, 2}, {43, 40, A::Nothing, -1, -1},
+      {44, 0, A::Handler, 2, 1},   {86, 85, A::Handler, 2, 1}, {87, 40, A::Nothing, -1, -1},
+      {20, 86, A::Nothing, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const ClickResult result = host.click(c.x, c.y);
+    EXPECT_EQ(result.action, c.action) << c.x << ", " << c.y;
+    EXPECT_EQ(result.region, c.region) << c.x << ", " << c.y;
+    EXPECT_EQ(result.cursor, c.cursor) << c.x << ", " << c.y;
+    EXPECT_EQ(result.help_text, 41251u) << c.x << ", " << c.y;
+  }
+  // Both halves answer the left click alone.
+  EXPECT_EQ(host.click(kStepUpX, kClickY, kMouseLeftRelease).action, A::Nothing);
+  EXPECT_EQ(host.click(kStepDownX, kClickY, kMouseLeftRelease).action, A::Nothing);
+}
+
+TEST_F(SpoilerGauge, NeedleFollowsAClickOnceTheSimulationHasMovedTheSpoilers) {
+  click_halves("RR");
+  EXPECT_DOUBLE_EQ(host.simulation().get(kLeftHalf), 8192);
+  EXPECT_DOUBLE_EQ(host.simulation().get(kRightHalf), 8192);
+  for (int i = 0; i < 30; ++i) host.update();
+  EXPECT_DOUBLE_EQ(needle().value, 8192);
+  EXPECT_NEAR(needle().point_x, 76, 0.5);
+  EXPECT_NEAR(needle().point_y, 36, 0.5);
+}
+
+TEST_F(SpoilerGauge, NeedlePointsAtTheMarkOfEachDetent) {
+  struct Case {
+    double value;
+    int x, y;
+  };
+  const Case cases[] = {{0, 26, 15}, {4096, 58, 12}, {8192, 76, 36}, {12288, 65, 65}};
+  for (const Case& c : cases) {
+    host.simulation().set(kLeftHalf, c.value);
+    host.simulation().set(kRightHalf, c.value);
+    for (int i = 0; i < 60; ++i) host.update();  // long enough for the turn-rate limit
+    EXPECT_NEAR(needle().point_x, c.x, 0.5) << c.value;
+    EXPECT_NEAR(needle().point_y, c.y, 0.5) << c.value;
+  }
+}
+
+TEST_F(SpoilerGauge, AtTheTopDetentTheNeedleStopsJustShortOfFull) {
+  click_halves("RRRR");
+  EXPECT_DOUBLE_EQ(host.simulation().get(kLeftHalf), 16384);
+  for (int i = 0; i < 60; ++i) host.update();
+  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
+  const double full = needle_pose(record->base.placement, {record->scale, record->scale_length}, 16383.0).angle;
+  EXPECT_DOUBLE_EQ(needle().value, 16382);
+  EXPECT_LT(needle().angle, full);
+  EXPECT_NEAR(needle().angle, full, 0.1);
+  EXPECT_NEAR(needle().point_x, 22, 1.0);
+  EXPECT_NEAR(needle().point_y, 68, 1.0);
+}
+
+TEST_F(SpoilerGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
+  shown_value(8192, 8192);
+  const double rest = direction_degrees({44, 42}, {26, 15});
+  EXPECT_NEAR(needle().angle, rest + 6.0, 1e-9);
+}
+
+}  // namespace
