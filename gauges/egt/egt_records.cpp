@@ -1,0 +1,99 @@
+// The exhaust gas temperature gauge of one engine: a main needle over 0 to 1200
+// degrees and, on a sub-dial, a units needle that turns once per 100 degrees.
+// The units needle is the background's child and the main needle its child.
+#include "frame/gauge_routines.h"
+#include "gauges/egt/egt_build_parameters.h"
+#include "gauges/egt/egt_gauge_init.h"
+#include "gauges/egt/egt_needle_callbacks.h"
+
+static FailureEntry egt_failures[] = {
+    {.system = 2, .response = 2},
+    {},
+};
+
+static ScalePoint egt_main_scale[] = {
+    {.dial = {237, 221}, .value = 0.0},
+    {.dial = {16, 146}, .value = 600.0},
+    {.dial = {231, 56}, .value = 1200.0},
+};
+
+static ScalePoint egt_units_scale[] = {
+    {.dial = {218, 98}, .value = 0.0},
+    {.dial = {218, 184}, .value = 50.0},
+    {.dial = {217, 98}, .value = 100.0},
+};
+
+// Both needles' input variables (id 1) are placeholders: the callbacks read the
+// engine's temperature variable instead.
+static NeedleElement egt_main_needle = {
+    .base = {.kind = kNeedleElement,
+             .bitmap_id = 0x2000,
+             .placement = {142, 141},
+             .anchor = {0, 6},
+             .descriptor = &gauge_descriptor,
+             .children = nullptr,
+             .failures = egt_failures,
+             .paint_flags = 0x3},
+    .input = {.variable_id = 1},
+    .input_callback = egt_main_needle_callback,
+    .transform_callback = nullptr,
+    .auxiliary = {142, 21},
+    .scale = egt_main_scale,
+    .scale_length = 3,
+    .turn_rate_limit = 0,
+};
+
+static ElementBase* egt_units_needle_children[] = {&egt_main_needle.base, nullptr};
+
+static NeedleElement egt_units_needle = {
+    .base = {.kind = kNeedleElement,
+             .bitmap_id = 0x2003,
+             .placement = {218, 141},
+             .anchor = {8, 5},
+             .descriptor = &gauge_descriptor,
+             .children = egt_units_needle_children,
+             .failures = egt_failures,
+             .paint_flags = 0x3},
+    .input = {.variable_id = 1},
+    .input_callback = egt_units_needle_callback,
+    .transform_callback = nullptr,
+    .auxiliary = {218, 98},
+    .scale = egt_units_scale,
+    .scale_length = 3,
+    .turn_rate_limit = 0,
+};
+
+static ElementBase* egt_background_children[] = {&egt_units_needle.base, nullptr};
+
+static StaticImageElement egt_background = {
+    .base = {.kind = kStaticImageElement,
+             .bitmap_id = 0x1000,
+             .placement = {0, 0},
+             .anchor = {0, 0},
+             .descriptor = &gauge_descriptor,
+             .children = egt_background_children,
+             .failures = nullptr,
+             .paint_flags = 0x1},
+};
+
+ElementBase* gauge_root_cell = &egt_background.base;
+
+MouseRegion gauge_mouse_regions[] = {
+    {.kind = kRegionParent, .box = {0, 0, 0, 0}, .cursor = -1, .help_text = 0xA018},
+    MOUSE_PARENT_END,
+    MOUSE_LIST_END,
+};
+
+GaugeDescriptor gauge_descriptor = {
+    .version = kDescriptorVersion,
+    .name = kEgtGaugeName,
+    .root_cell = &gauge_root_cell,
+    .query = frame::gauge_query,
+    .install = frame::gauge_install,
+    .init = egt::gauge_init,
+    .update = frame::gauge_update,
+    .generate = frame::gauge_generate,
+    .draw = frame::gauge_draw,
+    .kill = frame::gauge_kill,
+    .default_size = 283,
+};
