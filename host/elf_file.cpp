@@ -72,12 +72,37 @@ ElfFile ElfFile::parse(std::vector<std::uint8_t> bytes, const std::string& path)
     const Section& strings = file.sections_[s.link];
     for (std::uint64_t at = s.offset; at + sizeof(Elf64_Sym) <= s.offset + s.size; at += sizeof(Elf64_Sym)) {
       const auto sym = read_at<Elf64_Sym>(bytes, at);
-      if (sym.st_shndx == SHN_UNDEF) continue;
+      if (sym.st_shndx == SHN_UNDEF) {
+        std::string name = string_at(bytes, strings.offset, strings.size, sym.st_name);
+        if (!name.empty()) file.undefined_.push_back(std::move(name));
+        continue;
+      }
       file.dynamic_symbols_.push_back(
           {string_at(bytes, strings.offset, strings.size, sym.st_name),
            {sym.st_value, sym.st_size, ELF64_ST_TYPE(sym.st_info) == STT_OBJECT}});
     }
   }
+  if (header.e_phnum != 0 && (header.e_phentsize != sizeof(Elf64_Phdr) ||
+                              !fits(bytes, header.e_phoff, std::uint64_t(header.e_phnum) * sizeof(Elf64_Phdr))))
+    fail("program headers", "lie outside the file (truncated?)");
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    const auto ph = read_at<Elf64_Phdr>(bytes, header.e_phoff + i * sizeof(Elf64_Phdr));
+    if (ph.p_type != PT_LOAD) continue;
+    if (!fits(bytes, ph.p_offset, ph.p_filesz) || ph.p_filesz > ph.p_memsz || ph.p_vaddr + ph.p_memsz < ph.p_vaddr)
+      fail("load segment " + std::to_string(i), "lies outside the file (truncated?)");
+    file.segments_.push_back({ph.p_vaddr, ph.p_memsz, ph.p_offset, ph.p_filesz, (ph.p_flags & PF_W) != 0,
+                              (ph.p_flags & PF_X) != 0});
+  }
+  for (const Section& s : file.sections_) {
+    if (s.type != SHT_DYNAMIC || s.link >= file.sections_.size()) continue;
+    const Section& strings = file.sections_[s.link];
+    for (std::uint64_t at = s.offset; at + sizeof(Elf64_Dyn) <= s.offset + s.size; at += sizeof(Elf64_Dyn)) {
+      const auto entry = read_at<Elf64_Dyn>(bytes, at);
+      if (entry.d_tag == DT_NULL) break;
+      if (entry.d_tag == DT_NEEDED) file.needed_.push_back(string_at(bytes, strings.offset, strings.size, entry.d_un.d_val));
+    }
+  }
+  file.read_relocations(bytes);
   file.bytes_ = std::move(bytes);
   return file;
 }
@@ -98,4 +123,34 @@ std::optional<std::span<const std::uint8_t>> ElfFile::section(const std::string&
   for (const Section& s : sections_)
     if (s.name == name) return std::span<const std::uint8_t>(bytes_.data() + s.offset, s.size);
   return std::nullopt;
+}
+
+void ElfFile::read_relocations(const std::vector<std::uint8_t>& bytes) {
+  for (const Section& s : sections_) {
+    if (s.type != SHT_RELA) continue;
+    // Symbol values by index, from the symbol table the relocations name.
+    std::vector<std::optional<std::uint64_t>> symbols;
+    if (s.link < sections_.size() && sections_[s.link].type == SHT_DYNSYM) {
+      const Section& table = sections_[s.link];
+      for (std::uint64_t at = table.offset; at + sizeof(Elf64_Sym) <= table.offset + table.size; at += sizeof(Elf64_Sym)) {
+        const auto sym = read_at<Elf64_Sym>(bytes, at);
+        symbols.push_back(sym.st_shndx == SHN_UNDEF ? std::nullopt : std::optional<std::uint64_t>(sym.st_value));
+      }
+    }
+    for (std::uint64_t at = s.offset; at + sizeof(Elf64_Rela) <= s.offset + s.size; at += sizeof(Elf64_Rela)) {
+      const auto rela = read_at<Elf64_Rela>(bytes, at);
+      const std::uint32_t type = ELF64_R_TYPE(rela.r_info);
+      const std::uint64_t index = ELF64_R_SYM(rela.r_info);
+      const std::optional<std::uint64_t> symbol = index < symbols.size() ? symbols[index] : std::nullopt;
+      switch (type) {
+        case R_X86_64_RELATIVE: relocated_[rela.r_offset] = std::uint64_t(rela.r_addend); break;
+        case R_X86_64_64:
+          relocated_[rela.r_offset] = symbol ? std::optional<std::uint64_t>(*symbol + std::uint64_t(rela.r_addend)) : std::nullopt;
+          break;
+        case R_X86_64_GLOB_DAT:
+        case R_X86_64_JUMP_SLOT: relocated_[rela.r_offset] = symbol; break;
+        default: break;  // not a pointer word
+      }
+    }
+  }
 }

@@ -1,0 +1,65 @@
+// No record points at the region list: gauge_install hands it to the host, so
+// only the code knows it. The search therefore starts from the code. Every
+// address the code refers to (relocated absolute addresses in 32-bit code,
+// RIP-relative address loads in 64-bit code, see ModuleFile::code_references)
+// is a candidate if it lies in data, is none of the records already decoded,
+// and holds a well-formed list: a parent first, parents and ends properly
+// nested, closing records zero but for cursor -1, boxes of no negative size,
+// handlers in the code. Exactly one candidate is the list; none or several mean
+// the file alone does not tell, and the search says so rather than guess.
+#include "host/region_search.h"
+
+#include <algorithm>
+
+#include "host/module_error.h"
+#include "host/module_file.h"
+#include "host/static_module.h"
+
+namespace {
+
+bool is_known_record(const StaticModule& records, std::uint64_t address) {
+  if (address == records.linkage.address || address == records.import_table_address ||
+      address == records.descriptor.address || address == records.descriptor.root_cell)
+    return true;
+  return std::any_of(records.elements.begin(), records.elements.end(),
+                     [&](const DecodedElement& e) { return e.address == address || e.children_address == address ||
+                                                           e.failures_address == address; });
+}
+
+bool closing_record(const DecodedRegion& r) {
+  return r.box.x == 0 && r.box.y == 0 && r.box.width == 0 && r.box.height == 0 && r.cursor == -1 && r.help_text == 0 &&
+         r.event_flags == 0 && r.key_event == 0 && r.handler == 0 && r.zero == 0;
+}
+
+bool well_formed(const std::vector<DecodedRegion>& list) {
+  if (list.empty() || list.front().kind != kRegionParent) return false;
+  return std::all_of(list.begin(), list.end(), [](const DecodedRegion& r) {
+    if (r.kind == kRegionListEnd || r.kind == kRegionParentEnd) return closing_record(r);
+    return r.box.width >= 0 && r.box.height >= 0 && r.zero == 0;
+  });
+}
+
+}  // namespace
+
+RegionSearch find_region_list(const ModuleFile& file, const StaticModule& records) {
+  std::vector<std::uint64_t> found;
+  for (std::uint64_t address : file.code_references()) {
+    if (file.is_code(address) || is_known_record(records, address)) continue;
+    try {
+      if (well_formed(decode_region_list(file, address, file.path()))) found.push_back(address);
+    } catch (const ModuleError&) {
+      // not a region list
+    }
+  }
+  RegionSearch search;
+  if (found.size() == 1) {
+    search.address = found.front();
+    search.explanation = "the one well-formed region list the module's code refers to";
+  } else if (found.empty()) {
+    search.explanation = "not statically reachable: the module's code refers to no well-formed region list";
+  } else {
+    search.explanation = "not statically reachable: the module's code refers to " + std::to_string(found.size()) +
+                         " well-formed region lists, and which one gauge_install hands over is known only by running it";
+  }
+  return search;
+}
