@@ -1,0 +1,208 @@
+// The attitude director indicator, driven through the host as the simulator
+// would drive it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "host/host.h"
+
+namespace {
+
+constexpr std::uint32_t kPitchVariable = 78;
+constexpr std::uint32_t kBankVariable = 80;
+
+class AdiGauge : public testing::Test {
+ protected:
+  void SetUp() override { host.load(ADI_MODULE_PATH); }
+
+  const ElementState& sphere() const { return host.elements().at(1); }
+  const ElementState& ring() const { return host.elements().at(2); }
+  static const SpriteElement& sprite_record(const ElementState& state) {
+    return *reinterpret_cast<const SpriteElement*>(state.element);
+  }
+
+  void show(double pitch, double bank) {
+    host.simulation().set(kPitchVariable, pitch);
+    host.simulation().set(kBankVariable, bank);
+    host.update();
+  }
+
+  Host host;
+};
+
+TEST_F(AdiGauge, PitchIsHeldToPlusOrMinus43BeforeTheVerticalFactor) {
+  host.run(0);
+  struct Case {
+    double pitch;
+    double held;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {0, 0},         {20.5, 20.5},   {43, 43},      {43.01, 43},      {90, 43},     {HUGE_VAL, 43},
+      {-20.5, -20.5}, {-43, -43},     {-43.5, -43},  {-1000, -43},     {-HUGE_VAL, -43}, {nan, -43},
+  };
+  for (const Case& c : cases) {
+    show(c.pitch, 0);
+    const TraceEntry* callback = nullptr;
+    for (const TraceEntry& e : host.trace())
+      if (e.name == "vertical input callback") callback = &e;
+    ASSERT_NE(callback, nullptr);
+    EXPECT_DOUBLE_EQ(std::stod(callback->arg("result")), c.held) << "pitch " << c.pitch;
+    EXPECT_DOUBLE_EQ(sphere().sprite[1], c.held * 1.93) << "pitch " << c.pitch;
+  }
+}
+
+TEST_F(AdiGauge, SpriteValuesFollowPitchAndBank) {
+  host.run(0);
+  struct Case {
+    double pitch, bank;
+    double sphere_vertical, turn;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},
+      {10, 20, 19.3, -20},        // nose up and right bank: horizon down, turned counterclockwise
+      {-10, -30, -19.3, 30},
+      {43, 0, 82.99, 0},
+      {60, 45, 82.99, -45},
+      {-90, 180, -82.99, -180},
+      {5, 1000, 9.65, -1000},     // bank is never limited by the module
+      {5, -725.5, 9.65, 725.5},
+  };
+  for (const Case& c : cases) {
+    show(c.pitch, c.bank);
+    const std::string at = "pitch " + std::to_string(c.pitch) + " bank " + std::to_string(c.bank);
+    EXPECT_DOUBLE_EQ(sphere().sprite[0], 0) << at;
+    EXPECT_NEAR(sphere().sprite[1], c.sphere_vertical, 1e-9) << at;
+    EXPECT_DOUBLE_EQ(sphere().sprite[2], c.turn) << at;
+    EXPECT_DOUBLE_EQ(ring().sprite[0], 0) << at;
+    EXPECT_DOUBLE_EQ(ring().sprite[1], 0) << at;
+    EXPECT_DOUBLE_EQ(ring().sprite[2], c.turn) << at;
+  }
+}
+
+TEST_F(AdiGauge, PitchCallbackLeavesItsVariableRecordAsTheHostWroteIt) {
+  host.run(0);
+  show(90, 0);
+  show(90, 0);
+  EXPECT_DOUBLE_EQ(sphere().sprite[1], 43 * 1.93);
+  EXPECT_DOUBLE_EQ(sprite_record(sphere()).vertical.input.current_value, 90);
+  // Only the pitch group has a callback; the bank reaches both turn groups as it is.
+  std::vector<std::string> callbacks;
+  for (const TraceEntry& e : host.trace())
+    if (e.kind == TraceKind::Callback) callbacks.push_back(e.name + " of " + e.arg("element"));
+  EXPECT_EQ(callbacks, (std::vector<std::string>{"vertical input callback of element 1",
+                                                 "vertical input callback of element 1"}));
+}
+
+TEST_F(AdiGauge, SpriteGroupsCarryTheirVariablesFactorsAndCallbacks) {
+  host.run(0);
+  struct Group {
+    const char* name;
+    const SpriteGroup& group;
+    std::uint32_t variable;
+    bool callback;
+    double factor;
+  };
+  const SpriteElement& s = sprite_record(sphere());
+  const SpriteElement& r = sprite_record(ring());
+  const Group groups[] = {
+      {"sphere horizontal", s.horizontal, 0, false, 0.0}, {"sphere vertical", s.vertical, 78, true, 1.93},
+      {"sphere turn", s.turn, 80, false, -1.0},           {"ring horizontal", r.horizontal, 0, false, 0.0},
+      {"ring vertical", r.vertical, 0, false, 0.0},       {"ring turn", r.turn, 80, false, -1.0},
+  };
+  for (const Group& g : groups) {
+    EXPECT_EQ(g.group.input.variable_id, g.variable) << g.name;
+    EXPECT_EQ(g.group.input_callback != nullptr, g.callback) << g.name;
+    EXPECT_EQ(g.group.factor, g.factor) << g.name;
+  }
+}
+
+TEST_F(AdiGauge, SpritesAreSeenThroughTheirWindowBitmaps) {
+  host.run(0);
+  struct Sprite {
+    const char* name;
+    const ElementState& state;
+    int parent;
+    std::int32_t texture, window;
+    PixelPoint placement, window_reference;
+  };
+  const Sprite sprites[] = {
+      {"sphere", sphere(), 0, 0x2000, 0x2003, {26, 29}, {45, 45}},
+      {"ring", ring(), 1, 0x3000, 0x3003, {27, 29}, {45, 47}},
+  };
+  ASSERT_EQ(host.elements().size(), 3u);  // the ring is reached only through the sphere
+  for (const Sprite& sp : sprites) {
+    const SpriteElement& record = sprite_record(sp.state);
+    EXPECT_EQ(record.base.kind, kSpriteElement) << sp.name;
+    EXPECT_EQ(sp.state.parent, sp.parent) << sp.name;
+    EXPECT_EQ(record.base.bitmap_id, sp.texture) << sp.name;
+    EXPECT_EQ(record.base.placement.x, sp.placement.x) << sp.name;
+    EXPECT_EQ(record.base.placement.y, sp.placement.y) << sp.name;
+    EXPECT_EQ(record.base.anchor.x, 72) << sp.name;
+    EXPECT_EQ(record.base.anchor.y, 75) << sp.name;
+    EXPECT_EQ(record.magnification_x, 1.0f) << sp.name;
+    EXPECT_EQ(record.magnification_y, 1.0f) << sp.name;
+    EXPECT_EQ(record.window_reference.x, sp.window_reference.x) << sp.name;
+    EXPECT_EQ(record.window_reference.y, sp.window_reference.y) << sp.name;
+    const Bitmap* texture = host.module().bitmap(sp.texture);
+    const Bitmap* window = host.module().bitmap(sp.window);
+    ASSERT_NE(texture, nullptr) << sp.name;
+    ASSERT_NE(window, nullptr) << sp.name;
+    EXPECT_EQ(texture->width, 256) << sp.name;
+    EXPECT_EQ(window->width, 93) << sp.name;
+    EXPECT_EQ(window->height, 93) << sp.name;
+  }
+}
+
+TEST_F(AdiGauge, FailedSystem8FreezesAllThreeElements) {
+  host.run(0);
+  show(10, 20);
+  host.fail_system(8);
+  show(-30, -45);
+  for (const ElementState& state : host.elements()) EXPECT_EQ(state.failure, FailureResponse::Freeze);
+  EXPECT_NEAR(sphere().sprite[1], 19.3, 1e-9);
+  EXPECT_DOUBLE_EQ(ring().sprite[2], -20);
+  host.repair_system(8);
+  show(-30, -45);
+  EXPECT_NEAR(sphere().sprite[1], -30 * 1.93, 1e-9);
+  EXPECT_DOUBLE_EQ(ring().sprite[2], 45);
+  for (std::uint32_t other : {1u, 2u, 10u}) host.fail_system(other);
+  show(0, 0);
+  EXPECT_DOUBLE_EQ(ring().sprite[2], 0);
+}
+
+TEST_F(AdiGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
+  host.run(1);
+  host.query();
+  host.kill();
+  host.unload();
+  std::vector<std::string> calls;
+  for (const TraceEntry& e : host.trace())
+    if (e.kind != TraceKind::Callback) calls.push_back(e.name);
+  const std::vector<std::string> expected = {
+      "on_module_load",
+      "gauge_install", "host_install_elements", "host_install_mouse", "host_register_mouse",
+      "gauge_init", "host_init_elements",
+      "gauge_update", "host_update_elements",
+      "gauge_generate", "host_generate_elements",
+      "gauge_draw", "host_draw_elements",
+      "gauge_query", "host_query_elements",
+      "gauge_kill", "host_unregister_mouse", "host_kill_elements",
+      "on_module_unload"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+}
+
+TEST_F(AdiGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
+  host.run(1);
+  host.clear_trace();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{72, 70}, std::pair{144, 144}}) {
+    const ClickResult result = host.click(x, y);
+    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
+    EXPECT_EQ(result.help_text, 0xA505u);
+  }
+  EXPECT_TRUE(host.trace().empty());
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The oil pressure gauge, driven through the host as the simulator would drive it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "host/host.h"
+
+namespace {
+
+constexpr std::uint32_t kOilPressureVariable = 183;
+
+class OilPressureGauge : public testing::Test {
+ protected:
+  void SetUp() override { host.load(OIL_PRESSURE_MODULE_PATH); }
+
+  const ElementState& needle() const { return host.elements().at(1); }
+
+  double shown_value(double variable) {
+    host.simulation().set(kOilPressureVariable, variable);
+    host.update();
+    return needle().value;
+  }
+
+  Host host;
+};
+
+TEST_F(OilPressureGauge, CallbackScalesBy55Over16384AndClampsTo0Through50) {
+  host.run(0);
+  struct Case {
+    double variable;
+    double shown;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {0, 0},
+      {8192, 27.5},
+      {16384.0 * 20 / 55, 20},  // the 20 mark, about 5957.8
+      {5957.8, 5957.8 / 16384 * 55},
+      {16384.0 * 50 / 55, 50},  // the 50 mark, about 14894.5
+      {14894, 14894.0 / 16384 * 55},
+      {14895, 50},
+      {16384, 50},  // 55 before the clamp
+      {1e300, 50},
+      {HUGE_VAL, 50},
+      {-1, 0},
+      {-1e300, 0},
+      {-HUGE_VAL, 0},
+      {nan, 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(shown_value(c.variable), c.shown) << "variable " << c.variable;
+}
+
+TEST_F(OilPressureGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
+  host.run(0);
+  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
+  EXPECT_DOUBLE_EQ(shown_value(20000), 50);
+  EXPECT_DOUBLE_EQ(shown_value(20000), 50);
+  EXPECT_DOUBLE_EQ(record->input.current_value, 20000);
+}
+
+TEST_F(OilPressureGauge, NeedlePointsAtTheMarkOfItsValueAtOnce) {
+  struct Case {
+    double variable;
+    double x, y;
+  };
+  const Case cases[] = {
+      {0, 44, 191},
+      {16384.0 * 20 / 55, 79, 31},
+      {16384.0 * 50 / 55, 206, 191},
+      {16384, 206, 191},  // held at the 50 mark, never past it
+      {-500, 44, 191},
+  };
+  for (const Case& c : cases) {
+    host.simulation().set(kOilPressureVariable, c.variable);
+    host.run(1);  // no turn-rate limit: one update reaches the mark
+    EXPECT_NEAR(needle().point_x, c.x, 0.5) << c.variable;
+    EXPECT_NEAR(needle().point_y, c.y, 0.5) << c.variable;
+    host.kill();
+  }
+}
+
+TEST_F(OilPressureGauge, NeedleSweepsClockwiseOverTheTopOfTheDial) {
+  // 0 at the lower left (about 230 degrees), 50 at the lower right (about 130
+  // degrees one turn on): rising values turn the needle clockwise through the top.
+  host.run(0);
+  double previous = -1;
+  for (double variable = 0; variable <= 16384.0 * 50 / 55; variable += 500) {
+    shown_value(variable);
+    EXPECT_GT(needle().angle, previous) << variable;
+    previous = needle().angle;
+  }
+  shown_value(0);
+  const double start = needle().angle;
+  shown_value(16384);
+  EXPECT_NEAR(needle().angle - start, 259, 2);
+}
+
+TEST_F(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
+  host.install(5);
+  host.init();
+  host.update();
+  host.generate(2);
+  host.draw();
+  host.query();
+  host.kill();
+  host.unload();
+  std::vector<std::string> calls;
+  for (const TraceEntry& e : host.trace())
+    if (e.kind != TraceKind::Callback) calls.push_back(e.name);
+  const std::vector<std::string> expected = {
+      "on_module_load",
+      "gauge_install", "host_install_elements", "host_install_mouse", "host_register_mouse",
+      "gauge_init", "host_init_elements",
+      "gauge_update", "host_update_elements",
+      "gauge_generate", "host_generate_elements",
+      "gauge_draw", "host_draw_elements",
+      "gauge_query", "host_query_elements",
+      "gauge_kill", "host_unregister_mouse", "host_kill_elements",
+      "on_module_unload"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+}
+
+TEST_F(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
+  // The needle's failure list has no entries and the background has none at all.
+  host.run(0);
+  EXPECT_EQ(host.elements().at(0).element->failures, nullptr);
+  const FailureEntry* needle_failures = needle().element->failures;
+  ASSERT_NE(needle_failures, nullptr);
+  EXPECT_EQ(needle_failures->system, 0u);
+  EXPECT_EQ(needle_failures->response, 0u);
+  for (std::uint32_t system : {1u, 2u, 8u, 10u}) host.fail_system(system);
+  EXPECT_DOUBLE_EQ(shown_value(16384.0 * 20 / 55), 20);
+  for (const ElementState& state : host.elements()) EXPECT_EQ(state.failure, FailureResponse::None);
+}
+
+TEST_F(OilPressureGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
+  host.run(1);
+  host.clear_trace();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{125, 124}, std::pair{249, 269}}) {
+    const ClickResult result = host.click(x, y);
+    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
+    EXPECT_EQ(result.help_text, 0xA023u);
+  }
+  EXPECT_TRUE(host.trace().empty());
+}
+
+}  // namespace
