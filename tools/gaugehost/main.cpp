@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/module_error.h"
 #include "tools/gaugehost/commands.h"
+#include "tools/gaugehost/render_commands.h"
 
 
 int main(int argc, char** argv) {
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   click->add_option("--flags", click_flags, "mouse-event bits of the click (default 0x20000000, a left click)");
   click->add_option("--set", settings, "set simulation variable ID to VALUE before loading (ID=VALUE)");
 
+  const RenderCommands render_commands(app);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
     if (*inspect) return inspect_command(module_path);
     if (*run) return run_command(module_path, settings, updates, json_output, summary);
     if (*click) return click_command(module_path, click_x, click_y, click_flags, settings);
+    if (render_commands.chosen()) return render_commands.run();
   } catch (const CLI::ValidationError& e) {
     std::cerr << "gaugehost: " << e.what() << "\n";
     return 2;
