@@ -86,7 +86,8 @@ TEST_F(AdiGauge, PitchCallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   show(90, 0);
   show(90, 0);
   EXPECT_DOUBLE_EQ(sphere().sprite[1], 43 * 1.93);
-  EXPECT_DOUBLE_EQ(sprite_record(sphere()).vertical.input.current_value, 90);
+  const double stored = sprite_record(sphere()).vertical.input.current_value;  // copied out of the packed record
+  EXPECT_DOUBLE_EQ(stored, 90);
   // Only the pitch group has a callback; the bank reaches both turn groups as it is.
   std::vector<std::string> callbacks;
   for (const TraceEntry& e : host.trace())
@@ -114,7 +115,8 @@ TEST_F(AdiGauge, SpriteGroupsCarryTheirVariablesFactorsAndCallbacks) {
   for (const Group& g : groups) {
     EXPECT_EQ(g.group.input.variable_id, g.variable) << g.name;
     EXPECT_EQ(g.group.input_callback != nullptr, g.callback) << g.name;
-    EXPECT_EQ(g.group.factor, g.factor) << g.name;
+    const double factor = g.group.factor;  // copied out of the packed record
+    EXPECT_EQ(factor, g.factor) << g.name;
   }
 }
 

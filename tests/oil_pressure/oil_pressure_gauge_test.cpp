@@ -56,7 +56,8 @@ TEST_F(OilPressureGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
   EXPECT_DOUBLE_EQ(shown_value(20000), 50);
   EXPECT_DOUBLE_EQ(shown_value(20000), 50);
-  EXPECT_DOUBLE_EQ(record->input.current_value, 20000);
+  const double stored = record->input.current_value;  // copied out of the packed record
+  EXPECT_DOUBLE_EQ(stored, 20000);
 }
 
 TEST_F(OilPressureGauge, NeedlePointsAtTheMarkOfItsValueAtOnce) {
