@@ -127,4 +127,8 @@ macro(add_windows_gauge_module)
     SUFFIX ".gau"
     OUTPUT_NAME ${GM_DELIVERABLE}
     LIBRARY_OUTPUT_DIRECTORY ${GAUGE_DIST})
+  add_custom_command(TARGET ${GM_TARGET} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:${GM_TARGET}>
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_module.cmake
+    VERBATIM)
 endmacro()

@@ -17,7 +17,8 @@ class ModuleImage {
 
   ModuleImage() = default;
   explicit ModuleImage(std::vector<Segment> segments) : segments_(std::move(segments)) {}
-  // The loaded segments of the library behind a dlopen handle.
+  // The loaded segments of the library behind a handle: dlopen's on Linux,
+  // LoadLibrary's on Windows.
   static ModuleImage of_library(void* handle);
 
   bool holds(const void* p, std::size_t size) const;
