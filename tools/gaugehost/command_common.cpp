@@ -4,13 +4,6 @@
 #include <cstdio>
 #include <iostream>
 
-namespace {
-
-struct Setting {
-  std::uint32_t id;
-  double value;
-};
-
 Setting parse_setting(const std::string& text) {
   const auto eq = text.find('=');
   if (eq == std::string::npos) throw CLI::ValidationError("--set", "expected ID=VALUE, got '" + text + "'");
@@ -26,8 +19,6 @@ Setting parse_setting(const std::string& text) {
     throw CLI::ValidationError("--set", "expected ID=VALUE with a variable id and a number, got '" + text + "'");
   }
 }
-
-}  // namespace
 
 void apply_settings(Host& host, const std::vector<std::string>& settings) {
   for (const std::string& s : settings) {

@@ -8,6 +8,14 @@
 
 #include "host/host.h"
 
+struct Setting {
+  std::uint32_t id;
+  double value;
+};
+
+// One ID=VALUE setting; throws CLI::ValidationError.
+Setting parse_setting(const std::string& text);
+
 // Applies ID=VALUE settings to the host's simulation; throws CLI::ValidationError.
 void apply_settings(Host& host, const std::vector<std::string>& settings);
 std::string fixed(double v, int digits = 2);

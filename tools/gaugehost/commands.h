@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/gaugehost/run_steps.h"
+
 int inspect_command(const std::string& path);
-int run_command(const std::string& path, const std::vector<std::string>& settings, int updates, bool json_output,
-                bool summary);
+// Runs the steps in order after install and init.
+int run_command(const std::string& path, const std::vector<std::string>& settings, const std::vector<RunStep>& steps,
+                bool json_output, bool summary);
 int click_command(const std::string& path, int x, int y, std::uint32_t flags, const std::vector<std::string>& settings);

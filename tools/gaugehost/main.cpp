@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   std::string module_path;
   std::vector<std::string> settings;
   int updates = 1;
+  std::vector<std::string> step_texts;
   bool json_output = false;
   bool summary = false;
   int click_x = 0, click_y = 0;
@@ -24,12 +25,19 @@ int main(int argc, char** argv) {
   CLI::App* inspect = app.add_subcommand("inspect", "print the module's records as JSON");
   inspect->add_option("MODULE", module_path, "module file (.gau)")->required();
 
-  CLI::App* run = app.add_subcommand("run", "drive the life cycle; print each element's value and angle per update, and the trace");
+  CLI::App* run = app.add_subcommand(
+      "run", "drive the life cycle; print each element's value and angle per update, and the trace");
+  run->footer(
+      "Example: follow the spoiler needle after a click on the right half of the face:\n"
+      "  gaugehost run vq4.spoilers.gau --step \"update 5\" --step \"click 60 40\" --step \"update 30\" --summary");
   run->add_option("MODULE", module_path, "module file (.gau)")->required();
   run->add_option("--set", settings, "set simulation variable ID to VALUE before loading (ID=VALUE)");
-  run->add_option("--updates", updates, "number of updates")->check(CLI::Range(0, 1000000));
+  CLI::Option* updates_option =
+      run->add_option("--updates", updates, "number of updates (the same as one --step \"update N\")")
+          ->check(CLI::Range(0, 1000000));
+  run->add_option("--step", step_texts, kRunStepHelp)->allow_extra_args(false)->excludes(updates_option);
   run->add_flag("--json", json_output, "print JSON");
-  run->add_flag("--summary", summary, "print only the last update, without the trace");
+  run->add_flag("--summary", summary, "print only the last update of each update step, without the trace");
 
   CLI::App* click = app.add_subcommand("click", "show what a click at a point of the gauge does");
   click->add_option("MODULE", module_path, "module file (.gau)")->required();
@@ -48,7 +56,12 @@ int main(int argc, char** argv) {
   }
   try {
     if (*inspect) return inspect_command(module_path);
-    if (*run) return run_command(module_path, settings, updates, json_output, summary);
+    if (*run) {
+      const std::vector<RunStep> steps =
+          step_texts.empty() ? std::vector<RunStep>{{"update " + std::to_string(updates), UpdateStep{updates}}}
+                             : parse_run_steps(step_texts);
+      return run_command(module_path, settings, steps, json_output, summary);
+    }
     if (*click) return click_command(module_path, click_x, click_y, click_flags, settings);
     if (render_commands.chosen()) return render_commands.run();
   } catch (const CLI::ValidationError& e) {

@@ -1,0 +1,70 @@
+#include "tools/gaugehost/run_steps.h"
+
+#include <CLI/CLI.hpp>
+
+#include <limits>
+#include <sstream>
+
+#include "host/host.h"
+#include "tools/gaugehost/command_common.h"
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& text, const std::string& why) {
+  throw CLI::ValidationError("--step", "'" + text + "': " + why);
+}
+
+// A whole word as a number of the given kind (decimal or 0x hexadecimal).
+template <typename Number>
+bool read_number(const std::string& word, Number& out) {
+  try {
+    std::size_t used = 0;
+    const long long value = std::stoll(word, &used, 0);
+    if (used != word.size() || value < std::numeric_limits<Number>::min() || value > std::numeric_limits<Number>::max())
+      return false;
+    out = Number(value);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+RunStep parse_run_step(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  if (words.empty()) refuse(text, "empty step");
+  const std::string& verb = words[0];
+  if (verb == "update") {
+    UpdateStep step;
+    if (words.size() > 2) refuse(text, "expected \"update [N]\"");
+    if (words.size() == 2 && (!read_number(words[1], step.rounds) || step.rounds < 0 || step.rounds > 1000000))
+      refuse(text, "the number of updates must be 0 to 1000000");
+    return {text, step};
+  }
+  if (verb == "set") {
+    if (words.size() != 2) refuse(text, "expected \"set ID=VALUE\"");
+    try {
+      const Setting setting = parse_setting(words[1]);
+      return {text, SetStep{setting.id, setting.value}};
+    } catch (const CLI::ValidationError&) {
+      refuse(text, "expected \"set ID=VALUE\" with a variable id and a number");
+    }
+  }
+  if (verb == "click") {
+    ClickStep step{0, 0, kMouseLeftSingle};
+    if (words.size() < 3 || words.size() > 4) refuse(text, "expected \"click X Y [FLAGS]\"");
+    if (!read_number(words[1], step.x) || !read_number(words[2], step.y)) refuse(text, "X and Y must be integers");
+    if (words.size() == 4 && !read_number(words[3], step.flags)) refuse(text, "FLAGS must be a 32-bit number");
+    return {text, step};
+  }
+  refuse(text, "unknown step '" + verb + "'; expected update, set or click");
+}
+
+std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts) {
+  std::vector<RunStep> steps;
+  for (const std::string& text : texts) steps.push_back(parse_run_step(text));
+  return steps;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The steps `gaugehost run --step` applies in order after install and init:
+// rounds of update, changes of simulation variables and clicks on the gauge.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct UpdateStep {
+  int rounds = 1;  // each one update, generate and draw
+};
+
+struct SetStep {
+  std::uint32_t variable = 0;
+  double value = 0;
+};
+
+struct ClickStep {
+  int x = 0, y = 0;
+  std::uint32_t flags = 0;
+};
+
+struct RunStep {
+  std::string text;  // as given, for the output
+  std::variant<UpdateStep, SetStep, ClickStep> action;
+};
+
+// "update [N]", "set ID=VALUE" or "click X Y [FLAGS]"; throws CLI::ValidationError.
+RunStep parse_run_step(const std::string& text);
+std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts);
+
+inline constexpr const char* kRunStepHelp =
+    "a step applied after install and init, in the order given (repeatable): "
+    "\"update [N]\" runs N rounds of update, generate and draw (default 1); "
+    "\"set ID=VALUE\" changes a simulation variable; "
+    "\"click X Y [FLAGS]\" clicks at a point of the gauge (default flags 0x20000000, a left click)";
