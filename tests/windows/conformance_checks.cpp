@@ -23,9 +23,3 @@ std::string Checks::where() const {
   for (const std::string& note : notes_) text += note + ": ";
   return text;
 }
-
-std::string Checks::describe(const std::vector<std::string>& values) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + describe(values[i]);
-  return text + "]";
-}

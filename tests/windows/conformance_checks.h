@@ -52,7 +52,12 @@ class Checks {
   }
   static std::string describe(const std::string& value) { return "\"" + value + "\""; }
   static std::string describe(const char* value) { return describe(std::string(value)); }
-  static std::string describe(const std::vector<std::string>& values);
+  template <typename T>
+  static std::string describe(const std::vector<T>& values) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + describe(values[i]);
+    return text + "]";
+  }
 
  private:
   std::string where() const;

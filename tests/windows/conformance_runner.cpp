@@ -86,13 +86,6 @@ std::vector<GaugeSuite>& registered_suites() {
   return suites;
 }
 
-std::vector<std::string> routine_and_service_names(const Trace& trace) {
-  std::vector<std::string> names;
-  for (const TraceEntry& entry : trace)
-    if (entry.kind != TraceKind::Callback) names.push_back(entry.name);
-  return names;
-}
-
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: conformance_runner MODULE_DIR ART_DIR\n");

@@ -10,40 +10,6 @@ constexpr std::uint32_t kEprVariable = 208;
 
 const ElementState& needle(const Host& host) { return host.elements().at(1); }
 
-void life_cycle(Host& host, Checks& checks) {
-  host.install(7);
-  host.init();
-  host.update();
-  host.generate(3);
-  host.draw();
-  host.query();
-  host.kill();
-  host.unload();
-  const std::vector<std::string> expected = {
-      "on_module_load",
-      "gauge_install", "host_install_elements", "host_install_mouse", "host_register_mouse",
-      "gauge_init", "host_init_elements",
-      "gauge_update", "host_update_elements",
-      "gauge_generate", "host_generate_elements",
-      "gauge_draw", "host_draw_elements",
-      "gauge_query", "host_query_elements",
-      "gauge_kill", "host_unregister_mouse", "host_kill_elements",
-      "on_module_unload"};
-  CHECK_EQ(routine_and_service_names(host.trace()), expected);
-  CHECK_EQ(host.violations(), std::vector<std::string>{});
-}
-
-void install_values(Host& host, Checks& checks) {
-  host.install(7);
-  host.generate(3);
-  const Trace& trace = host.trace();
-  CHECK_EQ(trace.at(2).arg("root"), "element 0");
-  CHECK_EQ(trace.at(2).arg("install_value"), "7");
-  CHECK_EQ(trace.at(3).arg("image_location"), "background image record + 4");
-  CHECK_EQ(trace.at(3).arg("descriptor"), "gauge descriptor");
-  CHECK_EQ(trace.back().arg("generate_value"), "3");
-}
-
 void callback_clamp(Host& host, Checks& checks) {
   host.run(0);
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -88,27 +54,18 @@ void turn_rate(Host& host, Checks& checks) {
   CHECK_EQ(needle(host).angle, needle(host).target_angle);
 }
 
-void clicks(Host& host, Checks& checks) {
-  host.run(1);
-  host.clear_trace();
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{151, 151}, std::pair{301, 301}}) {
-    const ClickResult result = host.click(x, y);
-    CHECK(result.action == ClickResult::Action::Nothing);
-    CHECK_EQ(result.help_text, 42003u);
-  }
-  CHECK(host.trace().empty());
-}
-
 const SuiteRegistration epr{{
     .deliverable = "EPR",
     .gauge_name = "Epr",
     .version = "1.0.0.0",
-    .cases = {{"life cycle", life_cycle},
-              {"install and generate values", install_values},
+    .cases = {{"life cycle", check_common_life_cycle},
               {"callback divides by 14 and clamps to 0..900", callback_clamp},
               {"needle points at the mark of its value", needle_marks},
               {"needle turns at most six degrees per update", turn_rate},
-              {"clicks run no module code and show the help text", clicks}},
+              {"clicks run no module code and show the help text",
+               [](Host& host, Checks& checks) {
+                 check_passive_clicks(host, checks, 42003, {{0, 0}, {151, 151}, {301, 301}});
+               }}},
 }};
 
 }  // namespace

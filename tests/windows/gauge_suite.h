@@ -1,7 +1,9 @@
 #pragma once
 // One gauge's conformance cases. Each gauge's file registers its suite; the runner
 // loads the gauge's Windows module afresh into a new host for every case.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -9,7 +11,7 @@
 
 struct GaugeCase {
   const char* name;
-  void (*run)(Host& host, Checks& checks);
+  std::function<void(Host& host, Checks& checks)> run;
 };
 
 struct GaugeSuite {
@@ -27,3 +29,16 @@ struct SuiteRegistration {
 
 // The names of the trace entries other than callbacks, in order: the life cycle as the host saw it.
 std::vector<std::string> routine_and_service_names(const Trace& trace);
+
+// Steps through the whole life cycle of a gauge whose routines all take the
+// common form and checks the host saw exactly the common calls, with no violation.
+void check_common_life_cycle(Host& host, Checks& checks);
+
+// Unloads the module and loads it afresh, its state back to what the file holds;
+// checks Windows did let go of it in between.
+void reload_module(Host& host, Checks& checks);
+
+// Clicks at each point of a gauge whose regions only carry a help text: nothing
+// happens, no module code runs, and the help text shows.
+void check_passive_clicks(Host& host, Checks& checks, std::uint32_t help_text,
+                          const std::vector<std::pair<int, int>>& points);
