@@ -47,9 +47,9 @@ void use_typeface(cairo_t* cr, const StringElement& element) {
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   }
   cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
 }
@@ -80,7 +80,8 @@ void draw_string_element(cairo_t* cr, const StringElement& element, const std::s
   use_typeface(cr, element);
   cairo_set_font_size(cr, height);
   const double widest = std::max(advance(cr, std::string(element.character_count, '0')), advance(cr, text));
-  const double size = widest > width ? height * width / widest : height;
+  // Whole pixel sizes, hinted, keep small digits crisp.
+  const double size = std::floor(widest > width ? height * width / widest : height);
   cairo_set_font_size(cr, size);
 
   cairo_font_extents_t font;
