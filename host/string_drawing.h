@@ -7,7 +7,8 @@
 // not change with the value shown. "Arial" is drawn in Liberation Sans, a face
 // of the same metrics; weights of 600 and above are bold. The paper colour fills
 // the box unless it is pure black, the colour key, which leaves the face below
-// visible. Text is one line, clipped to the box.
+// visible. Text is one line, clipped to the box, drawn in whole-pixel sizes
+// without smoothing so that small digits stay crisp.
 #include <cairo.h>
 
 #include <string>
