@@ -393,7 +393,10 @@ StaticModule decode_module_file(const ModuleFile& file) {
 
   const RegionSearch search = find_region_list(file, out);
   out.regions_source = search.explanation;
-  if (search.address) out.regions = decode_region_list(file, *search.address, file.path());
+  if (search.address) {
+    out.regions = decode_region_list(file, *search.address, file.path());
+    out.regions_address = *search.address;
+  }
 
   for (const auto& [id, bytes] : file.bitmap_bytes()) {
     try {

@@ -172,6 +172,7 @@ struct StaticModule {
   DecodedDescriptor descriptor;
   std::vector<DecodedElement> elements;  // walking order: a parent before its children
   std::optional<std::vector<DecodedRegion>> regions;
+  std::uint64_t regions_address = 0;
   std::string regions_source;  // how the list was found, or why it could not be
   std::map<std::int32_t, Bitmap> bitmaps;
 };

@@ -1,21 +1,16 @@
-// gaugehost inspect: the module's records as JSON.
+// gaugehost inspect: the module's records as JSON, read from the file alone.
+// No code of the module runs: Windows modules (32- and 64-bit) and native ones
+// are decoded by their record layout, the region list found from the code.
 #include <iostream>
 
-#include "tools/gaugehost/command_common.h"
+#include "host/module_file.h"
+#include "host/static_module.h"
 #include "tools/gaugehost/commands.h"
-#include "tools/gaugehost/record_json.h"
+#include "tools/gaugehost/static_record_json.h"
 
 int inspect_command(const std::string& path) {
-  Host host;
-  host.load(path);
-  Json out = module_json(host.module());
-  // The region list is reached only through gauge_install: install, read it, withdraw.
-  host.install();
-  if (host.installed_regions() != nullptr)
-    out["mouse_regions"] = regions_json(host.installed_regions(), host.region_count());
-  host.kill();
-  host.unload();
-  std::cout << out.dump(2) << "\n";
+  const auto file = ModuleFile::read(path);
+  const StaticModule module = decode_module_file(*file);
+  std::cout << static_module_json(*file, module).dump(2) << "\n";
   return 0;
 }
-
