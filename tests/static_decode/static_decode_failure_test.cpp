@@ -1,0 +1,151 @@
+// A malformed, truncated or foreign module file gives a clear error naming the
+// file and the record at fault, never a crash; reading it never runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "host/module_error.h"
+#include "host/module_file.h"
+#include "host/pe_file.h"
+#include "host/record_layout.h"
+#include "host/static_module.h"
+#include "tests/static_decode/module_bytes.h"
+
+namespace {
+
+// The 32-bit Windows EPR module, or empty when the Windows build has not run.
+std::string windows_epr() {
+  for (const auto& path : windows_modules_in(WINDOWS_X86_DIR))
+    if (path.filename() == "EPR.gau") return path.string();
+  return {};
+}
+
+std::string native_epr() { return EPR_MODULE_PATH; }
+
+const StaticModule& decoded(const std::string& path) {
+  static std::map<std::string, StaticModule> cache;
+  auto it = cache.find(path);
+  if (it == cache.end()) it = cache.emplace(path, decode_module_file(*ModuleFile::read(path))).first;
+  return it->second;
+}
+
+// Damages a copy of a module; the case is skipped when the module is not built.
+using Damage = std::function<void(const std::string& path, std::vector<std::uint8_t>& bytes)>;
+
+struct FailureCase {
+  const char* name;
+  std::function<std::string()> module;  // the module to damage, or empty: bytes made from nothing
+  Damage damage;
+  const char* record;   // the record the error names
+  const char* problem;  // words the problem contains
+};
+
+std::size_t layout_pointer(const std::string& path) { return decoded(path).pointer_size; }
+
+std::vector<FailureCase> failure_cases() {
+  const auto text = [](const std::string&, std::vector<std::uint8_t>& b) { b = {'h', 'e', 'l', 'l', 'o', '\n'}; };
+  const auto truncate = [](const std::string&, std::vector<std::uint8_t>& b) { b.resize(b.size() / 3); };
+  const auto dos_header_only = [](const std::string&, std::vector<std::uint8_t>& b) { b.assign(64, 0), b[0] = 'M', b[1] = 'Z'; };
+  const auto arm64 = [](const std::string&, std::vector<std::uint8_t>& b) {
+    std::uint32_t pe_at = 0;
+    std::memcpy(&pe_at, b.data() + 0x3C, 4);
+    b[pe_at + 4] = 0x64, b[pe_at + 5] = 0xAA;
+  };
+  const auto x86_elf = [](const std::string&, std::vector<std::uint8_t>& b) { b[18] = 3, b[19] = 0; };
+  const auto rename_linkage = [](const std::string&, std::vector<std::uint8_t>& b) {
+    const std::string name("Linkage");
+    const auto at = std::search(b.begin(), b.end(), name.begin(), name.end());
+    ASSERT_NE(at, b.end());
+    at[6] = 'X';
+  };
+  const auto scale_outside = [](const std::string& path, std::vector<std::uint8_t>& b) {
+    const RecordLayout& layout = layout_for_pointer_size(layout_pointer(path));
+    repoint(b, decoded(path).elements.at(1).address + layout.needle.scale, 0x7FFF0000);
+  };
+  // The needle's failure list moved onto a kilobyte of nonzero bytes in the dial's pixels: no terminator.
+  const auto failures_without_end = [](const std::string& path, std::vector<std::uint8_t>& b) {
+    const RecordLayout& layout = layout_for_pointer_size(layout_pointer(path));
+    const PeFile pe = PeFile::parse(b, path);
+    for (const PeResource& r : pe.resources()) {
+      if (r.type != kResourceBitmap || r.id != 0x1000) continue;
+      std::fill_n(b.begin() + std::ptrdiff_t(file_offset_of(b, r.address + 2048)), 1024, std::uint8_t(1));
+      repoint(b, decoded(path).elements.at(1).address + layout.base.failures, r.address + 2048);
+      return;
+    }
+    FAIL() << "no dial bitmap";
+  };
+  const auto scale_too_long = [](const std::string& path, std::vector<std::uint8_t>& b) {
+    const RecordLayout& layout = layout_for_pointer_size(layout_pointer(path));
+    const std::uint32_t length = 0x10000000;
+    std::memcpy(b.data() + file_offset_of(b, decoded(path).elements.at(1).address + layout.needle.scale_length), &length, 4);
+  };
+  return {
+      {"no_file", [] { return std::string("/nonexistent/EPR.gau"); }, nullptr, "file", "cannot be opened"},
+      {"not_a_module", native_epr, text, "file", "not a module file"},
+      {"truncated_native", native_epr, truncate, "section", "outside the file"},
+      {"truncated_windows", windows_epr, truncate, "section", "outside the file"},
+      {"dos_header_only", windows_epr, dos_header_only, "PE header", "no PE signature"},
+      {"foreign_machine_windows", windows_epr, arm64, "PE header", "another machine (ARM64)"},
+      {"foreign_machine_native", native_epr, x86_elf, "ELF header", "another machine"},
+      {"no_linkage_windows", windows_epr, rename_linkage, "Linkage", "not exported"},
+      {"no_linkage_native", [] { return std::string(FIXTURE_PLAIN_LIBRARY_PATH); }, nullptr, "Linkage", "not exported"},
+      {"pointer_outside_image_windows", windows_epr, scale_outside, "element 1 (needle", "scale table runs outside the module"},
+      {"pointer_outside_image_native", native_epr, scale_outside, "element 1 (needle", "scale table runs outside the module"},
+      {"list_without_end", windows_epr, failures_without_end, "element 1 (needle", "failure list has no end"},
+      {"scale_length_too_long", native_epr, scale_too_long, "element 1 (needle", "is too long"},
+      {"unknown_element_kind", [] { return std::string(FIXTURE_UNKNOWN_ELEMENT_KIND_PATH); }, nullptr, "child 0 of element 0",
+       "unknown element kind 5"},
+      {"element_cycle", [] { return std::string(FIXTURE_ELEMENT_CYCLE_PATH); }, nullptr, "child 0 of element 1", "cycle"},
+  };
+}
+
+class StaticDecodeFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(StaticDecodeFailure, NamesTheFileAndTheRecord) {
+  const FailureCase& c = GetParam();
+  std::string path = c.module();
+  if (path.empty()) GTEST_SKIP() << "no 32-bit Windows modules in " << WINDOWS_X86_DIR << ": the windows-x86 build has not run";
+  if (c.damage) {
+    std::vector<std::uint8_t> bytes = read_module_bytes(path);
+    c.damage(path, bytes);
+    if (HasFatalFailure()) return;
+    path = write_temp_module(std::string(c.name) + ".gau", bytes);
+  }
+  try {
+    decode_module_file(*ModuleFile::read(path));
+    FAIL() << path << " was decoded";
+  } catch (const ModuleError& e) {
+    EXPECT_EQ(e.file(), path);
+    EXPECT_NE(e.record().find(c.record), std::string::npos) << e.what();
+    EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StaticDecodeFailure, testing::ValuesIn(failure_cases()),
+                         [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+// A region list that does not close is no region list: the records still read,
+// and the regions are reported as not found rather than guessed.
+TEST(StaticDecode, ReportsAnUnclosedRegionListAsNotFound) {
+  for (const std::string& path : {native_epr(), windows_epr()}) {
+    if (path.empty()) continue;
+    SCOPED_TRACE(path);
+    const StaticModule& sound = decoded(path);
+    ASSERT_TRUE(sound.regions.has_value()) << sound.regions_source;
+    const RecordLayout& layout = layout_for_pointer_size(sound.pointer_size);
+    std::vector<std::uint8_t> bytes = read_module_bytes(path);
+    const std::uint64_t list_end = sound.regions_address + (sound.regions->size() - 1) * layout.region.size;
+    bytes[file_offset_of(bytes, list_end + layout.region.kind)] = kRegionParentEnd;
+    const std::string damaged = write_temp_module("unclosed_regions.gau", bytes);
+
+    const StaticModule module = decode_module_file(*ModuleFile::read(damaged));
+    EXPECT_EQ(module.descriptor.name, "Epr");
+    EXPECT_FALSE(module.regions.has_value());
+    EXPECT_NE(module.regions_source.find("not statically reachable"), std::string::npos) << module.regions_source;
+  }
+}
+
+}  // namespace
