@@ -1,6 +1,6 @@
 #pragma once
-// The module's records as JSON: every field, the element tree, scale tables,
-// failure lists and mouse regions.
+// What the host shows of a running gauge as JSON: the trace and each element's
+// state. (A module's records as JSON: static_record_json.h.)
 #include <nlohmann/json.hpp>
 
 // Fields keep the order of the records.
@@ -8,9 +8,6 @@ using Json = nlohmann::ordered_json;
 
 #include "host/host.h"
 
-Json element_json(const ElementBase& element, const ElementTree& tree, int index);
-Json regions_json(const MouseRegion* regions, std::size_t count);
-Json module_json(const LoadedModule& module);
 Json trace_json(const Trace& trace);
 Json element_state_json(const ElementState& state, int index);
 std::string hex_word(std::uint32_t value);
