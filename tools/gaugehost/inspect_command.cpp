@@ -11,6 +11,7 @@
 int inspect_command(const std::string& path) {
   const auto file = ModuleFile::read(path);
   const StaticModule module = decode_module_file(*file);
-  std::cout << static_module_json(*file, module).dump(2) << "\n";
+  // Names come from the file as bytes; text that is not UTF-8 is shown with replacement characters.
+  std::cout << static_module_json(*file, module).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
   return 0;
 }
