@@ -20,9 +20,10 @@ inline constexpr std::uint32_t kHostImageSignature = 0x474D4948;  // "HIMG"
 // What a failed system does to an element, by the response code in its failure list.
 enum class FailureResponse {
   None,
-  Freeze,  // response 0: the element keeps the values it last showed
-  Hide,    // response 1: the element is not drawn
-  Rest,    // response 2: needles drop to their first scale entry, sprites to zero
+  Freeze,  // response 0: the element keeps the values it last showed, and is drawn so
+  Hide,    // response 1: the element is not drawn; its children follow their own lists
+  Rest,    // response 2: needles turn back to their first scale entry (under their
+           // turn-rate limit), sprites to zero, strings show no text, icons picture 0
   Blank,   // response 3: strings show no text and icons no picture
 };
 FailureResponse failure_response_for(std::uint32_t response_code);
