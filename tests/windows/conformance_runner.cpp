@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
       with_module(path, checks, [&](Host& host) { gauge_case.run(host, checks); });
     }
   }
+  if (!registered_suites().empty()) {
+    auto note = checks.note("host");
+    // A drawn bitmap: a file that is no library at all.
+    check_refusals((art_root / registered_suites().front().deliverable / "4096.bmp").string(), checks);
+  }
   std::printf("%d passed, %d failed\n", checks.passed(), checks.failed());
   return checks.failed() == 0 ? 0 : 1;
 }

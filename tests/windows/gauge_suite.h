@@ -42,3 +42,7 @@ void reload_module(Host& host, Checks& checks);
 // happens, no module code runs, and the help text shows.
 void check_passive_clicks(Host& host, Checks& checks, std::uint32_t help_text,
                           const std::vector<std::pair<int, int>>& points);
+
+// Checks that the host refuses, without loading them, a system DLL that is no
+// gauge module, a program, and a file that is no library at all (`not_a_library`).
+void check_refusals(const std::string& not_a_library, Checks& checks);
