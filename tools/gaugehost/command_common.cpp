@@ -33,18 +33,32 @@ std::string fixed(double v, int digits) {
   return text;
 }
 
+namespace {
+
+// Needle angles run on past a full turn along a scale; a reader wants the dial direction.
+double dial_direction(double angle) {
+  const double turned = std::fmod(angle, 360.0);
+  return turned < 0 ? turned + 360.0 : turned;
+}
+
+}  // namespace
+
 std::string describe_state(const ElementState& s, int index) {
   std::string line = "  element " + std::to_string(index) + " " + element_kind_name(s.element->kind);
   switch (s.element->kind) {
     case kNeedleElement:
-      line += ": value " + fixed(s.value, 3) + ", angle " + fixed(s.angle) + " (target " + fixed(s.target_angle) +
-              "), points at (" + std::to_string(std::lround(s.point_x)) + ", " + std::to_string(std::lround(s.point_y)) + ")";
+      line += ": value " + fixed(s.value, 3) + ", angle " + fixed(dial_direction(s.angle)) + " deg (target " +
+              fixed(dial_direction(s.target_angle)) + " deg), points at (" + std::to_string(std::lround(s.point_x)) + ", " + std::to_string(std::lround(s.point_y)) + ")";
       break;
     case kSpriteElement:
-      line += ": horizontal " + fixed(s.sprite[0], 3) + ", vertical " + fixed(s.sprite[1], 3) + ", turn " + fixed(s.sprite[2], 3);
+      line += ": horizontal " + fixed(s.sprite[0], 3) + " px, vertical " + fixed(s.sprite[1], 3) + " px, turn " +
+              fixed(s.sprite[2], 3) + " deg";
       break;
     case kStringElement: line += ": value " + fixed(s.value, 3) + ", text \"" + s.text + "\""; break;
-    case kIconElement: line += ": value " + fixed(s.value, 3) + ", picture " + std::to_string(s.picture); break;
+    case kIconElement:
+      line += ": value " + fixed(s.value, 3) + ", picture " + std::to_string(s.picture);
+      if (s.picture >= 0) line += " (bitmap " + std::to_string(s.element->bitmap_id + 3 * s.picture) + ")";
+      break;
     default: return {};
   }
   if (s.failure != FailureResponse::None) line += std::string(" [failed: ") + failure_response_name(s.failure) + "]";
