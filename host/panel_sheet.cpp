@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/cairo_handles.h"
+#include "host/font_faces.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int kLabelHeight = 24;
 constexpr double kLabelSize = 13;
 
 void use_label_font(cairo_t* cr) {
-  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, liberation_sans(false));
   cairo_set_font_size(cr, kLabelSize);
 }
 

@@ -1,51 +1,18 @@
 #include "host/string_drawing.h"
 
-#include <cairo-ft.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
-#include <stdexcept>
+
+#include "host/font_faces.h"
 
 namespace {
 
-constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-constexpr const char* kLiberationSansBold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
 constexpr std::uint32_t kBoldWeight = 600;
 
-// Font faces live as long as the program: cairo keeps its glyph caches on them.
-cairo_font_face_t* file_face(const char* path) {
-  static FT_Library library = [] {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) throw std::runtime_error("cannot start FreeType");
-    return lib;
-  }();
-  static std::map<std::string, cairo_font_face_t*> faces;
-  cairo_font_face_t*& face = faces[path];
-  if (face == nullptr) {
-    FT_Face ft = nullptr;
-    if (FT_New_Face(library, path, 0, &ft) != 0) throw std::runtime_error(std::string("cannot load font ") + path);
-    face = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_DEFAULT);
-  }
-  return face;
-}
-
-std::string typeface_name(const StringElement& element) {
-  return std::string(element.typeface, strnlen(element.typeface, sizeof element.typeface));
-}
-
+// "Arial", the only face the gauges name, is drawn in Liberation Sans; so is any
+// other name, the host having no other face.
 void use_typeface(cairo_t* cr, const StringElement& element) {
-  const bool bold = element.typeface_weight >= kBoldWeight;
-  const std::string name = typeface_name(element);
-  if (name == "Arial") {
-    cairo_set_font_face(cr, file_face(bold ? kLiberationSansBold : kLiberationSans));
-  } else {
-    cairo_select_font_face(cr, name.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  }
+  cairo_set_font_face(cr, liberation_sans(element.typeface_weight >= kBoldWeight));
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);

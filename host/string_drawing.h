@@ -5,7 +5,7 @@
 // size: the host sizes the text to the box, its em as tall as the box and no
 // wider than the box at the record's character count (digits), so the size does
 // not change with the value shown. "Arial" is drawn in Liberation Sans, a face
-// of the same metrics; weights of 600 and above are bold. The paper colour fills
+// of the same metrics (font_faces.h); weights of 600 and above are bold. The paper colour fills
 // the box unless it is pure black, the colour key, which leaves the face below
 // visible. Text is one line, clipped to the box, drawn in whole-pixel sizes
 // without smoothing so that small digits stay crisp.
