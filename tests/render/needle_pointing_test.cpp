@@ -89,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Gauges, NeedlePointing, testing::ValuesIn(needle_cases(
                          [](const testing::TestParamInfo<NeedleCase>& param_info) { return std::string(param_info.param.name); });
 
 // The direction of the EPR dial's 9 mark, read from the drawn dial: the centroid
-// of the white mark pixels between radius 100 and 121 within 6 degrees of 327.
+// of the white mark pixels between radius 100 and 121 within 6 degrees of 326.
 double epr_nine_mark_direction(const RgbaImage& dial, Point centre) {
   double sum_x = 0, sum_y = 0, weight = 0;
   for (int y = 0; y < dial.height; ++y)
     for (int x = 0; x < dial.width; ++x) {
       const Point p = pixel_centre(x, y);
       const double r = distance(p, centre);
-      const double off = std::fabs(std::remainder(direction_degrees(centre, p) - 327.0, 360.0));
+      const double off = std::fabs(std::remainder(direction_degrees(centre, p) - 326.0, 360.0));
       if (r < 100 || r > 121 || off > 6 || dial.alpha(x, y) == 0) continue;
       const double white = std::fmin(dial.red(x, y), std::fmin(dial.green(x, y), dial.blue(x, y)));
       if (white < 200) continue;

@@ -16,15 +16,15 @@ constexpr Rgb kTailSlate{57, 65, 82};
 constexpr Rgb kHubSpot{32, 41, 65};
 constexpr Rgb kBladeEdge{106, 115, 123};
 
-// The marks for 0, 4 and 8 end on the needle's dial points; 9 stands at about
-// 327 degrees and the scale closes back on the 0 mark at 1000.
+// The marks for 0, 4 and 8 end on the needle's dial points. Past 8 the host turns
+// the needle on at the rate between 4 and 8, so 9 stands where the needle points
+// at 900 (about 326 degrees); the scale closes back on the 0 mark at 1000.
 DialScale epr_scale() {
   const ScaleAnchor zero = anchor_at_pixel(kDialCentre, 0, 155, 31);
-  return DialScale(kDialCentre, {zero,
-                                 anchor_at_pixel(kDialCentre, 400, 226, 247),
-                                 anchor_at_pixel(kDialCentre, 800, 40, 113),
-                                 {900, 327.0, 120.0},
-                                 {1000, zero.clock_degrees, zero.radius}});
+  const ScaleAnchor four = anchor_at_pixel(kDialCentre, 400, 226, 247);
+  const ScaleAnchor eight = anchor_at_pixel(kDialCentre, 800, 40, 113);
+  const ScaleAnchor nine{900, eight.clock_degrees + (eight.clock_degrees - four.clock_degrees) / 4, 120.0};
+  return DialScale(kDialCentre, {zero, four, eight, nine, {1000, zero.clock_degrees, zero.radius}});
 }
 
 void draw_case(cairo_t* cr) {
