@@ -105,49 +105,35 @@ void Host::unload() {
   registered_ = false;
 }
 
-#define REQUIRE_LOADED(routine) \
-  if (module_ == nullptr) throw std::logic_error(std::string(routine) + " needs a loaded module")
+template <typename Call>
+void Host::call_routine(const char* routine, std::vector<std::pair<std::string, std::string>> args, Call&& call) {
+  if (module_ == nullptr) throw std::logic_error(std::string(routine) + " needs a loaded module");
+  record(TraceKind::Routine, routine, std::move(args));
+  call_module(std::forward<Call>(call));
+}
 
 void Host::install(std::uint32_t install_value) {
-  REQUIRE_LOADED("gauge_install");
-  record(TraceKind::Routine, "gauge_install", {{"install_value", std::to_string(install_value)}});
-  call_module([&] { module_->descriptor()->install(install_value); });
+  call_routine("gauge_install", {{"install_value", std::to_string(install_value)}},
+               [&] { module_->descriptor()->install(install_value); });
 }
-
 void Host::init() {
-  REQUIRE_LOADED("gauge_init");
-  record(TraceKind::Routine, "gauge_init");
-  call_module([&] { module_->descriptor()->init(); });
+  call_routine("gauge_init", {}, [&] { module_->descriptor()->init(); });
 }
-
 void Host::update() {
-  REQUIRE_LOADED("gauge_update");
-  record(TraceKind::Routine, "gauge_update");
-  call_module([&] { module_->descriptor()->update(); });
+  call_routine("gauge_update", {}, [&] { module_->descriptor()->update(); });
 }
-
 void Host::generate(std::uint32_t generate_value) {
-  REQUIRE_LOADED("gauge_generate");
-  record(TraceKind::Routine, "gauge_generate", {{"generate_value", std::to_string(generate_value)}});
-  call_module([&] { module_->descriptor()->generate(generate_value); });
+  call_routine("gauge_generate", {{"generate_value", std::to_string(generate_value)}},
+               [&] { module_->descriptor()->generate(generate_value); });
 }
-
 void Host::draw() {
-  REQUIRE_LOADED("gauge_draw");
-  record(TraceKind::Routine, "gauge_draw");
-  call_module([&] { module_->descriptor()->draw(); });
+  call_routine("gauge_draw", {}, [&] { module_->descriptor()->draw(); });
 }
-
 void Host::query() {
-  REQUIRE_LOADED("gauge_query");
-  record(TraceKind::Routine, "gauge_query");
-  call_module([&] { module_->descriptor()->query(); });
+  call_routine("gauge_query", {}, [&] { module_->descriptor()->query(); });
 }
-
 void Host::kill() {
-  REQUIRE_LOADED("gauge_kill");
-  record(TraceKind::Routine, "gauge_kill");
-  call_module([&] { module_->descriptor()->kill(); });
+  call_routine("gauge_kill", {}, [&] { module_->descriptor()->kill(); });
 }
 
 void Host::run(int updates) {
@@ -327,9 +313,7 @@ void Host::update_needle(ElementState& state) {
   state.value = value;
   state.target_angle = target.angle;
   state.angle = limit_turn(state.angle, target.angle, needle->turn_rate_limit);
-  const double radians = state.angle * 3.14159265358979323846 / 180.0;
-  state.point_x = needle->base.placement.x + target.radius * std::sin(radians);
-  state.point_y = needle->base.placement.y - target.radius * std::cos(radians);
+  point_along(needle->base.placement, state.angle, target.radius, state.point_x, state.point_y);
 }
 
 double Host::group_value(ElementState& state, SpriteGroup& group, const char* which) {

@@ -64,7 +64,6 @@ class Host {
   const LoadedModule& module() const { return *module_; }
   // The installed elements in walking order; empty before install and after kill.
   const std::vector<ElementState>& elements() const { return states_; }
-  const MouseRegion* registered_regions() const { return registered_ ? regions_ : nullptr; }
   const MouseRegion* installed_regions() const { return regions_; }
   std::size_t region_count() const { return region_count_; }
   int updates() const { return updates_; }
@@ -102,6 +101,9 @@ class Host {
   double group_value(ElementState& state, SpriteGroup& group, const char* which);
   template <typename Call>
   void call_module(Call&& call);
+  // Calls one of the gauge routines through the descriptor, traced.
+  template <typename Call>
+  void call_routine(const char* routine, std::vector<std::pair<std::string, std::string>> args, Call&& call);
 
   std::unique_ptr<LoadedModule> module_;
   Simulation simulation_;

@@ -42,10 +42,14 @@ NeedlePose needle_pose(PixelPoint placement, std::span<const ScalePoint> scale, 
     const double clamped = t < 0 ? 0 : (t > 1 ? 1 : t);
     pose.radius = radii[i] + clamped * (radii[i + 1] - radii[i]);
   }
-  const double radians = pose.angle * std::numbers::pi / 180.0;
-  pose.point_x = placement.x + pose.radius * std::sin(radians);
-  pose.point_y = placement.y - pose.radius * std::cos(radians);
+  point_along(placement, pose.angle, pose.radius, pose.point_x, pose.point_y);
   return pose;
+}
+
+void point_along(PixelPoint placement, double angle, double radius, double& x, double& y) {
+  const double radians = angle * std::numbers::pi / 180.0;
+  x = placement.x + radius * std::sin(radians);
+  y = placement.y - radius * std::cos(radians);
 }
 
 double limit_turn(double shown, double target, std::int32_t limit) {

@@ -22,5 +22,8 @@ struct NeedlePose {
 
 NeedlePose needle_pose(PixelPoint placement, std::span<const ScalePoint> scale, double value);
 
+// The point at a distance from the placement in a direction (degrees clockwise from straight up).
+void point_along(PixelPoint placement, double angle, double radius, double& x, double& y);
+
 // One update's step toward the target, at most limit degrees (0: no limit).
 double limit_turn(double shown, double target, std::int32_t limit);

@@ -11,6 +11,13 @@ const char* trace_kind_name(TraceKind kind) {
   return "unknown";
 }
 
+std::vector<std::string> life_cycle_names(const Trace& trace) {
+  std::vector<std::string> names;
+  for (const TraceEntry& e : trace)
+    if (e.kind == TraceKind::Routine || e.kind == TraceKind::Service) names.push_back(e.name);
+  return names;
+}
+
 std::vector<std::string> trace_names(const Trace& trace, TraceKind kind) {
   std::vector<std::string> names;
   for (const TraceEntry& e : trace)

@@ -32,3 +32,6 @@ using Trace = std::vector<TraceEntry>;
 
 // The names of the entries of one kind, in order.
 std::vector<std::string> trace_names(const Trace& trace, TraceKind kind);
+// The names of the routines and the services they called, in order: the
+// gauge's life cycle without its callbacks.
+std::vector<std::string> life_cycle_names(const Trace& trace);

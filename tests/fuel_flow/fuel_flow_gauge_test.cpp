@@ -26,12 +26,7 @@ class FuelFlowGauge : public testing::Test {
     return needle().value;
   }
 
-  std::vector<std::string> service_and_routine_calls() const {
-    std::vector<std::string> calls;
-    for (const TraceEntry& e : host.trace())
-      if (e.kind == TraceKind::Routine || e.kind == TraceKind::Service) calls.push_back(e.name);
-    return calls;
-  }
+  std::vector<std::string> service_and_routine_calls() const { return life_cycle_names(host.trace()); }
 
   Host host;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host/host.h"
+#include "tests/support/common_life_cycle.h"
 #include "host/needle_motion.h"
 
 namespace {
@@ -36,20 +37,7 @@ TEST_F(EprGauge, RoutinesCallTheServicesInTheirFixedOrder) {
   host.query();
   host.kill();
   host.unload();
-  std::vector<std::string> calls;
-  for (const TraceEntry& e : host.trace())
-    if (e.kind != TraceKind::Callback) calls.push_back(e.name);
-  const std::vector<std::string> expected = {
-      "on_module_load",
-      "gauge_install", "host_install_elements", "host_install_mouse", "host_register_mouse",
-      "gauge_init", "host_init_elements",
-      "gauge_update", "host_update_elements",
-      "gauge_generate", "host_generate_elements",
-      "gauge_draw", "host_draw_elements",
-      "gauge_query", "host_query_elements",
-      "gauge_kill", "host_unregister_mouse", "host_kill_elements",
-      "on_module_unload"};
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(life_cycle_names(host.trace()), common_life_cycle_calls());
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 

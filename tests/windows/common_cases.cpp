@@ -3,14 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "tests/support/common_life_cycle.h"
 #include "tests/windows/gauge_suite.h"
-
-std::vector<std::string> routine_and_service_names(const Trace& trace) {
-  std::vector<std::string> names;
-  for (const TraceEntry& entry : trace)
-    if (entry.kind != TraceKind::Callback) names.push_back(entry.name);
-  return names;
-}
 
 void check_common_life_cycle(Host& host, Checks& checks) {
   host.install(7);
@@ -21,17 +15,7 @@ void check_common_life_cycle(Host& host, Checks& checks) {
   host.query();
   host.kill();
   host.unload();
-  const std::vector<std::string> expected = {
-      "on_module_load",
-      "gauge_install", "host_install_elements", "host_install_mouse", "host_register_mouse",
-      "gauge_init", "host_init_elements",
-      "gauge_update", "host_update_elements",
-      "gauge_generate", "host_generate_elements",
-      "gauge_draw", "host_draw_elements",
-      "gauge_query", "host_query_elements",
-      "gauge_kill", "host_unregister_mouse", "host_kill_elements",
-      "on_module_unload"};
-  CHECK_EQ(routine_and_service_names(host.trace()), expected);
+  CHECK_EQ(life_cycle_names(host.trace()), common_life_cycle_calls());
   const Trace& trace = host.trace();
   CHECK_EQ(trace.at(2).arg("install_value"), "7");
   CHECK_EQ(trace.at(3).arg("image_location"), "background image record + 4");

@@ -31,7 +31,7 @@ void life_cycle(Host& host, Checks& checks) {
       "gauge_update", "host_update_elements", "host_read_variable",
       "gauge_kill", "host_unregister_mouse", "host_kill_elements",
       "on_module_unload"};
-  CHECK_EQ(routine_and_service_names(host.trace()), expected);
+  CHECK_EQ(life_cycle_names(host.trace()), expected);
   // The needle's callback runs inside the element update, before the refresh.
   std::vector<std::string> update_order;
   for (const TraceEntry& e : host.trace())

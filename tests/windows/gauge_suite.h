@@ -27,9 +27,6 @@ struct SuiteRegistration {
   explicit SuiteRegistration(GaugeSuite suite) { registered_suites().push_back(std::move(suite)); }
 };
 
-// The names of the trace entries other than callbacks, in order: the life cycle as the host saw it.
-std::vector<std::string> routine_and_service_names(const Trace& trace);
-
 // Steps through the whole life cycle of a gauge whose routines all take the
 // common form and checks the host saw exactly the common calls, with no violation.
 void check_common_life_cycle(Host& host, Checks& checks);
