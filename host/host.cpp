@@ -136,14 +136,18 @@ void Host::kill() {
   call_routine("gauge_kill", {}, [&] { module_->descriptor()->kill(); });
 }
 
-void Host::run(int updates) {
-  install();
-  init();
-  for (int i = 0; i < updates; ++i) {
+void Host::advance(int rounds) {
+  for (int i = 0; i < rounds; ++i) {
     update();
     generate();
     draw();
   }
+}
+
+void Host::run(int updates) {
+  install();
+  init();
+  advance(updates);
 }
 
 // ---- element services -------------------------------------------------------

@@ -49,7 +49,9 @@ class Host {
   void draw();
   void query();
   void kill();
-  // install, init, then n rounds of update, generate and draw.
+  // n rounds of update, generate and draw, as a panel drives an installed gauge.
+  void advance(int rounds);
+  // install, init, then advance(updates).
   void run(int updates);
 
   ClickResult click(int x, int y, std::uint32_t event_flags = kMouseLeftSingle);

@@ -12,13 +12,7 @@ void start_gauge(Host& host, const std::string& module, const std::vector<Settin
   update_gauge(host);
 }
 
-void update_gauge(Host& host, int updates) {
-  for (int i = 0; i < updates; ++i) {
-    host.update();
-    host.generate();
-    host.draw();
-  }
-}
+void update_gauge(Host& host, int updates) { host.advance(updates); }
 
 Point pixel_centre(int x, int y) { return {x + 0.5, y + 0.5}; }
 

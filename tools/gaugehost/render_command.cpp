@@ -5,18 +5,6 @@
 #include "tools/gaugehost/command_common.h"
 #include "tools/gaugehost/render_commands.h"
 
-namespace {
-
-void update_times(Host& host, int updates) {
-  for (int i = 0; i < updates; ++i) {
-    host.update();
-    host.generate();
-    host.draw();
-  }
-}
-
-}  // namespace
-
 int render_command(const std::string& path, const std::vector<std::string>& settings, int updates,
                    const std::vector<std::uint32_t>& failures, const std::string& output) {
   Host host;
@@ -24,10 +12,10 @@ int render_command(const std::string& path, const std::vector<std::string>& sett
   host.load(path);
   host.install();
   host.init();
-  update_times(host, updates);
+  host.advance(updates);
   if (!failures.empty()) {
     for (const std::uint32_t system : failures) host.fail_system(system);
-    update_times(host, updates);
+    host.advance(updates);
   }
   write_png(render_gauge(host), output);
   std::cout << output << "\n";

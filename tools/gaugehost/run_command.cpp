@@ -24,9 +24,7 @@ class Run {
  private:
   void apply(const std::string&, const UpdateStep& step) {
     for (int round = 1; round <= step.rounds; ++round) {
-      host_.update();
-      host_.generate();
-      host_.draw();
+      host_.advance(1);
       ++updates_done_;
       record_update(!summary_ || round == step.rounds);
     }
