@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "frame/calling_convention.h"
-#include "frame/layout_pin.h"
+#include "frame/record_layout.h"
 
 struct ElementBase;
 struct GaugeDescriptor;
@@ -19,6 +19,73 @@ inline constexpr std::uint32_t kModuleKind = 0x13;
 inline constexpr std::uint32_t kServicesImportId = 0x0F;
 inline constexpr std::uint32_t kDescriptorVersion = 610;
 
+// The layout tables, one per record, beside the structs they pin.
+
+inline constexpr struct LinkageLayoutTable {
+  RecordSize size;
+  Field module_kind, load, unload, zero, gauges;
+} kLinkageLayout{
+    .size = {.name = "Linkage", .bytes32 = 32, .bytes64 = 48},
+    .module_kind = {.name = "module kind", .kind = FieldKind::Word, .at32 = 0, .at64 = 0},
+    .load = {.name = "load routine", .kind = FieldKind::Code, .at32 = 4, .at64 = 4},
+    .unload = {.name = "unload routine", .kind = FieldKind::Code, .at32 = 8, .at64 = 12},
+    .zero = {.name = "zero", .kind = FieldKind::Word, .at32 = 12, .at64 = 20, .count = 3},
+    .gauges = {.name = "gauge list", .kind = FieldKind::Pointer, .at32 = 24, .at64 = 32, .count = 2},
+};
+
+inline constexpr struct ImportEntryLayoutTable {
+  RecordSize size;
+  Field id, services;
+} kImportEntryLayout{
+    .size = {.name = "import entry", .bytes32 = 8, .bytes64 = 12},
+    .id = {.name = "id", .kind = FieldKind::Word, .at32 = 0, .at64 = 0},
+    .services = {.name = "services table", .kind = FieldKind::HostWord, .at32 = 4, .at64 = 4},
+};
+
+inline constexpr struct ImportTableLayoutTable {
+  RecordSize size;
+  Field panel, terminator;
+} kImportTableLayout{
+    .size = {.name = "ImportTable", .bytes32 = 16, .bytes64 = 24},
+    .panel = {.name = "services entry", .kind = FieldKind::Record, .at32 = 0, .at64 = 0,
+              .record = &kImportEntryLayout.size},
+    .terminator = {.name = "terminator", .kind = FieldKind::Record, .at32 = 8, .at64 = 12,
+                   .record = &kImportEntryLayout.size},
+};
+
+inline constexpr struct DescriptorLayoutTable {
+  RecordSize size;
+  Field version, name, root_cell, query, install, init, update, generate, draw, kill, zero_after_routines,
+      default_size, zero_tail;
+} kDescriptorLayout{
+    .size = {.name = "GaugeDescriptor", .bytes32 = 88, .bytes64 = 124},
+    .version = {.name = "version", .kind = FieldKind::Word, .at32 = 0, .at64 = 0},
+    .name = {.name = "name", .kind = FieldKind::Pointer, .at32 = 4, .at64 = 4},
+    .root_cell = {.name = "root cell", .kind = FieldKind::Pointer, .at32 = 8, .at64 = 12},
+    .query = {.name = "gauge_query", .kind = FieldKind::Code, .at32 = 12, .at64 = 20},
+    .install = {.name = "gauge_install", .kind = FieldKind::Code, .at32 = 16, .at64 = 28},
+    .init = {.name = "gauge_init", .kind = FieldKind::Code, .at32 = 20, .at64 = 36},
+    .update = {.name = "gauge_update", .kind = FieldKind::Code, .at32 = 24, .at64 = 44},
+    .generate = {.name = "gauge_generate", .kind = FieldKind::Code, .at32 = 28, .at64 = 52},
+    .draw = {.name = "gauge_draw", .kind = FieldKind::Code, .at32 = 32, .at64 = 60},
+    .kill = {.name = "gauge_kill", .kind = FieldKind::Code, .at32 = 36, .at64 = 68},
+    .zero_after_routines = {.name = "zero after the routines", .kind = FieldKind::Word, .at32 = 40, .at64 = 76},
+    .default_size = {.name = "default size", .kind = FieldKind::Word, .at32 = 44, .at64 = 80},
+    .zero_tail = {.name = "zero tail", .kind = FieldKind::Word, .at32 = 48, .at64 = 84, .count = 10},
+};
+
+inline constexpr struct VariableLayoutTable {
+  RecordSize size;
+  Field variable_id, host_owned_a, host_owned_b, current_value, host_owned_tail;
+} kVariableLayout{
+    .size = {.name = "VariableBinding", .bytes32 = 28, .bytes64 = 36},
+    .variable_id = {.name = "variable id", .kind = FieldKind::Word, .at32 = 0, .at64 = 0},
+    .host_owned_a = {.name = "binding", .kind = FieldKind::HostWord, .at32 = 4, .at64 = 4},
+    .host_owned_b = {.name = "binding id", .kind = FieldKind::HostWord, .at32 = 8, .at64 = 12},
+    .current_value = {.name = "current value", .kind = FieldKind::Double, .at32 = 12, .at64 = 20},
+    .host_owned_tail = {.name = "host-owned tail", .kind = FieldKind::HostBytes, .at32 = 20, .at64 = 28, .count = 8},
+};
+
 #pragma pack(push, 4)
 
 struct Linkage {
@@ -28,28 +95,19 @@ struct Linkage {
   std::uint32_t zero[3];
   GaugeDescriptor* gauges[2];  // this module's descriptor, then null
 };
-FRAME_PIN_SIZE(Linkage, 32, 48);
-FRAME_PIN_OFFSET(Linkage, module_kind, 0, 0);
-FRAME_PIN_OFFSET(Linkage, load, 4, 4);
-FRAME_PIN_OFFSET(Linkage, unload, 8, 12);
-FRAME_PIN_OFFSET(Linkage, zero, 12, 20);
-FRAME_PIN_OFFSET(Linkage, gauges, 24, 32);
+FRAME_PIN_RECORD(Linkage, kLinkageLayout, module_kind, load, unload, zero, gauges);
 
 struct ImportEntry {
   std::uint32_t id;
   PanelServices* services;  // stored by the host before it calls the module
 };
-FRAME_PIN_SIZE(ImportEntry, 8, 12);
-FRAME_PIN_OFFSET(ImportEntry, id, 0, 0);
-FRAME_PIN_OFFSET(ImportEntry, services, 4, 4);
+FRAME_PIN_RECORD(ImportEntry, kImportEntryLayout, id, services);
 
 struct ImportTable {
   ImportEntry panel;
   ImportEntry terminator;
 };
-FRAME_PIN_SIZE(ImportTable, 16, 24);
-FRAME_PIN_OFFSET(ImportTable, panel, 0, 0);
-FRAME_PIN_OFFSET(ImportTable, terminator, 8, 12);
+FRAME_PIN_RECORD(ImportTable, kImportTableLayout, panel, terminator);
 
 struct GaugeDescriptor {
   std::uint32_t version;
@@ -66,20 +124,8 @@ struct GaugeDescriptor {
   std::uint32_t default_size;
   std::uint32_t zero_tail[10];
 };
-FRAME_PIN_SIZE(GaugeDescriptor, 88, 124);
-FRAME_PIN_OFFSET(GaugeDescriptor, version, 0, 0);
-FRAME_PIN_OFFSET(GaugeDescriptor, name, 4, 4);
-FRAME_PIN_OFFSET(GaugeDescriptor, root_cell, 8, 12);
-FRAME_PIN_OFFSET(GaugeDescriptor, query, 12, 20);
-FRAME_PIN_OFFSET(GaugeDescriptor, install, 16, 28);
-FRAME_PIN_OFFSET(GaugeDescriptor, init, 20, 36);
-FRAME_PIN_OFFSET(GaugeDescriptor, update, 24, 44);
-FRAME_PIN_OFFSET(GaugeDescriptor, generate, 28, 52);
-FRAME_PIN_OFFSET(GaugeDescriptor, draw, 32, 60);
-FRAME_PIN_OFFSET(GaugeDescriptor, kill, 36, 68);
-FRAME_PIN_OFFSET(GaugeDescriptor, zero_after_routines, 40, 76);
-FRAME_PIN_OFFSET(GaugeDescriptor, default_size, 44, 80);
-FRAME_PIN_OFFSET(GaugeDescriptor, zero_tail, 48, 84);
+FRAME_PIN_RECORD(GaugeDescriptor, kDescriptorLayout, version, name, root_cell, query, install, init, update, generate,
+                 draw, kill, zero_after_routines, default_size, zero_tail);
 
 // Binds one simulation variable by id; the host writes its current value.
 struct VariableBinding {
@@ -89,11 +135,7 @@ struct VariableBinding {
   double current_value;
   std::uint64_t host_owned_tail;
 };
-FRAME_PIN_SIZE(VariableBinding, 28, 36);
-FRAME_PIN_OFFSET(VariableBinding, variable_id, 0, 0);
-FRAME_PIN_OFFSET(VariableBinding, host_owned_a, 4, 4);
-FRAME_PIN_OFFSET(VariableBinding, host_owned_b, 8, 12);
-FRAME_PIN_OFFSET(VariableBinding, current_value, 12, 20);
-FRAME_PIN_OFFSET(VariableBinding, host_owned_tail, 20, 28);
+FRAME_PIN_RECORD(VariableBinding, kVariableLayout, variable_id, host_owned_a, host_owned_b, current_value,
+                 host_owned_tail);
 
 #pragma pack(pop)

@@ -13,6 +13,21 @@ enum RegionKind : std::uint32_t {
   kRegionParentEnd = 3,
 };
 
+inline constexpr struct RegionLayoutTable {
+  RecordSize size;
+  Field kind, box, cursor, help_text, event_flags, key_event, handler, zero;
+} kRegionLayout{
+    .size = {.name = "mouse region", .bytes32 = 44, .bytes64 = 48},
+    .kind = {.name = "kind", .kind = FieldKind::Word, .at32 = 0, .at64 = 0},
+    .box = {.name = "box", .kind = FieldKind::Box, .at32 = 4, .at64 = 4},
+    .cursor = {.name = "cursor", .kind = FieldKind::Word, .at32 = 20, .at64 = 20},
+    .help_text = {.name = "help text", .kind = FieldKind::Word, .at32 = 24, .at64 = 24},
+    .event_flags = {.name = "event flags", .kind = FieldKind::Word, .at32 = 28, .at64 = 28},
+    .key_event = {.name = "key event", .kind = FieldKind::Word, .at32 = 32, .at64 = 32},
+    .handler = {.name = "handler", .kind = FieldKind::Code, .at32 = 36, .at64 = 36},
+    .zero = {.name = "zero", .kind = FieldKind::Word, .at32 = 40, .at64 = 44},
+};
+
 #pragma pack(push, 4)
 
 struct PixelBox {
@@ -21,7 +36,7 @@ struct PixelBox {
   std::int32_t width;
   std::int32_t height;
 };
-FRAME_PIN_SIZE(PixelBox, 16, 16);
+static_assert(sizeof(PixelBox) == kRegionLayout.box.width(sizeof(void*)), "size of PixelBox");
 
 struct MouseRegion {
   std::uint32_t kind;
@@ -33,15 +48,7 @@ struct MouseRegion {
   RegionHandler handler;
   std::uint32_t zero;
 };
-FRAME_PIN_SIZE(MouseRegion, 44, 48);
-FRAME_PIN_OFFSET(MouseRegion, kind, 0, 0);
-FRAME_PIN_OFFSET(MouseRegion, box, 4, 4);
-FRAME_PIN_OFFSET(MouseRegion, cursor, 20, 20);
-FRAME_PIN_OFFSET(MouseRegion, help_text, 24, 24);
-FRAME_PIN_OFFSET(MouseRegion, event_flags, 28, 28);
-FRAME_PIN_OFFSET(MouseRegion, key_event, 32, 32);
-FRAME_PIN_OFFSET(MouseRegion, handler, 36, 36);
-FRAME_PIN_OFFSET(MouseRegion, zero, 40, 44);
+FRAME_PIN_RECORD(MouseRegion, kRegionLayout, kind, box, cursor, help_text, event_flags, key_event, handler, zero);
 
 #pragma pack(pop)
 
