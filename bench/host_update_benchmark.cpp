@@ -2,7 +2,7 @@
 // generate and draw, with every element callback and traced service call.
 #include <benchmark/benchmark.h>
 
-#include "host/host.h"
+#include "host/run/host.h"
 
 namespace {
 

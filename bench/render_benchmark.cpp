@@ -2,7 +2,7 @@
 // element states to the finished picture.
 #include <benchmark/benchmark.h>
 
-#include "host/gauge_renderer.h"
+#include "host/draw/gauge_renderer.h"
 
 namespace {
 

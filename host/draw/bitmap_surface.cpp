@@ -1,4 +1,4 @@
-#include "host/bitmap_surface.h"
+#include "host/draw/bitmap_surface.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Module bitmaps as cairo surfaces, with the host's colour keys applied: pure
 // black is see-through in every element bitmap, and in a sprite's window the
 // colour (1, 1, 1) marks where the texture shows.
-#include "host/bitmap.h"
-#include "host/cairo_handles.h"
+#include "host/inspect/bitmap.h"
+#include "host/draw/cairo_handles.h"
 
 inline constexpr std::uint32_t kTransparentKey = 0x000000;
 inline constexpr std::uint32_t kSpriteSeeThroughKey = 0x010101;

@@ -1,4 +1,4 @@
-#include "host/cairo_handles.h"
+#include "host/draw/cairo_handles.h"
 
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "host/rgba_image.h"
+#include "host/draw/rgba_image.h"
 
 struct CairoSurfaceRelease {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }

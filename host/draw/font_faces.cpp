@@ -1,4 +1,4 @@
-#include "host/font_faces.h"
+#include "host/draw/font_faces.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>

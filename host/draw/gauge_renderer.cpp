@@ -1,32 +1,44 @@
-#include "host/gauge_renderer.h"
+#include "host/draw/gauge_renderer.h"
 
 #include <algorithm>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 
-#include "host/bitmap_surface.h"
-#include "host/cairo_handles.h"
-#include "host/sprite_layout.h"
-#include "host/string_drawing.h"
+#include "host/draw/bitmap_surface.h"
+#include "host/draw/cairo_handles.h"
+#include "host/draw/sprite_layout.h"
+#include "host/draw/string_drawing.h"
 
 namespace {
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
 
+// Where an element's bitmap goes: its id, placement and anchor, read from its record.
+struct Placed {
+  std::int32_t bitmap_id;
+  PixelPoint placement;
+  PixelPoint anchor;
+};
+
+Placed placed(const RecordView& element) {
+  const auto& b = kElementBaseLayout;
+  return {element.signed_word(b.bitmap_id), element.point(b.placement), element.point(b.anchor)};
+}
+
 class GaugePainter {
  public:
-  GaugePainter(const LoadedModule& module, cairo_t* cr) : module_(module), cr_(cr) {}
+  GaugePainter(const Host& host, cairo_t* cr) : host_(host), module_(host.module()), cr_(cr) {}
 
   void paint(const ElementState& state) {
     if (state.failure == FailureResponse::Hide) return;
-    const ElementBase& base = *state.element;
-    switch (base.kind) {
-      case kStaticImageElement: paint_static(base, state.parent < 0); break;
-      case kNeedleElement: paint_needle(base, state.angle); break;
-      case kSpriteElement: paint_sprite(*reinterpret_cast<const SpriteElement*>(&base), state); break;
-      case kStringElement: draw_string_element(cr_, *reinterpret_cast<const StringElement*>(&base), state.text); break;
-      case kIconElement: paint_icon(base, state.picture); break;
+    const RecordView element = host_.record(state);
+    switch (state.kind) {
+      case kStaticImageElement: paint_static(placed(element), state.parent < 0); break;
+      case kNeedleElement: paint_needle(placed(element), state.angle); break;
+      case kSpriteElement: paint_sprite(element, state); break;
+      case kStringElement: draw_string_element(cr_, element, state.text); break;
+      case kIconElement: paint_icon(placed(element), state.picture); break;
       default: break;
     }
   }
@@ -46,20 +58,20 @@ class GaugePainter {
     cairo_paint(cr_);
   }
 
-  void paint_static(const ElementBase& base, bool root) {
+  void paint_static(const Placed& base, bool root) {
     // The root's placement is where the gauge sits on a panel, not a point of its own frame.
     const double x = root ? 0 : base.placement.x - base.anchor.x;
     const double y = root ? 0 : base.placement.y - base.anchor.y;
     paint_upright(bitmap(base.bitmap_id), x, y);
   }
 
-  void paint_icon(const ElementBase& base, int picture) {
+  void paint_icon(const Placed& base, int picture) {
     if (picture < 0) return;
     paint_upright(bitmap(base.bitmap_id + 3 * picture), base.placement.x - base.anchor.x,
                   base.placement.y - base.anchor.y);
   }
 
-  void paint_needle(const ElementBase& base, double angle) {
+  void paint_needle(const Placed& base, double angle) {
     CairoSurface surface = keyed_surface(bitmap(base.bitmap_id));
     cairo_save(cr_);
     cairo_translate(cr_, base.placement.x + 0.5, base.placement.y + 0.5);
@@ -70,9 +82,10 @@ class GaugePainter {
     cairo_restore(cr_);
   }
 
-  void paint_sprite(const SpriteElement& sprite, const ElementState& state) {
-    const Bitmap& texture = bitmap(sprite.base.bitmap_id);
-    const Bitmap& window = bitmap(sprite.base.bitmap_id + 3);
+  void paint_sprite(const RecordView& sprite, const ElementState& state) {
+    const std::int32_t bitmap_id = sprite.signed_word(kElementBaseLayout.bitmap_id);
+    const Bitmap& texture = bitmap(bitmap_id);
+    const Bitmap& window = bitmap(bitmap_id + 3);
     const SpriteLayout layout = sprite_layout(sprite, texture.width, texture.height, window.width, window.height);
     const SpriteWindow split = split_sprite_window(window);
 
@@ -97,6 +110,7 @@ class GaugePainter {
     cairo_paint(cr_);
   }
 
+  const Host& host_;
   const LoadedModule& module_;
   cairo_t* cr_;
 };
@@ -106,12 +120,12 @@ class GaugePainter {
 RgbaImage render_gauge(const Host& host, const RenderOptions& options) {
   const std::vector<ElementState>& states = host.elements();
   if (!host.loaded() || states.empty()) throw std::logic_error("a gauge is drawn only while it is installed");
-  const Bitmap* background = host.module().bitmap(states.front().element->bitmap_id);
+  const Bitmap* background = host.module().bitmap(host.record(states.front()).signed_word(kElementBaseLayout.bitmap_id));
   if (background == nullptr) throw std::runtime_error("the gauge has no background bitmap");
 
   CairoSurface surface = make_surface(background->width, background->height);
   CairoContext cr = make_context(surface.get());
-  GaugePainter painter(host.module(), cr.get());
+  GaugePainter painter(host, cr.get());
   for (std::size_t i = 0; i < states.size(); ++i) {
     const bool chosen = options.elements.empty() ||
                         std::find(options.elements.begin(), options.elements.end(), int(i)) != options.elements.end();

@@ -22,8 +22,8 @@
 //   blank  - a string's box without text, an icon without a picture.
 #include <vector>
 
-#include "host/host.h"
-#include "host/rgba_image.h"
+#include "host/run/host.h"
+#include "host/draw/rgba_image.h"
 
 struct RenderOptions {
   // The elements to draw, by index in walking order; empty draws every one.

@@ -1,10 +1,10 @@
-#include "host/panel_sheet.h"
+#include "host/draw/panel_sheet.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/cairo_handles.h"
-#include "host/font_faces.h"
+#include "host/draw/cairo_handles.h"
+#include "host/draw/font_faces.h"
 
 namespace {
 

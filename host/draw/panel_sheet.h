@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/rgba_image.h"
+#include "host/draw/rgba_image.h"
 
 struct PanelGauge {
   std::string label;

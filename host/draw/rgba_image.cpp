@@ -1,8 +1,8 @@
-#include "host/rgba_image.h"
+#include "host/draw/rgba_image.h"
 
 #include <stdexcept>
 
-#include "host/cairo_handles.h"
+#include "host/draw/cairo_handles.h"
 
 void write_png(const RgbaImage& image, const std::string& path) {
   CairoSurface surface = surface_from_image(image);

@@ -20,7 +20,7 @@
 //    horizontal and vertical values (pixels, positive right and down) and then
 //    turned about the pivot by the turn value (degrees, positive clockwise).
 //    Shifting before turning moves the horizon across itself whatever the bank.
-#include "frame/element_records.h"
+#include "host/inspect/record_view.h"
 
 struct SpriteLayout {
   // All in continuous gauge coordinates: pixel (x, y) spans [x, x + 1) x [y, y + 1).
@@ -31,5 +31,5 @@ struct SpriteLayout {
   double magnification_x = 1, magnification_y = 1;
 };
 
-SpriteLayout sprite_layout(const SpriteElement& sprite, int texture_width, int texture_height, int window_width,
+SpriteLayout sprite_layout(const RecordView& sprite, int texture_width, int texture_height, int window_width,
                            int window_height);

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "frame/element_records.h"
+#include "host/inspect/record_view.h"
 
 // Windows text-layout flags the host honours.
 inline constexpr std::uint32_t kTextCentre = 0x01;
@@ -23,4 +23,4 @@ inline constexpr std::uint32_t kTextBottom = 0x08;
 inline constexpr std::uint32_t kTextSingleLine = 0x20;
 
 // Draws in gauge coordinates on cr.
-void draw_string_element(cairo_t* cr, const StringElement& element, const std::string& text);
+void draw_string_element(cairo_t* cr, const RecordView& element, const std::string& text);

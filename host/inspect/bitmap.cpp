@@ -1,4 +1,4 @@
-#include "host/bitmap.h"
+#include "host/inspect/bitmap.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "host/bitmap_pack.h"
+#include "host/inspect/bitmap_pack.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "host/elf_file.h"
+#include "host/inspect/elf_file.h"
 
 #include <elf.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/module_error.h"
+#include "host/inspect/module_error.h"
 
 namespace {
 

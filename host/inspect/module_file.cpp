@@ -1,12 +1,13 @@
-#include "host/module_file.h"
+#include "host/inspect/module_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "host/bitmap_pack.h"
-#include "host/module_error.h"
+#include "host/inspect/bitmap_pack.h"
+#include "host/inspect/module_error.h"
+#include "host/inspect/region_search.h"
 
 std::unique_ptr<ModuleFile> ModuleFile::read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -101,7 +102,7 @@ const ModuleFile::Region* ModuleFile::region_of(std::uint64_t address, std::size
   return nullptr;
 }
 
-bool ModuleFile::read(std::uint64_t address, void* out, std::size_t size) const {
+bool ModuleFile::read_elsewhere(std::uint64_t address, void* out, std::size_t size) const {
   if (pe_) return pe_->read_image(address, out, size);
   for (const ElfSegment& s : elf_->load_segments()) {
     if (address < s.address || address - s.address >= s.size || size > s.size - (address - s.address)) continue;
@@ -203,6 +204,34 @@ std::vector<std::uint64_t> ModuleFile::rip_relative_targets() const {
       } else if (const PointerWord cell = pointer_at(target); cell.problem.empty() && cell.target != 0) {
         out.push_back(cell.target);
       }
+    }
+  }
+  return out;
+}
+
+StaticModule decode_module_file(const ModuleFile& file) {
+  std::uint64_t linkage = 0, import_table = 0;
+  const auto exports = file.exports();
+  for (const auto& [name, target] : {std::pair<const char*, std::uint64_t*>{"Linkage", &linkage}, {"ImportTable", &import_table}}) {
+    const auto it = std::find_if(exports.begin(), exports.end(), [&](const ModuleExport& e) { return e.name == name; });
+    if (it == exports.end()) throw ModuleError(file.path(), name, "is not exported: the file is not a gauge module");
+    if (!it->is_data) throw ModuleError(file.path(), name, "is exported as code, not as a data record");
+    *target = it->address;
+  }
+  StaticModule out = decode_records(file, linkage, import_table, file.path());
+
+  const RegionSearch search = find_region_list(file, out);
+  out.regions_source = search.explanation;
+  if (search.address) {
+    out.regions = decode_region_list(file, *search.address, file.path());
+    out.regions_address = *search.address;
+  }
+
+  for (const auto& [id, bytes] : file.bitmap_bytes()) {
+    try {
+      out.bitmaps.emplace(id, file.bitmaps_have_file_header() ? decode_bmp_file(bytes) : decode_dib(bytes));
+    } catch (const std::exception& e) {
+      throw ModuleError(file.path(), "bitmap " + std::to_string(id), e.what());
     }
   }
   return out;

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/elf_file.h"
-#include "host/module_memory.h"
-#include "host/pe_file.h"
+#include "host/inspect/elf_file.h"
+#include "host/inspect/module_memory.h"
+#include "host/inspect/pe_file.h"
+#include "host/inspect/static_module.h"
 
 struct ModuleExport {
   std::string name;
@@ -49,11 +50,15 @@ class ModuleFile : public ModuleMemory {
   // relocates (32-bit), and the targets of RIP-relative address loads (64-bit).
   std::vector<std::uint64_t> code_references() const;
 
+  using ModuleMemory::read;  // beside read(path), which reads a file
   std::size_t pointer_size() const override;
-  bool read(std::uint64_t address, void* out, std::size_t size) const override;
   bool is_code(std::uint64_t address) const override;
   bool is_writable(std::uint64_t address, std::size_t size) const override;
   PointerWord pointer_at(std::uint64_t address) const override;
+
+ protected:
+  // The image is laid out from the file on every read: it has no spans of its own.
+  bool read_elsewhere(std::uint64_t address, void* out, std::size_t size) const override;
 
  private:
   struct Region {
@@ -72,3 +77,7 @@ class ModuleFile : public ModuleMemory {
   std::vector<Region> regions_;
   std::map<std::int32_t, std::vector<std::uint8_t>> native_bitmaps_;  // from the bitmap section
 };
+
+// Everything a module file holds: its records, its region list if the code
+// reveals it, and its bitmaps.
+StaticModule decode_module_file(const ModuleFile& file);

@@ -1,12 +1,12 @@
-#include "host/pe_file.h"
+#include "host/inspect/pe_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "host/file_bytes.h"
-#include "host/module_error.h"
+#include "host/inspect/file_bytes.h"
+#include "host/inspect/module_error.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 // nested, closing records zero but for cursor -1, boxes of no negative size,
 // handlers in the code. Exactly one candidate is the list; none or several mean
 // the file alone does not tell, and the search says so rather than guess.
-#include "host/region_search.h"
+#include "host/inspect/region_search.h"
 
 #include <algorithm>
 
-#include "host/module_error.h"
-#include "host/module_file.h"
-#include "host/static_module.h"
+#include "host/inspect/module_error.h"
+#include "host/inspect/module_file.h"
+#include "host/inspect/static_module.h"
 
 namespace {
 

@@ -1,140 +1,118 @@
-#include "host/static_module.h"
+#include "host/inspect/static_module.h"
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
-#include "host/module_error.h"
-#include "host/module_file.h"
-#include "host/record_layout.h"
-#include "host/record_validation.h"
-#include "host/region_search.h"
+#include "host/inspect/element_kinds.h"
+#include "host/inspect/module_error.h"
+#include "host/inspect/record_limits.h"
+#include "host/inspect/record_view.h"
 
 namespace {
 
-constexpr std::size_t kMaxElements = 256;
-
-// One record's bytes, read whole once it is known to lie in the module; fields
-// are taken from the copy, pointer fields from the module (they may be relocated).
-class Record {
- public:
-  Record(const ModuleMemory& memory, std::uint64_t address, std::vector<std::uint8_t> bytes)
-      : memory_(memory), address_(address), bytes_(std::move(bytes)) {}
-
-  template <typename T>
-  T at(std::size_t offset) const {
-    T value{};
-    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
-    return value;
-  }
-  std::vector<std::uint32_t> words(std::size_t offset, std::size_t count) const {
-    std::vector<std::uint32_t> out(count);
-    std::memcpy(out.data(), bytes_.data() + offset, count * 4);
-    return out;
-  }
-  // Host-owned words are pointer-sized.
-  std::vector<std::uint64_t> host_words(std::size_t offset, std::size_t count) const {
-    std::vector<std::uint64_t> out(count);
-    const std::size_t width = memory_.pointer_size();
-    for (std::size_t i = 0; i < count; ++i) std::memcpy(&out[i], bytes_.data() + offset + i * width, width);
-    return out;
-  }
-  std::uint64_t host_word(std::size_t offset) const { return host_words(offset, 1)[0]; }
-  PixelPoint point(std::size_t offset) const { return {at<std::int32_t>(offset), at<std::int32_t>(offset + 4)}; }
-  std::uint64_t address() const { return address_; }
-
- private:
-  const ModuleMemory& memory_;
-  std::uint64_t address_;
-  std::vector<std::uint8_t> bytes_;
-};
+constexpr const char* kRoutineNames[] = {"gauge_query", "gauge_install", "gauge_init", "gauge_update",
+                                         "gauge_generate", "gauge_draw", "gauge_kill"};
 
 class Decoder {
  public:
-  Decoder(const ModuleMemory& memory, const std::string& path)
-      : memory_(memory), layout_(layout_for_pointer_size(memory.pointer_size())), path_(path) {}
+  Decoder(const ModuleMemory& memory, const std::string& path) : memory_(memory), path_(path) {}
 
   [[noreturn]] void fail(const std::string& record, const std::string& problem) const {
     throw ModuleError(path_, record, problem);
   }
 
-  Record record(std::uint64_t address, std::size_t size, const std::string& name, bool writable = false) const {
-    std::vector<std::uint8_t> bytes(size);
-    if (!memory_.read(address, bytes.data(), size)) fail(name, "lies outside the module's image");
-    if (writable && !memory_.is_writable(address, size)) fail(name, "lies outside the module's data");
-    return Record(memory_, address, std::move(bytes));
+  // A record known to lie wholly in the module (in its writable data, when the host fills fields of it).
+  RecordView record(ModuleAddress address, const RecordSize& size, const std::string& name,
+                    bool writable = false) const {
+    std::vector<std::uint8_t> scratch(size.bytes(memory_.pointer_size()));
+    if (!memory_.read(address, scratch.data(), scratch.size())) fail(name, "lies outside the module's image");
+    if (writable && !memory_.is_writable(address, scratch.size())) fail(name, "lies outside the module's data");
+    return RecordView(memory_, address);
   }
 
-  std::uint64_t pointer(std::uint64_t address, const std::string& name, const std::string& field) const {
-    const PointerWord word = memory_.pointer_at(address);
-    if (!word.problem.empty()) fail(name, field + " " + word.problem);
+  ModuleAddress pointer(const RecordView& r, const Field& field, const std::string& name, const std::string& what,
+                        std::size_t index = 0) const {
+    const PointerWord word = r.pointer(field, index);
+    if (!word.problem.empty()) fail(name, what + " " + word.problem);
     return word.target;
   }
 
-  std::uint64_t code_pointer(std::uint64_t address, const std::string& name, const std::string& field,
-                             bool may_be_null) const {
-    const std::uint64_t target = pointer(address, name, field);
+  ModuleAddress code(const RecordView& r, const Field& field, const std::string& name, const std::string& what,
+                     bool may_be_null) const {
+    const ModuleAddress target = pointer(r, field, name, what);
     if (target == 0 && may_be_null) return 0;
-    if (!memory_.is_code(target)) fail(name, field + " points outside the module's code");
+    if (!memory_.is_code(target)) fail(name, what + " points outside the module's code");
     return target;
   }
 
-  DecodedVariable variable(const Record& r, std::size_t offset) const {
-    const auto& v = layout_.variable;
-    return {r.at<std::uint32_t>(offset + v.variable_id), r.host_word(offset + v.host_owned_a),
-            r.host_word(offset + v.host_owned_b), r.at<double>(offset + v.current_value),
-            r.at<std::uint64_t>(offset + v.host_owned_tail)};
+  static DecodedVariable variable(const RecordView& v) {
+    const auto& l = kVariableLayout;
+    std::uint64_t tail = 0;
+    v.read_bytes(v.address_of(l.host_owned_tail), &tail, sizeof tail, l.host_owned_tail.name);
+    return {v.word(l.variable_id), v.host_word(l.host_owned_a), v.host_word(l.host_owned_b), v.real(l.current_value),
+            tail};
   }
 
-  void linkage(StaticModule& out, std::uint64_t address) const {
-    const auto& l = layout_.linkage;
-    const Record r = record(address, l.size, "Linkage");
+  static std::vector<std::uint32_t> words(const RecordView& r, const Field& field) {
+    std::vector<std::uint32_t> out(field.count);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = r.word(field, i);
+    return out;
+  }
+
+  static std::vector<std::uint64_t> host_words(const RecordView& r, const Field& field) {
+    std::vector<std::uint64_t> out(field.count);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = r.host_word(field, i);
+    return out;
+  }
+
+  void linkage(StaticModule& out, ModuleAddress address) const {
+    const auto& l = kLinkageLayout;
+    const RecordView r = record(address, l.size, "Linkage");
     DecodedLinkage& linkage = out.linkage;
     linkage.address = address;
-    linkage.module_kind = r.at<std::uint32_t>(l.module_kind);
-    linkage.load = code_pointer(address + l.load, "Linkage", "load routine", false);
-    linkage.unload = code_pointer(address + l.unload, "Linkage", "unload routine", false);
-    for (std::size_t i = 0; i < 3; ++i) linkage.zero[i] = r.at<std::uint32_t>(l.zero + 4 * i);
+    linkage.module_kind = r.word(l.module_kind);
+    linkage.load = code(r, l.load, "Linkage", "load routine", false);
+    linkage.unload = code(r, l.unload, "Linkage", "unload routine", false);
+    for (std::size_t i = 0; i < linkage.zero.size(); ++i) linkage.zero[i] = r.word(l.zero, i);
     for (std::size_t i = 0;; ++i) {
       if (i == kMaxGauges) fail("Linkage", "gauge list has no end within " + std::to_string(kMaxGauges) + " entries");
-      linkage.gauges.push_back(pointer(address + l.gauges + i * layout_.pointer, "Linkage", "gauge list entry " + std::to_string(i)));
+      linkage.gauges.push_back(pointer(r, l.gauges, "Linkage", "gauge list entry " + std::to_string(i), i));
       if (linkage.gauges.back() == 0) break;
     }
     if (linkage.gauges.size() == 1) fail("Linkage", "gauge list is empty");
   }
 
-  void import_table(StaticModule& out, std::uint64_t address) const {
-    const auto& e = layout_.import_entry;
+  void import_table(StaticModule& out, ModuleAddress address) const {
+    const auto& e = kImportEntryLayout;
     out.import_table_address = address;
     for (std::size_t i = 0;; ++i) {
       if (i == kMaxImports) fail("ImportTable", "has no terminator within " + std::to_string(kMaxImports) + " entries");
-      const std::uint64_t at = address + i * e.size;
-      const Record r = record(at, e.size, "ImportTable", true);
-      out.import_table.push_back({r.at<std::uint32_t>(e.id), pointer(at + e.services, "ImportTable", "entry " + std::to_string(i))});
+      const RecordView entry = record(RecordView(memory_, address).next(e.size, i).address(), e.size, "ImportTable", true);
+      out.import_table.push_back({entry.word(e.id), pointer(entry, e.services, "ImportTable", "entry " + std::to_string(i))});
       if (out.import_table.back().id == 0) break;
     }
   }
 
   void descriptor(StaticModule& out) const {
-    const auto& d = layout_.descriptor;
-    const std::uint64_t address = out.linkage.gauges.front();
-    const Record r = record(address, d.size, "GaugeDescriptor", true);
+    const auto& d = kDescriptorLayout;
+    const ModuleAddress address = out.linkage.gauges.front();
+    const RecordView r = record(address, d.size, "GaugeDescriptor", true);
     DecodedDescriptor& descriptor = out.descriptor;
     descriptor.address = address;
-    descriptor.version = r.at<std::uint32_t>(d.version);
-    const std::uint64_t name = pointer(address + d.name, "GaugeDescriptor", "name");
+    descriptor.version = r.word(d.version);
+    const ModuleAddress name = pointer(r, d.name, "GaugeDescriptor", "name");
     if (!read_string(name, descriptor.name)) fail("GaugeDescriptor", "name is not a string inside the module");
     const std::string record_name = "gauge \"" + descriptor.name + "\"";
-    descriptor.root_cell = pointer(address + d.root_cell, record_name, "root cell");
-    static const char* const routines[] = {"gauge_query", "gauge_install", "gauge_init", "gauge_update",
-                                           "gauge_generate", "gauge_draw", "gauge_kill"};
-    for (std::size_t i = 0; i < 7; ++i)
-      descriptor.routines[i] = code_pointer(address + d.query + i * layout_.pointer, record_name, routines[i], false);
-    descriptor.zero_after_routines = r.at<std::uint32_t>(d.zero_after_routines);
-    descriptor.default_size = r.at<std::uint32_t>(d.default_size);
-    for (std::size_t i = 0; i < 10; ++i) descriptor.zero_tail[i] = r.at<std::uint32_t>(d.zero_tail + 4 * i);
+    descriptor.root_cell = pointer(r, d.root_cell, record_name, "root cell");
+    const Field* routines[] = {&d.query, &d.install, &d.init, &d.update, &d.generate, &d.draw, &d.kill};
+    for (std::size_t i = 0; i < std::size(routines); ++i)
+      descriptor.routines[i] = code(r, *routines[i], record_name, kRoutineNames[i], false);
+    descriptor.zero_after_routines = r.word(d.zero_after_routines);
+    descriptor.default_size = r.word(d.default_size);
+    for (std::size_t i = 0; i < descriptor.zero_tail.size(); ++i) descriptor.zero_tail[i] = r.word(d.zero_tail, i);
   }
 
-  bool read_string(std::uint64_t address, std::string& out) const {
+  bool read_string(ModuleAddress address, std::string& out) const {
     out.clear();
     for (std::size_t i = 0; i <= kMaxNameLength; ++i) {
       char c = 0;
@@ -147,22 +125,22 @@ class Decoder {
 
   void tree(StaticModule& out) const {
     const std::string record_name = "gauge \"" + out.descriptor.name + "\"";
-    const std::uint64_t root = pointer(out.descriptor.root_cell, record_name, "root cell");
-    visit(out, root, -1, 0, "root element");
+    const PointerWord root = memory_.pointer_at(out.descriptor.root_cell);
+    if (!root.problem.empty()) fail(record_name, "root cell " + root.problem);
+    visit(out, root.target, -1, 0, "root element");
   }
 
-  void visit(StaticModule& out, std::uint64_t address, int parent, int depth, const std::string& where) const {
-    const auto& b = layout_.base;
+  void visit(StaticModule& out, ModuleAddress address, int parent, int depth, const std::string& where) const {
+    const auto& b = kElementBaseLayout;
     if (address == 0) fail(where, "is a null pointer");
-    if (!memory_.is_writable(address, b.size)) fail(where, "points outside the module's data");
+    if (!memory_.is_writable(address, b.size.bytes(memory_.pointer_size()))) fail(where, "points outside the module's data");
     for (const DecodedElement& seen : out.elements)
       if (seen.address == address) fail(where, "closes a cycle in the element tree");
     if (out.elements.size() == kMaxElements) fail(where, "lies deeper than " + std::to_string(kMaxElements) + " elements");
-    std::uint32_t kind = 0;
-    memory_.read(address, &kind, 4);
-    const std::size_t size = record_size(kind);
-    if (size == 0) fail(where, "has unknown element kind " + std::to_string(kind));
-    const Record r = record(address, size, where, true);
+    const std::uint32_t kind = RecordView(memory_, address).word(b.kind);
+    const RecordSize* size = element_record_size(kind);
+    if (size == nullptr) fail(where, "has unknown element kind " + std::to_string(kind));
+    const RecordView r = record(address, *size, where, true);
 
     const int index = int(out.elements.size());
     out.elements.emplace_back();
@@ -175,160 +153,148 @@ class Decoder {
     }
     const std::string name = describe_decoded_element(out, index);
     DecodedElement e = out.elements.back();
-    e.bitmap_id = r.at<std::int32_t>(b.bitmap_id);
+    e.bitmap_id = r.signed_word(b.bitmap_id);
     e.placement = r.point(b.placement);
     e.host_owned_a = r.host_word(b.host_owned_a);
     e.host_owned_b = r.host_word(b.host_owned_b);
     e.anchor = r.point(b.anchor);
-    e.descriptor = pointer(address + b.descriptor, name, "owning descriptor");
+    e.descriptor = pointer(r, b.descriptor, name, "owning descriptor");
     e.host_owned_c = r.host_word(b.host_owned_c);
-    e.children_address = pointer(address + b.children, name, "child list");
-    e.failures_address = pointer(address + b.failures, name, "failure list");
-    e.paint_flags = r.at<std::uint32_t>(b.paint_flags);
-    e.instrument_flags = r.at<std::uint32_t>(b.instrument_flags);
-    e.zero = r.at<std::uint32_t>(b.zero);
+    e.children_address = pointer(r, b.children, name, "child list");
+    e.failures_address = pointer(r, b.failures, name, "failure list");
+    e.paint_flags = r.word(b.paint_flags);
+    e.instrument_flags = r.word(b.instrument_flags);
+    e.zero = r.word(b.zero);
     failures(e, name);
     kind_fields(e, r, name);
     out.elements[std::size_t(index)] = e;
 
     if (e.children_address == 0) return;
+    const RecordView children(memory_, e.children_address);
+    const Field child_entry{.name = "child list entry", .kind = FieldKind::Pointer, .at32 = 0, .at64 = 0};
     for (std::size_t i = 0;; ++i) {
       if (i == kMaxChildren) fail(name, "child list has no end within " + std::to_string(kMaxChildren) + " entries");
-      const std::uint64_t child = pointer(e.children_address + i * layout_.pointer, name, "child list entry " + std::to_string(i));
+      const ModuleAddress child = pointer(children, child_entry, name, "child list entry " + std::to_string(i), i);
       if (child == 0) break;
       out.elements[std::size_t(index)].children.push_back(int(out.elements.size()));
       visit(out, child, index, depth + 1, "child " + std::to_string(i) + " of " + name);
     }
   }
 
-  std::size_t record_size(std::uint32_t kind) const {
-    switch (kind) {
-      case kStaticImageElement: return layout_.image.size;
-      case kNeedleElement: return layout_.needle.size;
-      case kStringElement: return layout_.string.size;
-      case kIconElement: return layout_.icon.size;
-      case kSpriteElement: return layout_.sprite.size;
-      default: return 0;
-    }
-  }
-
   void failures(DecodedElement& e, const std::string& name) const {
     if (e.failures_address == 0) return;
-    const auto& f = layout_.failure;
+    const auto& f = kFailureLayout;
+    const RecordView list(memory_, e.failures_address);
     for (std::size_t i = 0;; ++i) {
       if (i == kMaxFailures) fail(name, "failure list has no end within " + std::to_string(kMaxFailures) + " entries");
-      std::vector<std::uint8_t> bytes(f.size);
-      if (!memory_.read(e.failures_address + i * f.size, bytes.data(), f.size)) fail(name, "failure list runs outside the module");
-      const Record r(memory_, 0, std::move(bytes));
-      e.failures.push_back({r.at<std::uint32_t>(f.system), r.at<std::uint32_t>(f.response), r.at<std::uint32_t>(f.zero)});
+      const RecordView entry = list.next(f.size, i);
+      std::vector<std::uint8_t> scratch(f.size.bytes(memory_.pointer_size()));
+      if (!memory_.read(entry.address(), scratch.data(), scratch.size())) fail(name, "failure list runs outside the module");
+      e.failures.push_back({entry.word(f.system), entry.word(f.response), entry.word(f.zero)});
       if (e.failures.back().system == 0 && e.failures.back().response == 0) return;
     }
   }
 
-  DecodedSpriteGroup group(const Record& r, std::size_t offset, const std::string& name, const char* which) const {
-    const auto& g = layout_.sprite_group;
-    return {variable(r, offset + g.input),
-            code_pointer(r.address() + offset + g.input_callback, name, std::string(which) + " input callback", true),
-            r.at<double>(offset + g.factor)};
+  DecodedSpriteGroup group(const RecordView& g, const std::string& name, const char* which) const {
+    const auto& l = kSpriteGroupLayout;
+    return {variable(g.record(l.input)), code(g, l.input_callback, name, std::string(which) + " input callback", true),
+            g.real(l.factor)};
   }
 
-  void kind_fields(DecodedElement& e, const Record& r, const std::string& name) const {
-    const std::uint64_t at = r.address();
+  void kind_fields(DecodedElement& e, const RecordView& r, const std::string& name) const {
     switch (e.kind) {
       case kStaticImageElement: {
-        const auto& l = layout_.image;
-        e.image = DecodedImage{r.host_word(l.host_image_record), r.host_words(l.host_owned, 4)};
+        const auto& l = kStaticImageLayout;
+        e.image = DecodedImage{r.host_word(l.host_image_record), host_words(r, l.host_owned)};
         break;
       }
       case kNeedleElement: {
-        const auto& l = layout_.needle;
+        const auto& l = kNeedleLayout;
         DecodedNeedle n;
-        n.input = variable(r, l.input);
-        n.input_callback = code_pointer(at + l.input_callback, name, "input callback", true);
-        n.transform_callback = code_pointer(at + l.transform_callback, name, "value transform callback", true);
-        n.zero = {r.at<std::uint32_t>(l.zero), r.at<std::uint32_t>(l.zero + 4)};
+        n.input = variable(r.record(l.input));
+        n.input_callback = code(r, l.input_callback, name, "input callback", true);
+        n.transform_callback = code(r, l.transform_callback, name, "value transform callback", true);
+        n.zero = {r.word(l.zero, 0), r.word(l.zero, 1)};
         n.auxiliary = r.point(l.auxiliary);
-        n.scale_length = r.at<std::uint32_t>(l.scale_length);
-        n.turn_rate_limit = r.at<std::int32_t>(l.turn_rate_limit);
-        n.host_owned = r.host_words(l.host_owned, 25);
-        const std::uint64_t scale = pointer(at + l.scale, name, "scale table");
+        n.scale_length = r.word(l.scale_length);
+        n.turn_rate_limit = r.signed_word(l.turn_rate_limit);
+        n.host_owned = host_words(r, l.host_owned);
+        const ModuleAddress scale = pointer(r, l.scale, name, "scale table");
         if (n.scale_length > kMaxScaleLength) fail(name, "scale length " + std::to_string(n.scale_length) + " is too long");
         if (scale == 0 && n.scale_length != 0) fail(name, "scale table is a null pointer");
-        const auto& p = layout_.scale_point;
+        const auto& p = kScalePointLayout;
+        const RecordView table(memory_, scale);
+        std::vector<std::uint8_t> scratch(p.size.bytes(memory_.pointer_size()));
         for (std::uint32_t i = 0; i < n.scale_length; ++i) {
-          std::vector<std::uint8_t> bytes(p.size);
-          if (!memory_.read(scale + i * p.size, bytes.data(), p.size)) fail(name, "scale table runs outside the module");
-          const Record entry(memory_, 0, std::move(bytes));
-          n.scale.push_back({entry.point(p.dial), entry.at<double>(p.value), entry.at<double>(p.angle)});
+          const RecordView entry = table.next(p.size, i);
+          if (!memory_.read(entry.address(), scratch.data(), scratch.size())) fail(name, "scale table runs outside the module");
+          n.scale.push_back({entry.point(p.dial), entry.real(p.value), entry.real(p.angle)});
         }
         e.needle = std::move(n);
         break;
       }
       case kSpriteElement: {
-        const auto& l = layout_.sprite;
-        e.sprite = DecodedSprite{group(r, l.horizontal, name, "horizontal"),
-                                 group(r, l.vertical, name, "vertical"),
-                                 group(r, l.turn, name, "turn"),
-                                 r.at<float>(l.magnification_x),
-                                 r.at<float>(l.magnification_y),
+        const auto& l = kSpriteLayout;
+        e.sprite = DecodedSprite{group(r.record(l.horizontal), name, "horizontal"),
+                                 group(r.record(l.vertical), name, "vertical"),
+                                 group(r.record(l.turn), name, "turn"),
+                                 r.real32(l.magnification_x),
+                                 r.real32(l.magnification_y),
                                  r.point(l.window_reference),
-                                 r.host_words(l.host_owned, 31)};
+                                 host_words(r, l.host_owned)};
         break;
       }
       case kStringElement: {
-        const auto& l = layout_.string;
+        const auto& l = kStringLayout;
         DecodedString s;
-        s.input = variable(r, l.input);
-        s.zero_a = r.words(l.zero_a, 23);
-        s.transform_callback = code_pointer(at + l.transform_callback, name, "value transform callback", true);
+        s.input = variable(r.record(l.input));
+        s.zero_a = words(r, l.zero_a);
+        s.transform_callback = code(r, l.transform_callback, name, "value transform callback", true);
         s.text_buffer = r.host_word(l.text_buffer);
         s.host_owned = r.host_word(l.host_owned);
-        s.box_width = r.at<std::int32_t>(l.box_width);
-        s.box_height = r.at<std::int32_t>(l.box_height);
-        s.zero_b = r.words(l.zero_b, 2);
-        s.ink_colour = r.at<std::uint32_t>(l.ink_colour);
-        s.paper_colour = r.at<std::uint32_t>(l.paper_colour);
-        s.accent_colour = r.at<std::uint32_t>(l.accent_colour);
-        s.zero_c = r.words(l.zero_c, 7);
-        char face[32];
-        for (std::size_t i = 0; i < sizeof face; ++i) face[i] = r.at<char>(l.typeface + i);
-        s.typeface.assign(face, strnlen(face, sizeof face));
-        s.typeface_weight = r.at<std::uint32_t>(l.typeface_weight);
-        s.character_set = r.at<std::uint32_t>(l.character_set);
-        s.layout_flags = r.at<std::uint32_t>(l.layout_flags);
-        s.character_count = r.at<std::uint32_t>(l.character_count);
-        s.zero_d = r.words(l.zero_d, 4);
+        s.box_width = r.signed_word(l.box_width);
+        s.box_height = r.signed_word(l.box_height);
+        s.zero_b = words(r, l.zero_b);
+        s.ink_colour = r.word(l.ink_colour);
+        s.paper_colour = r.word(l.paper_colour);
+        s.accent_colour = r.word(l.accent_colour);
+        s.zero_c = words(r, l.zero_c);
+        s.typeface = r.text(l.typeface);
+        s.typeface_weight = r.word(l.typeface_weight);
+        s.character_set = r.word(l.character_set);
+        s.layout_flags = r.word(l.layout_flags);
+        s.character_count = r.word(l.character_count);
+        s.zero_d = words(r, l.zero_d);
         e.text = std::move(s);
         break;
       }
       case kIconElement: {
-        const auto& l = layout_.icon;
-        e.icon = DecodedIcon{variable(r, l.input), code_pointer(at + l.input_callback, name, "input callback", true),
-                             r.words(l.zero_a, 5), r.at<std::uint32_t>(l.picture_count), r.words(l.zero_b, 5)};
+        const auto& l = kIconLayout;
+        e.icon = DecodedIcon{variable(r.record(l.input)), code(r, l.input_callback, name, "input callback", true),
+                             words(r, l.zero_a), r.word(l.picture_count), words(r, l.zero_b)};
         break;
       }
       default: break;
     }
   }
 
-  std::vector<DecodedRegion> regions(std::uint64_t address) const {
-    const auto& l = layout_.region;
+  std::vector<DecodedRegion> regions(ModuleAddress address) const {
+    const auto& l = kRegionLayout;
     std::vector<DecodedRegion> out;
     int open = 0;
+    const RecordView list(memory_, address);
     for (std::size_t i = 0; i < kMaxRegions; ++i) {
       const std::string name = "mouse region " + std::to_string(i);
-      const std::uint64_t at = address + i * l.size;
-      const Record r = record(at, l.size, name);
+      const RecordView r = record(list.next(l.size, i).address(), l.size, name);
       DecodedRegion region;
-      region.kind = r.at<std::uint32_t>(l.kind);
-      region.box = {r.at<std::int32_t>(l.box), r.at<std::int32_t>(l.box + 4), r.at<std::int32_t>(l.box + 8),
-                    r.at<std::int32_t>(l.box + 12)};
-      region.cursor = r.at<std::int32_t>(l.cursor);
-      region.help_text = r.at<std::uint32_t>(l.help_text);
-      region.event_flags = r.at<std::uint32_t>(l.event_flags);
-      region.key_event = r.at<std::uint32_t>(l.key_event);
-      region.handler = code_pointer(at + l.handler, name, "handler", true);
-      region.zero = r.at<std::uint32_t>(l.zero);
+      region.kind = r.word(l.kind);
+      region.box = r.box(l.box);
+      region.cursor = r.signed_word(l.cursor);
+      region.help_text = r.word(l.help_text);
+      region.event_flags = r.word(l.event_flags);
+      region.key_event = r.word(l.key_event);
+      region.handler = code(r, l.handler, name, "handler", true);
+      region.zero = r.word(l.zero);
       out.push_back(region);
       switch (region.kind) {
         case kRegionListEnd:
@@ -350,7 +316,6 @@ class Decoder {
 
  private:
   const ModuleMemory& memory_;
-  const RecordLayout& layout_;
   const std::string& path_;
 };
 
@@ -363,7 +328,7 @@ std::string describe_decoded_element(const StaticModule& module, int index) {
   return text + ")";
 }
 
-StaticModule decode_records(const ModuleMemory& memory, std::uint64_t linkage, std::uint64_t import_table,
+StaticModule decode_records(const ModuleMemory& memory, ModuleAddress linkage, ModuleAddress import_table,
                             const std::string& path) {
   const Decoder decoder(memory, path);
   StaticModule out;
@@ -376,34 +341,6 @@ StaticModule decode_records(const ModuleMemory& memory, std::uint64_t linkage, s
   return out;
 }
 
-std::vector<DecodedRegion> decode_region_list(const ModuleMemory& memory, std::uint64_t address, const std::string& path) {
+std::vector<DecodedRegion> decode_region_list(const ModuleMemory& memory, ModuleAddress address, const std::string& path) {
   return Decoder(memory, path).regions(address);
-}
-
-StaticModule decode_module_file(const ModuleFile& file) {
-  std::uint64_t linkage = 0, import_table = 0;
-  const auto exports = file.exports();
-  for (const auto& [name, target] : {std::pair<const char*, std::uint64_t*>{"Linkage", &linkage}, {"ImportTable", &import_table}}) {
-    const auto it = std::find_if(exports.begin(), exports.end(), [&](const ModuleExport& e) { return e.name == name; });
-    if (it == exports.end()) throw ModuleError(file.path(), name, "is not exported: the file is not a gauge module");
-    if (!it->is_data) throw ModuleError(file.path(), name, "is exported as code, not as a data record");
-    *target = it->address;
-  }
-  StaticModule out = decode_records(file, linkage, import_table, file.path());
-
-  const RegionSearch search = find_region_list(file, out);
-  out.regions_source = search.explanation;
-  if (search.address) {
-    out.regions = decode_region_list(file, *search.address, file.path());
-    out.regions_address = *search.address;
-  }
-
-  for (const auto& [id, bytes] : file.bitmap_bytes()) {
-    try {
-      out.bitmaps.emplace(id, file.bitmaps_have_file_header() ? decode_bmp_file(bytes) : decode_dib(bytes));
-    } catch (const std::exception& e) {
-      throw ModuleError(file.path(), "bitmap " + std::to_string(id), e.what());
-    }
-  }
-  return out;
 }

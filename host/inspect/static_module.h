@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "frame/panel_services.h"
-#include "host/bitmap.h"
-#include "host/module_memory.h"
-
-class ModuleFile;
+#include "host/inspect/bitmap.h"
+#include "host/inspect/module_memory.h"
 
 struct DecodedVariable {
   std::uint32_t variable_id = 0;
@@ -183,9 +181,5 @@ StaticModule decode_records(const ModuleMemory& memory, std::uint64_t linkage, s
 
 // The mouse-region list at address, up to and including its list end.
 std::vector<DecodedRegion> decode_region_list(const ModuleMemory& memory, std::uint64_t address, const std::string& path);
-
-// Everything a module file holds: its records, its region list if the code
-// reveals it, and its bitmaps.
-StaticModule decode_module_file(const ModuleFile& file);
 
 std::string describe_decoded_element(const StaticModule& module, int index);

@@ -1,7 +1,4 @@
-#include "host/module_image.h"
-
-#include <algorithm>
-#include <cstring>
+#include "host/load/module_image.h"
 
 const ModuleImage::Segment* ModuleImage::segment_of(const void* p, std::size_t size) const {
   const auto at = reinterpret_cast<std::uintptr_t>(p);
@@ -20,14 +17,4 @@ bool ModuleImage::holds_writable(const void* p, std::size_t size) const {
 bool ModuleImage::holds_code(const void* function) const {
   const Segment* s = segment_of(function, 1);
   return s != nullptr && s->executable;
-}
-
-bool ModuleImage::read_string(const char* p, std::size_t max_length, std::string& out) const {
-  const Segment* s = segment_of(p, 1);
-  if (s == nullptr) return false;
-  const std::size_t room = std::min<std::size_t>(max_length + 1, s->end - reinterpret_cast<std::uintptr_t>(p));
-  const std::size_t length = strnlen(p, room);
-  if (length == room) return false;
-  out.assign(p, length);
-  return true;
 }

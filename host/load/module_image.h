@@ -24,15 +24,10 @@ class ModuleImage {
   bool holds(const void* p, std::size_t size) const;
   bool holds_writable(const void* p, std::size_t size) const;
   bool holds_code(const void* function) const;
-  // The NUL-terminated string at p, if it and its NUL lie in the image within max_length.
-  bool read_string(const char* p, std::size_t max_length, std::string& out) const;
 
-  template <typename Function>
-  bool holds_function(Function f) const {
-    return holds_code(reinterpret_cast<const void*>(f));
-  }
+  // The segment holding all size bytes at p, or null.
+  const Segment* segment_of(const void* p, std::size_t size) const;
 
  private:
-  const Segment* segment_of(const void* p, std::size_t size) const;
   std::vector<Segment> segments_;
 };

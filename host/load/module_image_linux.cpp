@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/module_image.h"
+#include "host/load/module_image.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The image of a Windows module: the sections its PE headers lay out in memory.
 #include <windows.h>
 
-#include "host/module_image.h"
+#include "host/load/module_image.h"
 
 ModuleImage ModuleImage::of_library(void* handle) {
   const auto base = reinterpret_cast<std::uintptr_t>(handle);

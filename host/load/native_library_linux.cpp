@@ -1,11 +1,12 @@
-// Loading a native module: its file is checked as an ELF shared library before
-// dlopen may run any of its code, and its bitmaps come from the file's bitmap section.
+// A native module: its file is checked as an ELF shared library before dlopen
+// may run any of its code, and its bitmaps come from the file's bitmap section.
 #include <dlfcn.h>
 
-#include "host/bitmap_pack.h"
-#include "host/elf_file.h"
-#include "host/loaded_module.h"
-#include "host/module_error.h"
+#include "frame/module_records.h"
+#include "host/inspect/bitmap_pack.h"
+#include "host/inspect/elf_file.h"
+#include "host/inspect/module_error.h"
+#include "host/load/native_library.h"
 
 namespace {
 
@@ -18,22 +19,22 @@ void require_data_symbol(const ElfFile& elf, const std::string& path, const char
                                       std::to_string(size) + ")");
 }
 
+ModuleAddress address_of(void* p) { return ModuleAddress(reinterpret_cast<std::uintptr_t>(p)); }
+
 }  // namespace
 
-std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path) {
-  // Everything that can be checked from the file is checked before any of its code may run.
+std::map<std::int32_t, Bitmap> check_library_file(const std::string& path) {
   const ElfFile elf = ElfFile::read(path);
-  require_data_symbol(elf, path, "Linkage", sizeof(struct Linkage));
-  require_data_symbol(elf, path, "ImportTable", sizeof(struct ImportTable));
+  require_data_symbol(elf, path, "Linkage", kLinkageLayout.size.bytes(sizeof(void*)));
+  require_data_symbol(elf, path, "ImportTable", kImportTableLayout.size.bytes(sizeof(void*)));
   const auto section = elf.section(kBitmapSectionName);
   if (!section) throw ModuleError(path, "bitmap resources", "the module carries no bitmap section");
 
-  std::unique_ptr<LoadedModule> module(new LoadedModule());
-  module->path_ = path;
+  std::map<std::int32_t, Bitmap> bitmaps;
   try {
     for (auto& [id, bytes] : read_bitmap_pack(*section)) {
       try {
-        module->bitmaps_.emplace(id, decode_bmp_file(bytes));
+        bitmaps.emplace(id, decode_bmp_file(bytes));
       } catch (const std::exception& e) {
         throw ModuleError(path, "bitmap " + std::to_string(id), e.what());
       }
@@ -43,19 +44,15 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path) {
   } catch (const std::exception& e) {
     throw ModuleError(path, "bitmap resources", e.what());
   }
-
-  module->handle_ = dlopen(path.find('/') == std::string::npos ? ("./" + path).c_str() : path.c_str(),
-                           RTLD_NOW | RTLD_LOCAL);
-  if (module->handle_ == nullptr) throw ModuleError(path, "file", std::string("cannot be loaded: ") + dlerror());
-  module->image_ = ModuleImage::of_library(module->handle_);
-  module->linkage_ = static_cast<struct Linkage*>(dlsym(module->handle_, "Linkage"));
-  module->imports_ = static_cast<struct ImportTable*>(dlsym(module->handle_, "ImportTable"));
-  module->check_records();
-  module->check_bitmaps();
-  return module;
+  return bitmaps;
 }
 
-LoadedModule::~LoadedModule() {
-  if (handle_ != nullptr) dlclose(handle_);
+std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path) {
+  void* handle = dlopen(path.find('/') == std::string::npos ? ("./" + path).c_str() : path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) throw ModuleError(path, "file", std::string("cannot be loaded: ") + dlerror());
+  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, ModuleImage::of_library(handle),
+                                                          address_of(dlsym(handle, "Linkage")),
+                                                          address_of(dlsym(handle, "ImportTable"))));
 }
 
+NativeLibrary::~NativeLibrary() { dlclose(handle_); }

@@ -1,6 +1,6 @@
-// Loading a Windows module: the file is first mapped inertly, with nothing of it
-// run, to check its exports and read its bitmap resources; only then does
-// LoadLibrary load it for use.
+// A Windows module: the file is first mapped inertly, with nothing of it run, to
+// check its exports and read its bitmap resources; only then does LoadLibrary
+// load it for use.
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -9,8 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "host/loaded_module.h"
-#include "host/module_error.h"
+#include "frame/module_records.h"
+#include "host/load/native_library.h"
+#include "host/inspect/module_error.h"
 
 namespace {
 
@@ -140,35 +141,26 @@ std::map<std::int32_t, Bitmap> read_bitmap_resources(HMODULE module, const std::
   return bitmaps;
 }
 
-template <typename Record>
-Record* exported_record(HMODULE module, const char* name) {
-  return reinterpret_cast<Record*>(reinterpret_cast<std::uintptr_t>(GetProcAddress(module, name)));
+ModuleAddress exported_record(HMODULE module, const char* name) {
+  return ModuleAddress(reinterpret_cast<std::uintptr_t>(GetProcAddress(module, name)));
 }
 
 }  // namespace
 
-std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path) {
-  std::unique_ptr<LoadedModule> module(new LoadedModule());
-  module->path_ = path;
-  {
-    // Everything that can be checked from the file is checked before any of its code may run.
-    const InertImage inert(path);
-    inert.require_data_export("Linkage", sizeof(struct Linkage));
-    inert.require_data_export("ImportTable", sizeof(struct ImportTable));
-    module->bitmaps_ = read_bitmap_resources(inert.handle(), path);
-  }
+std::map<std::int32_t, Bitmap> check_library_file(const std::string& path) {
+  // Everything that can be checked from the file is checked before any of its code may run.
+  const InertImage inert(path);
+  inert.require_data_export("Linkage", kLinkageLayout.size.bytes(sizeof(void*)));
+  inert.require_data_export("ImportTable", kImportTableLayout.size.bytes(sizeof(void*)));
+  return read_bitmap_resources(inert.handle(), path);
+}
 
+std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path) {
   HMODULE handle = LoadLibraryA(path.c_str());
   if (handle == nullptr) throw ModuleError(path, "file", "cannot be loaded: " + last_error());
-  module->handle_ = handle;
-  module->image_ = ModuleImage::of_library(handle);
-  module->linkage_ = exported_record<struct Linkage>(handle, "Linkage");
-  module->imports_ = exported_record<struct ImportTable>(handle, "ImportTable");
-  module->check_records();
-  module->check_bitmaps();
-  return module;
+  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, ModuleImage::of_library(handle),
+                                                          exported_record(handle, "Linkage"),
+                                                          exported_record(handle, "ImportTable")));
 }
 
-LoadedModule::~LoadedModule() {
-  if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
-}
+NativeLibrary::~NativeLibrary() { FreeLibrary(static_cast<HMODULE>(handle_)); }

@@ -1,4 +1,4 @@
-#include "host/element_state.h"
+#include "host/run/element_state.h"
 
 FailureResponse failure_response_for(std::uint32_t response_code) {
   switch (response_code) {

@@ -2,11 +2,11 @@
 // What the host knows about one element of the installed tree: the values it
 // computed at the last update, and the host-side buffers it lent the element.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/element_records.h"
+#include "host/inspect/module_memory.h"
 
 // The record the background's first host-owned word points at.
 struct HostImageRecord {
@@ -16,6 +16,11 @@ struct HostImageRecord {
   std::int32_t height;
 };
 inline constexpr std::uint32_t kHostImageSignature = 0x474D4948;  // "HIMG"
+
+// A string's text buffer is lent with guard bytes after it, checked after every
+// call of its callback, so a write past the buffer is seen.
+inline constexpr std::size_t kTextGuardBytes = 16;
+inline constexpr std::uint8_t kTextGuardByte = 0xA5;
 
 // What a failed system does to an element, by the response code in its failure list.
 enum class FailureResponse {
@@ -30,7 +35,8 @@ FailureResponse failure_response_for(std::uint32_t response_code);
 const char* failure_response_name(FailureResponse response);
 
 struct ElementState {
-  ElementBase* element = nullptr;
+  ModuleAddress address = 0;  // the element's record in the module
+  std::uint32_t kind = 0;
   int parent = -1;
   int depth = 0;
 
@@ -46,6 +52,8 @@ struct ElementState {
   int picture = 0;                  // icon: the picture shown
   FailureResponse failure = FailureResponse::None;
 
-  std::vector<char> text_buffer;  // string: lent to the element, with a guard after it
-  std::unique_ptr<HostImageRecord> image_record;  // static image: lent to the element
+  std::vector<ScalePoint> scale;    // needle: its scale table as last read
+
+  ModuleAddress text_buffer = 0;   // string: lent to the element, with a guard after it
+  ModuleAddress image_record = 0;  // static image: the HostImageRecord lent to the element
 };

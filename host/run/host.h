@@ -2,16 +2,22 @@
 // The stand-in host: loads one gauge module, hands it the panel services, keeps
 // the simulation variables, drives the gauge's life cycle, computes what every
 // element shows, hit-tests clicks, and records every call in a trace.
+//
+// It reads and writes the module's records only through the module's memory,
+// field by field by the layout tables, and enters module code only through the
+// module's call gate: the same runtime drives any form of module.
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "host/element_state.h"
-#include "host/loaded_module.h"
-#include "host/simulation.h"
-#include "host/trace.h"
+#include "host/inspect/record_view.h"
+#include "host/load/loaded_module.h"
+#include "host/load/service_sink.h"
+#include "host/run/element_state.h"
+#include "host/run/simulation.h"
+#include "host/run/trace.h"
 
 // Mouse-event bits the host gives a click; a child region answers the clicks
 // whose bits it shares.
@@ -28,7 +34,7 @@ struct ClickResult {
   KeyEvent event{};   // the key event the host sent for a key-event region
 };
 
-class Host {
+class Host final : private ServiceSink {
  public:
   Host();
   ~Host();
@@ -66,54 +72,60 @@ class Host {
   const LoadedModule& module() const { return *module_; }
   // The installed elements in walking order; empty before install and after kill.
   const std::vector<ElementState>& elements() const { return states_; }
-  const MouseRegion* installed_regions() const { return regions_; }
-  std::size_t region_count() const { return region_count_; }
+  // An element's record, read and written through the module's memory.
+  RecordView record(const ElementState& state) const { return {module_->memory(), state.address}; }
+  // The region list the module installed, 0 before.
+  ModuleAddress installed_regions() const { return regions_; }
   int updates() const { return updates_; }
 
-  // The panel services, reached from the module through the services table.
-  void service_query_elements(ElementBase* root);
-  void service_install_elements(ElementBase* root, std::uint32_t install_value);
-  void service_init_elements(ElementBase* root);
-  void service_update_elements(ElementBase* root);
-  void service_generate_elements(ElementBase* root, std::uint32_t generate_value);
-  void service_draw_elements(ElementBase* root);
-  void service_kill_elements(ElementBase* root);
-  void service_install_mouse(MouseRegion* regions, GaugeDescriptor* descriptor, void* image_location);
-  void service_register_mouse(MouseRegion* regions, GaugeDescriptor* descriptor);
-  void service_unregister_mouse(MouseRegion* regions, GaugeDescriptor* descriptor);
-  void service_send_event(std::uint32_t key_event, std::uint32_t value);
-  void service_init_variable(VariableBinding* variable);
-  void service_read_variable(VariableBinding* variable);
-  void trapped_service(int slot);
-
  private:
-  void record(TraceKind kind, std::string name, std::vector<std::pair<std::string, std::string>> args = {});
+  // The panel services, reached from the module through its form's services table.
+  void query_elements(ModuleAddress root) override;
+  void install_elements(ModuleAddress root, std::uint32_t install_value) override;
+  void init_elements(ModuleAddress root) override;
+  void update_elements(ModuleAddress root) override;
+  void generate_elements(ModuleAddress root, std::uint32_t generate_value) override;
+  void draw_elements(ModuleAddress root) override;
+  void kill_elements(ModuleAddress root) override;
+  void install_mouse(ModuleAddress regions, ModuleAddress descriptor, ModuleAddress image_location) override;
+  void register_mouse(ModuleAddress regions, ModuleAddress descriptor) override;
+  void unregister_mouse(ModuleAddress regions, ModuleAddress descriptor) override;
+  void send_event(std::uint32_t key_event, std::uint32_t value) override;
+  void init_variable(ModuleAddress variable) override;
+  void read_variable(ModuleAddress variable) override;
+  void trapped(int slot) override;
+  void service_failed(const char* service, const std::string& why) override;
+
+  void log(TraceKind kind, std::string name, std::vector<std::pair<std::string, std::string>> args = {});
   void violation(std::string what);
-  std::string name_of(const void* p) const;
-  bool accept_root(ElementBase* root, const char* service);
-  bool accept_variable(VariableBinding* variable, const char* service);
-  void bind(VariableBinding& variable);
-  void refresh(VariableBinding& variable);
-  FailureResponse failure_of(const ElementBase& element) const;
+  std::string name_of(ModuleAddress address) const;
+  RecordView view(ModuleAddress address) const { return {module_->memory(), address}; }
+  bool accept_root(ModuleAddress root, const char* service);
+  bool is_variable_record(ModuleAddress variable) const;
+  void refuse_variable(ModuleAddress variable, const char* service);
+  void bind(const RecordView& variable);
+  bool is_bound(const RecordView& variable) const;
+  void refresh(const RecordView& variable);
+  // A needle's scale table, read afresh into its state.
+  void read_scale(ElementState& state) const;
+  void release_lent(ElementState& state);
+  FailureResponse failure_of(const RecordView& element) const;
   void update_element(ElementState& state);
   void update_needle(ElementState& state);
   void update_sprite(ElementState& state);
   void update_string(ElementState& state);
   void update_icon(ElementState& state);
-  double group_value(ElementState& state, SpriteGroup& group, const char* which);
-  template <typename Call>
-  void call_module(Call&& call);
+  double group_value(ElementState& state, const RecordView& group, const char* which);
   // Calls one of the gauge routines through the descriptor, traced.
-  template <typename Call>
-  void call_routine(const char* routine, std::vector<std::pair<std::string, std::string>> args, Call&& call);
+  void call_routine(const Field& routine, std::vector<std::pair<std::string, std::string>> args,
+                    const std::uint32_t* value = nullptr);
 
   std::unique_ptr<LoadedModule> module_;
   Simulation simulation_;
   Trace trace_;
   std::set<std::uint32_t> failed_systems_;
   std::vector<ElementState> states_;
-  MouseRegion* regions_ = nullptr;
-  std::size_t region_count_ = 0;
+  ModuleAddress regions_ = 0;
   bool registered_ = false;
   bool installed_ = false;
   int updates_ = 0;

@@ -1,4 +1,4 @@
-#include "host/needle_motion.h"
+#include "host/run/needle_motion.h"
 
 #include <cmath>
 #include <numbers>

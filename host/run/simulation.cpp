@@ -1,4 +1,4 @@
-#include "host/simulation.h"
+#include "host/run/simulation.h"
 
 #include <algorithm>
 

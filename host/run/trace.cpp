@@ -1,4 +1,4 @@
-#include "host/trace.h"
+#include "host/run/trace.h"
 
 const char* trace_kind_name(TraceKind kind) {
   switch (kind) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host.h"
+#include "host/run/host.h"
 #include "tests/support/common_life_cycle.h"
 
 namespace {
@@ -19,9 +19,7 @@ class AdiGauge : public testing::Test {
 
   const ElementState& sphere() const { return host.elements().at(1); }
   const ElementState& ring() const { return host.elements().at(2); }
-  static const SpriteElement& sprite_record(const ElementState& state) {
-    return *reinterpret_cast<const SpriteElement*>(state.element);
-  }
+  RecordView sprite_record(const ElementState& state) const { return host.record(state); }
 
   void show(double pitch, double bank) {
     host.simulation().set(kPitchVariable, pitch);
@@ -87,7 +85,8 @@ TEST_F(AdiGauge, PitchCallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   show(90, 0);
   show(90, 0);
   EXPECT_DOUBLE_EQ(sphere().sprite[1], 43 * 1.93);
-  const double stored = sprite_record(sphere()).vertical.input.current_value;  // copied out of the packed record
+  const double stored =
+      sprite_record(sphere()).record(kSpriteLayout.vertical).record(kSpriteGroupLayout.input).real(kVariableLayout.current_value);
   EXPECT_DOUBLE_EQ(stored, 90);
   // Only the pitch group has a callback; the bank reaches both turn groups as it is.
   std::vector<std::string> callbacks;
@@ -101,22 +100,26 @@ TEST_F(AdiGauge, SpriteGroupsCarryTheirVariablesFactorsAndCallbacks) {
   host.run(0);
   struct Group {
     const char* name;
-    const SpriteGroup& group;
+    RecordView group;
     std::uint32_t variable;
     bool callback;
     double factor;
   };
-  const SpriteElement& s = sprite_record(sphere());
-  const SpriteElement& r = sprite_record(ring());
+  const RecordView s = sprite_record(sphere());
+  const RecordView r = sprite_record(ring());
+  const auto& l = kSpriteLayout;
   const Group groups[] = {
-      {"sphere horizontal", s.horizontal, 0, false, 0.0}, {"sphere vertical", s.vertical, 78, true, 1.93},
-      {"sphere turn", s.turn, 80, false, -1.0},           {"ring horizontal", r.horizontal, 0, false, 0.0},
-      {"ring vertical", r.vertical, 0, false, 0.0},       {"ring turn", r.turn, 80, false, -1.0},
+      {"sphere horizontal", s.record(l.horizontal), 0, false, 0.0},
+      {"sphere vertical", s.record(l.vertical), 78, true, 1.93},
+      {"sphere turn", s.record(l.turn), 80, false, -1.0},
+      {"ring horizontal", r.record(l.horizontal), 0, false, 0.0},
+      {"ring vertical", r.record(l.vertical), 0, false, 0.0},
+      {"ring turn", r.record(l.turn), 80, false, -1.0},
   };
   for (const Group& g : groups) {
-    EXPECT_EQ(g.group.input.variable_id, g.variable) << g.name;
-    EXPECT_EQ(g.group.input_callback != nullptr, g.callback) << g.name;
-    const double factor = g.group.factor;  // copied out of the packed record
+    EXPECT_EQ(g.group.record(kSpriteGroupLayout.input).word(kVariableLayout.variable_id), g.variable) << g.name;
+    EXPECT_EQ(g.group.pointer(kSpriteGroupLayout.input_callback).target != 0, g.callback) << g.name;
+    const double factor = g.group.real(kSpriteGroupLayout.factor);
     EXPECT_EQ(factor, g.factor) << g.name;
   }
 }
@@ -136,18 +139,19 @@ TEST_F(AdiGauge, SpritesAreSeenThroughTheirWindowBitmaps) {
   };
   ASSERT_EQ(host.elements().size(), 3u);  // the ring is reached only through the sphere
   for (const Sprite& sp : sprites) {
-    const SpriteElement& record = sprite_record(sp.state);
-    EXPECT_EQ(record.base.kind, kSpriteElement) << sp.name;
+    const RecordView record = sprite_record(sp.state);
+    const auto& b = kElementBaseLayout;
+    EXPECT_EQ(record.word(b.kind), kSpriteElement) << sp.name;
     EXPECT_EQ(sp.state.parent, sp.parent) << sp.name;
-    EXPECT_EQ(record.base.bitmap_id, sp.texture) << sp.name;
-    EXPECT_EQ(record.base.placement.x, sp.placement.x) << sp.name;
-    EXPECT_EQ(record.base.placement.y, sp.placement.y) << sp.name;
-    EXPECT_EQ(record.base.anchor.x, 72) << sp.name;
-    EXPECT_EQ(record.base.anchor.y, 75) << sp.name;
-    EXPECT_EQ(record.magnification_x, 1.0f) << sp.name;
-    EXPECT_EQ(record.magnification_y, 1.0f) << sp.name;
-    EXPECT_EQ(record.window_reference.x, sp.window_reference.x) << sp.name;
-    EXPECT_EQ(record.window_reference.y, sp.window_reference.y) << sp.name;
+    EXPECT_EQ(record.signed_word(b.bitmap_id), sp.texture) << sp.name;
+    EXPECT_EQ(record.point(b.placement).x, sp.placement.x) << sp.name;
+    EXPECT_EQ(record.point(b.placement).y, sp.placement.y) << sp.name;
+    EXPECT_EQ(record.point(b.anchor).x, 72) << sp.name;
+    EXPECT_EQ(record.point(b.anchor).y, 75) << sp.name;
+    EXPECT_EQ(record.real32(kSpriteLayout.magnification_x), 1.0f) << sp.name;
+    EXPECT_EQ(record.real32(kSpriteLayout.magnification_y), 1.0f) << sp.name;
+    EXPECT_EQ(record.point(kSpriteLayout.window_reference).x, sp.window_reference.x) << sp.name;
+    EXPECT_EQ(record.point(kSpriteLayout.window_reference).y, sp.window_reference.y) << sp.name;
     const Bitmap* texture = host.module().bitmap(sp.texture);
     const Bitmap* window = host.module().bitmap(sp.window);
     ASSERT_NE(texture, nullptr) << sp.name;

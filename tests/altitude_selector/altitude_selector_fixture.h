@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/host.h"
+#include "host/run/host.h"
 
 inline constexpr std::uint32_t kAircraftAltitudeVariable = 74;
 

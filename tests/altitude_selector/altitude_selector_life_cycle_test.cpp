@@ -48,10 +48,7 @@ TEST_F(AltitudeSelector, OtherRoutinesTakeTheCommonForm) {
 }
 
 TEST_F(AltitudeSelector, OneEmptyRoutineLoadsAndUnloads) {
-  // Copied out: the record is packed, so its fields may not be bound by reference.
-  const ModuleRoutine load = host.module().linkage()->load;
-  const ModuleRoutine unload = host.module().linkage()->unload;
-  EXPECT_EQ(load, unload);
+  EXPECT_EQ(host.module().records().linkage.load, host.module().records().linkage.unload);
   EXPECT_EQ(host.module().gauge_name(), "MOLT4 AltSelector by RIGO");
 }
 

@@ -5,10 +5,9 @@
 
 #include <cctype>
 
-#include "host/host.h"
-#include "host/live_module_memory.h"
-#include "host/module_file.h"
-#include "host/static_module.h"
+#include "host/run/host.h"
+#include "host/inspect/module_file.h"
+#include "host/inspect/static_module.h"
 #include "tests/support/gauge_record_checks.h"
 
 #ifndef SPOILERS_MODULE_PATH
@@ -75,17 +74,17 @@ TEST_P(NativeDataCheck, LoadedModuleHoldsTheSameRecordsAndHandsOverTheRegionList
   const ExpectedGauge& expected = expected_gauge(GetParam().deliverable);
   Host host;
   host.load(GetParam().path);
-  const LiveModuleMemory memory(host.module().image());
-  const auto address = [](const void* p) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(p)); };
-  const std::uint64_t linkage = address(host.module().linkage());
-  const StaticModule loaded = decode_records(memory, linkage, address(host.module().imports()), GetParam().path);
+  const ModuleMemory& memory = host.module().memory();
+  const ModuleAddress linkage = host.module().records().linkage.address;
+  const StaticModule loaded =
+      decode_records(memory, linkage, host.module().records().import_table_address, GetParam().path);
   expect_gauge_records(loaded, expected, RecordsReadFrom::LoadedModule);
 
   host.install();
-  ASSERT_NE(host.installed_regions(), nullptr);
-  expect_gauge_regions(decode_region_list(memory, address(host.installed_regions()), GetParam().path), expected);
+  ASSERT_NE(host.installed_regions(), 0u);
+  expect_gauge_regions(decode_region_list(memory, host.installed_regions(), GetParam().path), expected);
   const StaticModule from_file = decode_module_file(*ModuleFile::read(GetParam().path));
-  EXPECT_EQ(address(host.installed_regions()) - linkage, from_file.regions_address - from_file.linkage.address)
+  EXPECT_EQ(host.installed_regions() - linkage, from_file.regions_address - from_file.linkage.address)
       << "the region list found in the file is not the one gauge_install hands over";
   host.kill();
 }

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/panel_services_table.h"
+#include "host/run/host.h"
 
 namespace {
 
@@ -68,9 +67,9 @@ class EgtGauge : public testing::TestWithParam<Build> {
 
   // Calls the units needle's callback alone, as a host may between two updates.
   double units_callback_alone() {
-    auto* record = reinterpret_cast<NeedleElement*>(units_needle().element);
-    ActiveHost active(&host);
-    return record->input_callback(&record->input);
+    const RecordView record = host.record(units_needle());
+    return host.module().calls().input_callback(record.pointer(kNeedleLayout.input_callback).target,
+                                                 record.address_of(kNeedleLayout.input), "input callback");
   }
 
   Host host;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host.h"
+#include "host/run/host.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class FuelFlowGauge : public testing::Test {
   void SetUp() override { host.load(FUEL_FLOW_MODULE_PATH); }
 
   const ElementState& needle() const { return host.elements().at(1); }
-  NeedleElement* needle_record() const { return reinterpret_cast<NeedleElement*>(needle().element); }
+  RecordView needle_input() const { return host.record(needle()).record(kNeedleLayout.input); }
 
   // The gauge refreshes variable 138 after the elements, so a new value shows
   // from the second update on.
@@ -122,11 +122,11 @@ TEST_F(FuelFlowGauge, HostPassesTheNeedlesInputValueWhichTheCallbackIgnores) {
   EXPECT_EQ(callback_calls().back().arg("result"), "123");
   // A host that passes something else gets the same result.
   for (double argument : {777.0, -1e9, std::numeric_limits<double>::quiet_NaN()}) {
-    needle_record()->input.current_value = argument;
+    needle_input().set_real(kVariableLayout.current_value, argument);
     host.update();
     EXPECT_EQ(needle().value, 123) << argument;
   }
-  needle_record()->input.current_value = 0;
+  needle_input().set_real(kVariableLayout.current_value, 0);
 }
 
 TEST_F(FuelFlowGauge, NeedlePointsAtTheDialPointOfEachScaleValue) {

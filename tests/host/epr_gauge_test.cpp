@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host.h"
+#include "host/run/host.h"
 #include "tests/support/common_life_cycle.h"
-#include "host/needle_motion.h"
+#include "host/run/needle_motion.h"
 
 namespace {
 
@@ -69,10 +69,10 @@ TEST_F(EprGauge, CallbackDividesBy14AndClampsTo0Through900) {
 
 TEST_F(EprGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   host.run(0);
-  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
+  const RecordView input = host.record(needle()).record(kNeedleLayout.input);
   EXPECT_DOUBLE_EQ(shown_value(5600), 400);
   EXPECT_DOUBLE_EQ(shown_value(5600), 400);
-  EXPECT_DOUBLE_EQ(record->input.current_value, 5600);
+  EXPECT_DOUBLE_EQ(input.real(kVariableLayout.current_value), 5600);
 }
 
 TEST_F(EprGauge, NeedlePointsAtTheMarkOfItsValue) {

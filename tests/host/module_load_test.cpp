@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/host.h"
-#include "host/module_error.h"
+#include "host/run/host.h"
+#include "host/inspect/module_error.h"
 
 namespace {
 

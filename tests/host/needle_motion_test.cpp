@@ -1,5 +1,5 @@
 // How the host turns a needle along its scale table.
-#include "host/needle_motion.h"
+#include "host/run/needle_motion.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host.h"
+#include "host/run/host.h"
 #include "tests/support/common_life_cycle.h"
 
 namespace {
@@ -54,10 +54,10 @@ TEST_F(OilPressureGauge, CallbackScalesBy55Over16384AndClampsTo0Through50) {
 
 TEST_F(OilPressureGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   host.run(0);
-  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
+  const RecordView input = host.record(needle()).record(kNeedleLayout.input);
   EXPECT_DOUBLE_EQ(shown_value(20000), 50);
   EXPECT_DOUBLE_EQ(shown_value(20000), 50);
-  const double stored = record->input.current_value;  // copied out of the packed record
+  const double stored = input.real(kVariableLayout.current_value);
   EXPECT_DOUBLE_EQ(stored, 20000);
 }
 
@@ -114,11 +114,12 @@ TEST_F(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
 TEST_F(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
   // The needle's failure list has no entries and the background has none at all.
   host.run(0);
-  EXPECT_EQ(host.elements().at(0).element->failures, nullptr);
-  const FailureEntry* needle_failures = needle().element->failures;
-  ASSERT_NE(needle_failures, nullptr);
-  EXPECT_EQ(needle_failures->system, 0u);
-  EXPECT_EQ(needle_failures->response, 0u);
+  EXPECT_EQ(host.record(host.elements().at(0)).pointer(kElementBaseLayout.failures).target, 0u);
+  const ModuleAddress needle_failures = host.record(needle()).pointer(kElementBaseLayout.failures).target;
+  ASSERT_NE(needle_failures, 0u);
+  const RecordView first(host.module().memory(), needle_failures);
+  EXPECT_EQ(first.word(kFailureLayout.system), 0u);
+  EXPECT_EQ(first.word(kFailureLayout.response), 0u);
   for (std::uint32_t system : {1u, 2u, 8u, 10u}) host.fail_system(system);
   EXPECT_DOUBLE_EQ(shown_value(16384.0 * 20 / 55), 20);
   for (const ElementState& state : host.elements()) EXPECT_EQ(state.failure, FailureResponse::None);

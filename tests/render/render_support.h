@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/gauge_renderer.h"
+#include "host/draw/gauge_renderer.h"
 
 struct Setting {
   std::uint32_t variable;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/needle_motion.h"
+#include "host/run/host.h"
+#include "host/run/needle_motion.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ TEST_F(SpoilerGauge, NeedleShowsTheMeanOfBothHalvesHeldTo0Through16382) {
 
 TEST_F(SpoilerGauge, CallbackLeavesBothVariableRecordsAsTheHostWroteThem) {
   shown_value(100, 300);
-  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
-  EXPECT_DOUBLE_EQ(record->input.current_value, 100);
+  const RecordView input = host.record(needle()).record(kNeedleLayout.input);
+  EXPECT_DOUBLE_EQ(input.real(kVariableLayout.current_value), 100);
   EXPECT_EQ(host.trace().back().arg("result"), "200");
 }
 
@@ -202,8 +202,8 @@ TEST_F(SpoilerGauge, AtTheTopDetentTheNeedleStopsJustShortOfFull) {
   click_halves("RRRR");
   EXPECT_DOUBLE_EQ(host.simulation().get(kLeftHalf), 16384);
   for (int i = 0; i < 60; ++i) host.update();
-  const auto* record = reinterpret_cast<const NeedleElement*>(needle().element);
-  const double full = needle_pose(record->base.placement, {record->scale, record->scale_length}, 16383.0).angle;
+  const double full =
+      needle_pose(host.record(needle()).point(kElementBaseLayout.placement), needle().scale, 16383.0).angle;
   EXPECT_DOUBLE_EQ(needle().value, 16382);
   EXPECT_LT(needle().angle, full);
   EXPECT_NEAR(needle().angle, full, 0.1);

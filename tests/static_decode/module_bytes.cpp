@@ -8,8 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "host/elf_file.h"
-#include "host/pe_file.h"
+#include "host/inspect/elf_file.h"
+#include "host/inspect/pe_file.h"
 
 namespace fs = std::filesystem;
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <map>
 
-#include "host/module_error.h"
-#include "host/module_file.h"
-#include "host/pe_file.h"
-#include "host/record_layout.h"
-#include "host/static_module.h"
+#include "host/inspect/module_error.h"
+#include "host/inspect/module_file.h"
+#include "host/inspect/pe_file.h"
+#include "host/inspect/static_module.h"
+#include "host/load/record_check.h"
 #include "tests/static_decode/module_bytes.h"
 
 namespace {
@@ -62,25 +62,22 @@ std::vector<FailureCase> failure_cases() {
     at[6] = 'X';
   };
   const auto scale_outside = [](const std::string& path, std::vector<std::uint8_t>& b) {
-    const RecordLayout& layout = layout_for_pointer_size(layout_pointer(path));
-    repoint(b, decoded(path).elements.at(1).address + layout.needle.scale, 0x7FFF0000);
+    repoint(b, decoded(path).elements.at(1).address + kNeedleLayout.scale.at(layout_pointer(path)), 0x7FFF0000);
   };
   // The needle's failure list moved onto a kilobyte of nonzero bytes in the dial's pixels: no terminator.
   const auto failures_without_end = [](const std::string& path, std::vector<std::uint8_t>& b) {
-    const RecordLayout& layout = layout_for_pointer_size(layout_pointer(path));
     const PeFile pe = PeFile::parse(b, path);
     for (const PeResource& r : pe.resources()) {
       if (r.type != kResourceBitmap || r.id != 0x1000) continue;
       std::fill_n(b.begin() + std::ptrdiff_t(file_offset_of(b, r.address + 2048)), 1024, std::uint8_t(1));
-      repoint(b, decoded(path).elements.at(1).address + layout.base.failures, r.address + 2048);
+      repoint(b, decoded(path).elements.at(1).address + kElementBaseLayout.failures.at(layout_pointer(path)), r.address + 2048);
       return;
     }
     FAIL() << "no dial bitmap";
   };
   const auto scale_too_long = [](const std::string& path, std::vector<std::uint8_t>& b) {
-    const RecordLayout& layout = layout_for_pointer_size(layout_pointer(path));
     const std::uint32_t length = 0x10000000;
-    std::memcpy(b.data() + file_offset_of(b, decoded(path).elements.at(1).address + layout.needle.scale_length), &length, 4);
+    std::memcpy(b.data() + file_offset_of(b, decoded(path).elements.at(1).address + kNeedleLayout.scale_length.at(layout_pointer(path))), &length, 4);
   };
   return {
       {"no_file", [] { return std::string("/nonexistent/EPR.gau"); }, nullptr, "file", "cannot be opened"},
@@ -115,7 +112,7 @@ TEST_P(StaticDecodeFailure, NamesTheFileAndTheRecord) {
     path = write_temp_module(std::string(c.name) + ".gau", bytes);
   }
   try {
-    decode_module_file(*ModuleFile::read(path));
+    check_module_file(*ModuleFile::read(path));
     FAIL() << path << " was decoded";
   } catch (const ModuleError& e) {
     EXPECT_EQ(e.file(), path);
@@ -135,10 +132,9 @@ TEST(StaticDecode, ReportsAnUnclosedRegionListAsNotFound) {
     SCOPED_TRACE(path);
     const StaticModule& sound = decoded(path);
     ASSERT_TRUE(sound.regions.has_value()) << sound.regions_source;
-    const RecordLayout& layout = layout_for_pointer_size(sound.pointer_size);
     std::vector<std::uint8_t> bytes = read_module_bytes(path);
-    const std::uint64_t list_end = sound.regions_address + (sound.regions->size() - 1) * layout.region.size;
-    bytes[file_offset_of(bytes, list_end + layout.region.kind)] = kRegionParentEnd;
+    const std::uint64_t list_end = sound.regions_address + (sound.regions->size() - 1) * kRegionLayout.size.bytes(sound.pointer_size);
+    bytes[file_offset_of(bytes, list_end + kRegionLayout.kind.at(sound.pointer_size))] = kRegionParentEnd;
     const std::string damaged = write_temp_module("unclosed_regions.gau", bytes);
 
     const StaticModule module = decode_module_file(*ModuleFile::read(damaged));

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/module_file.h"
-#include "host/static_module.h"
+#include "host/inspect/module_file.h"
+#include "host/inspect/static_module.h"
 #include "tests/static_decode/module_bytes.h"
 #include "tests/support/gauge_record_checks.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "host/static_module.h"
+#include "host/inspect/static_module.h"
 #include "tests/support/expected_gauges.h"
 
 // Linkage, ImportTable, the descriptor and the element tree, every field. Read

@@ -72,8 +72,8 @@ void windows_and_textures(Host& host, Checks& checks) {
   CHECK_EQ(host.elements().size(), 3u);
   for (const auto& sprite : sprites) {
     auto note = checks.note(sprite.name);
-    CHECK_EQ(sprite.state.element->kind, kSpriteElement);
-    CHECK_EQ(sprite.state.element->bitmap_id, sprite.texture);
+    CHECK_EQ(sprite.state.kind, std::uint32_t(kSpriteElement));
+    CHECK_EQ(host.record(sprite.state).signed_word(kElementBaseLayout.bitmap_id), sprite.texture);
     const Bitmap* texture = host.module().bitmap(sprite.texture);
     const Bitmap* window = host.module().bitmap(sprite.window);
     if (!CHECK(texture != nullptr && window != nullptr)) continue;

@@ -46,8 +46,8 @@ void life_cycle(Host& host, Checks& checks) {
 }
 
 void one_load_unload_routine(Host& host, Checks& checks) {
-  const ModuleRoutine load = host.module().linkage()->load;
-  const ModuleRoutine unload = host.module().linkage()->unload;
+  const ModuleAddress load = host.module().records().linkage.load;
+  const ModuleAddress unload = host.module().records().linkage.unload;
   CHECK(load == unload);
 }
 

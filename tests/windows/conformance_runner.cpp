@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/bitmap.h"
+#include "host/inspect/bitmap.h"
 #include "tests/windows/gauge_suite.h"
 
 namespace {

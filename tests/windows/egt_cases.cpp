@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "host/panel_services_table.h"
 #include "tests/windows/gauge_suite.h"
 
 namespace {
@@ -87,9 +86,9 @@ void units_follow_until_full(Host& host, Checks& checks, const Build& build) {
   host.run(0);
   // The units needle's callback alone, as a host may call it between two updates.
   auto units_callback_alone = [&] {
-    auto* record = reinterpret_cast<NeedleElement*>(units_needle(host).element);
-    ActiveHost active(&host);
-    return record->input_callback(&record->input);
+    const RecordView record = host.record(units_needle(host));
+    return host.module().calls().input_callback(record.pointer(kNeedleLayout.input_callback).target,
+                                                 record.address_of(kNeedleLayout.input), "input callback");
   };
   for (int i = 0; i < build.delay; ++i) {
     auto note = checks.note("after " + std::to_string(i) + " updates");

@@ -1,7 +1,7 @@
 // The EPR gauge's Windows module: one needle, variable 208 divided by 14 and held to 0..900.
 #include <limits>
 
-#include "host/needle_motion.h"
+#include "host/run/needle_motion.h"
 #include "tests/windows/gauge_suite.h"
 
 namespace {

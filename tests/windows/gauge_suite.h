@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/run/host.h"
 #include "tests/windows/conformance_checks.h"
 
 struct GaugeCase {

@@ -3,7 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "host/module_error.h"
+#include "host/inspect/module_error.h"
 #include "tests/windows/gauge_suite.h"
 
 void check_refusals(const std::string& not_a_library, Checks& checks) {

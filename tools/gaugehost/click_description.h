@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/run/host.h"
 #include "tools/gaugehost/record_json.h"
 
 // The key events the module sent with host_send_event in the trace from entry `from` on.

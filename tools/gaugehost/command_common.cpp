@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "host/inspect/element_kinds.h"
+
 Setting parse_setting(const std::string& text) {
   const auto eq = text.find('=');
   if (eq == std::string::npos) throw CLI::ValidationError("--set", "expected ID=VALUE, got '" + text + "'");
@@ -43,9 +45,10 @@ double dial_direction(double angle) {
 
 }  // namespace
 
-std::string describe_state(const ElementState& s, int index) {
-  std::string line = "  element " + std::to_string(index) + " " + element_kind_name(s.element->kind);
-  switch (s.element->kind) {
+std::string describe_state(const Host& host, int index) {
+  const ElementState& s = host.elements()[std::size_t(index)];
+  std::string line = "  element " + std::to_string(index) + " " + element_kind_name(s.kind);
+  switch (s.kind) {
     case kNeedleElement:
       line += ": value " + fixed(s.value, 3) + ", angle " + fixed(dial_direction(s.angle)) + " deg (target " +
               fixed(dial_direction(s.target_angle)) + " deg), points at (" + std::to_string(std::lround(s.point_x)) + ", " + std::to_string(std::lround(s.point_y)) + ")";
@@ -57,7 +60,7 @@ std::string describe_state(const ElementState& s, int index) {
     case kStringElement: line += ": value " + fixed(s.value, 3) + ", text \"" + s.text + "\""; break;
     case kIconElement:
       line += ": value " + fixed(s.value, 3) + ", picture " + std::to_string(s.picture);
-      if (s.picture >= 0) line += " (bitmap " + std::to_string(s.element->bitmap_id + 3 * s.picture) + ")";
+      if (s.picture >= 0) line += " (bitmap " + std::to_string(host.record(s).signed_word(kElementBaseLayout.bitmap_id) + 3 * s.picture) + ")";
       break;
     default: return {};
   }

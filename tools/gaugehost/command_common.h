@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/run/host.h"
 
 struct Setting {
   std::uint32_t id;
@@ -20,5 +20,5 @@ Setting parse_setting(const std::string& text);
 void apply_settings(Host& host, const std::vector<std::string>& settings);
 std::string fixed(double v, int digits = 2);
 // One line for an element that shows a value; empty for a static image.
-std::string describe_state(const ElementState& s, int index);
+std::string describe_state(const Host& host, int index);
 void print_trace(const Trace& trace);

@@ -3,8 +3,8 @@
 
 #include <iostream>
 
-#include "host/host.h"
-#include "host/module_error.h"
+#include "host/run/host.h"
+#include "host/inspect/module_error.h"
 #include "tools/gaugehost/commands.h"
 #include "tools/gaugehost/render_commands.h"
 

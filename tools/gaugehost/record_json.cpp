@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/inspect/element_kinds.h"
+
 using json = Json;
 
 std::string hex_word(std::uint32_t value) {
@@ -21,8 +23,8 @@ json trace_json(const Trace& trace) {
 }
 
 json element_state_json(const ElementState& s, int index) {
-  json out = {{"index", index}, {"kind", element_kind_name(s.element->kind)}};
-  switch (s.element->kind) {
+  json out = {{"index", index}, {"kind", element_kind_name(s.kind)}};
+  switch (s.kind) {
     case kNeedleElement:
       out["value"] = s.value;
       out["angle"] = s.angle;

@@ -6,7 +6,7 @@
 // Fields keep the order of the records.
 using Json = nlohmann::ordered_json;
 
-#include "host/host.h"
+#include "host/run/host.h"
 
 Json trace_json(const Trace& trace);
 Json element_state_json(const ElementState& state, int index);

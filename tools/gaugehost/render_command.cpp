@@ -1,7 +1,7 @@
 // gaugehost render: one gauge into a PNG.
 #include <iostream>
 
-#include "host/gauge_renderer.h"
+#include "host/draw/gauge_renderer.h"
 #include "tools/gaugehost/command_common.h"
 #include "tools/gaugehost/render_commands.h"
 

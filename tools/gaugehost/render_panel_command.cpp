@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "host/gauge_renderer.h"
-#include "host/panel_sheet.h"
+#include "host/draw/gauge_renderer.h"
+#include "host/draw/panel_sheet.h"
 #include "tools/gaugehost/command_common.h"
 #include "tools/gaugehost/render_commands.h"
 

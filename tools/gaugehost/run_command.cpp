@@ -60,7 +60,7 @@ class Run {
       const ElementState& s = host_.elements()[i];
       if (json_output_) {
         elements.push_back(element_state_json(s, int(i)));
-      } else if (const std::string line = describe_state(s, int(i)); print && !line.empty()) {
+      } else if (const std::string line = describe_state(host_, int(i)); print && !line.empty()) {
         std::cout << line << "\n";
       }
     }

@@ -5,7 +5,7 @@
 #include <limits>
 #include <sstream>
 
-#include "host/host.h"
+#include "host/run/host.h"
 #include "tools/gaugehost/command_common.h"
 
 namespace {

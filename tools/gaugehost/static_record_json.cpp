@@ -1,6 +1,6 @@
 #include "tools/gaugehost/static_record_json.h"
 
-#include "host/record_validation.h"
+#include "host/inspect/element_kinds.h"
 
 using json = Json;
 

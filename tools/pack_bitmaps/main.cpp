@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/bitmap_pack.h"
+#include "host/inspect/bitmap_pack.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,0 +1,9 @@
+#pragma once
+// The element kinds a host knows, by the first word of the element base.
+#include <cstdint>
+
+#include "frame/element_records.h"
+
+const char* element_kind_name(std::uint32_t kind);
+// The layout of an element record of that kind; null for an unknown kind.
+const RecordSize* element_record_size(std::uint32_t kind);

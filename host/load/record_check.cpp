@@ -1,0 +1,92 @@
+#include "host/load/record_check.h"
+
+#include <cmath>
+
+#include "host/inspect/element_kinds.h"
+#include "host/inspect/module_error.h"
+#include "host/inspect/record_limits.h"
+
+namespace {
+
+class Rules {
+ public:
+  explicit Rules(const StaticModule& m) : m_(m) {}
+
+  [[noreturn]] void fail(const std::string& record, const std::string& problem) const {
+    throw ModuleError(m_.path, record, problem);
+  }
+
+  void check() const {
+    if (services_entry() < 0) fail("ImportTable", "requests no panel services (no entry 0x0F)");
+    if (m_.linkage.module_kind != kModuleKind)
+      fail("Linkage", "has module kind " + std::to_string(m_.linkage.module_kind) + ", not " + std::to_string(kModuleKind));
+    const std::size_t gauges = m_.linkage.gauges.size() - 1;  // without the closing null
+    if (gauges > 1) fail("Linkage", "gauge list holds " + std::to_string(gauges) + " gauges; a module holds one");
+    if (m_.descriptor.version != kDescriptorVersion)
+      fail("GaugeDescriptor", "has version " + std::to_string(m_.descriptor.version) + ", not " +
+                                  std::to_string(kDescriptorVersion));
+    const DecodedElement& root = m_.elements.front();
+    if (root.kind != kStaticImageElement)
+      fail("root element",
+           "is a " + std::string(element_kind_name(root.kind)) + ", not the static image of the gauge background");
+    for (std::size_t i = 0; i < m_.elements.size(); ++i) element(m_.elements[i], describe_decoded_element(m_, int(i)));
+  }
+
+  int services_entry() const {
+    for (std::size_t i = 0; i < m_.import_table.size(); ++i)
+      if (m_.import_table[i].id == kServicesImportId) return int(i);
+    return -1;
+  }
+
+ private:
+  void element(const DecodedElement& e, const std::string& name) const {
+    if (e.descriptor != m_.descriptor.address) fail(name, "names another gauge descriptor as its owner");
+    if (e.needle) {
+      const DecodedNeedle& n = *e.needle;
+      if (n.scale.empty()) fail(name, "scale table is empty");
+      for (std::size_t i = 0; i < n.scale.size(); ++i) {
+        const double value = n.scale[i].value;
+        if (!std::isfinite(value)) fail(name, "scale entry " + std::to_string(i) + " has a value that is not a number");
+        if (i > 0 && value < n.scale[i - 1].value) fail(name, "scale table is not in ascending order");
+      }
+    }
+    if (e.text && (e.text->character_count == 0 || e.text->character_count > kMaxTextLength))
+      fail(name, "character count is out of range");
+    if (e.icon && (e.icon->picture_count == 0 || e.icon->picture_count > kMaxPictures))
+      fail(name, "picture count is out of range");
+  }
+
+  const StaticModule& m_;
+};
+
+}  // namespace
+
+StaticModule check_module_records(const ModuleMemory& memory, ModuleAddress linkage, ModuleAddress import_table,
+                                  const std::string& path) {
+  StaticModule records = decode_records(memory, linkage, import_table, path);
+  check_record_rules(records);
+  return records;
+}
+
+void check_record_rules(const StaticModule& records) { Rules(records).check(); }
+
+void check_module_bitmaps(const StaticModule& records, const std::map<std::int32_t, Bitmap>& bitmaps) {
+  for (std::size_t i = 0; i < records.elements.size(); ++i) {
+    const DecodedElement& e = records.elements[i];
+    std::vector<std::int32_t> needed;
+    if (e.kind != kStringElement || e.bitmap_id != -1) needed.push_back(e.bitmap_id);
+    if (e.kind == kSpriteElement) needed.push_back(e.bitmap_id + 3);  // the window
+    if (e.icon)
+      for (std::uint32_t p = 1; p < e.icon->picture_count; ++p) needed.push_back(e.bitmap_id + std::int32_t(3 * p));
+    for (std::int32_t id : needed)
+      if (bitmaps.find(id) == bitmaps.end())
+        throw ModuleError(records.path, describe_decoded_element(records, int(i)),
+                          "needs bitmap " + std::to_string(id) + ", which the module lacks");
+  }
+}
+
+ModuleAddress services_entry_address(const StaticModule& records) {
+  const int index = Rules(records).services_entry();
+  const std::size_t width = records.pointer_size;
+  return records.import_table_address + std::size_t(index) * kImportEntryLayout.size.bytes(width);
+}

@@ -1,0 +1,111 @@
+// Mouse regions: the module installs and registers its list; the host hit-tests
+// clicks against it and acts on the child region that takes one.
+#include <algorithm>
+
+#include "host/inspect/module_error.h"
+#include "host/run/host.h"
+
+namespace {
+
+bool box_contains(const PixelBox& box, int x, int y) {
+  return x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
+}
+
+// A parent box of (0, 0, 0, 0) stands for the whole gauge.
+bool parent_contains(const PixelBox& box, int x, int y) {
+  return (box.width == 0 && box.height == 0) || box_contains(box, x, y);
+}
+
+}  // namespace
+
+void Host::install_mouse(ModuleAddress regions, ModuleAddress descriptor, ModuleAddress image_location) {
+  const ModuleAddress expected = states_.empty() ? 0 : states_.front().image_record + 4;
+  std::string refusal;
+  try {
+    decode_region_list(module_->memory(), regions, module_->path());
+    regions_ = regions;
+  } catch (const ModuleError& e) {
+    refusal = e.what();
+  }
+  log(TraceKind::Service, "host_install_mouse",
+      {{"regions", name_of(regions)},
+       {"descriptor", name_of(descriptor)},
+       {"image_location", image_location == expected ? "background image record + 4" : name_of(image_location)}});
+  if (descriptor != module_->records().descriptor.address) violation("host_install_mouse names another gauge descriptor");
+  if (image_location != expected) violation("host_install_mouse was not given the background image record + 4");
+  if (!refusal.empty()) violation("host_install_mouse refused the region list: " + refusal);
+}
+
+void Host::register_mouse(ModuleAddress regions, ModuleAddress descriptor) {
+  log(TraceKind::Service, "host_register_mouse", {{"regions", name_of(regions)}, {"descriptor", name_of(descriptor)}});
+  if (regions == 0 || regions != regions_) {
+    violation("host_register_mouse on a region list that was not installed");
+    return;
+  }
+  registered_ = true;
+}
+
+void Host::unregister_mouse(ModuleAddress regions, ModuleAddress descriptor) {
+  log(TraceKind::Service, "host_unregister_mouse", {{"regions", name_of(regions)}, {"descriptor", name_of(descriptor)}});
+  if (regions == 0 || regions != regions_) {
+    violation("host_unregister_mouse on a region list that was not installed");
+    return;
+  }
+  registered_ = false;
+}
+
+ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
+  ClickResult result;
+  if (module_ == nullptr || !registered_ || regions_ == 0) return result;
+  // The list is read afresh, and checked again, at every click.
+  std::vector<DecodedRegion> regions;
+  try {
+    regions = decode_region_list(module_->memory(), regions_, module_->path());
+  } catch (const ModuleError& e) {
+    violation(std::string("the registered region list is no longer sound: ") + e.what());
+    return result;
+  }
+  result.action = ClickResult::Action::Nothing;
+  // The innermost child whose box and event bits match takes the click; the
+  // innermost parent under the point that carries a help text gives it.
+  std::vector<bool> open_parents;  // whether each open parent contains the point
+  int best_depth = -1, help_depth = -1;
+  for (std::size_t i = 0; i + 1 < regions.size(); ++i) {
+    const DecodedRegion& region = regions[i];
+    const int depth = int(open_parents.size());
+    const bool inside_parents = std::find(open_parents.begin(), open_parents.end(), false) == open_parents.end();
+    if (region.kind == kRegionParent) {
+      const bool inside = inside_parents && parent_contains(region.box, x, y);
+      if (inside && region.help_text != 0 && depth >= help_depth) {
+        result.help_text = region.help_text;
+        help_depth = depth;
+      }
+      open_parents.push_back(inside);
+    } else if (region.kind == kRegionParentEnd) {
+      open_parents.pop_back();
+    } else if (region.kind == kRegionChild && inside_parents && box_contains(region.box, x, y) &&
+               (region.event_flags & event_flags) != 0 && depth > best_depth) {
+      best_depth = depth;
+      result.region = int(i);
+      result.cursor = region.cursor;
+    }
+  }
+  if (result.region < 0) return result;
+  const DecodedRegion& hit = regions[std::size_t(result.region)];
+  if (hit.key_event != 0) {
+    // The host sends a key-event region's event itself, with value 0.
+    result.action = ClickResult::Action::KeyEvent;
+    result.event = {hit.key_event, 0};
+    log(TraceKind::Event, "key event",
+        {{"region", std::to_string(result.region)}, {"key_event", std::to_string(hit.key_event)}, {"value", "0"}});
+    simulation_.receive(result.event);
+  } else if (hit.handler != 0) {
+    // Handlers get the click position (x in the low half, y in the high half) and the event bits.
+    result.action = ClickResult::Action::Handler;
+    const std::uint32_t position = (std::uint32_t(y) << 16) | (std::uint32_t(x) & 0xFFFF);
+    result.handler_result = module_->calls().region_handler(hit.handler, position, event_flags, "region handler");
+    log(TraceKind::Callback, "region handler",
+        {{"region", std::to_string(result.region)}, {"result", std::to_string(result.handler_result)}});
+  }
+  return result;
+}

@@ -1,0 +1,62 @@
+// Key events and variables: what the module sends the simulation and reads from it.
+#include <cstdio>
+
+#include "host/run/host.h"
+
+namespace {
+
+std::string number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+std::string slot_name(int slot) {
+  if (slot < 24) return "leading entry " + std::to_string(slot);
+  return "unused entry " + std::to_string(slot);
+}
+
+}  // namespace
+
+void Host::send_event(std::uint32_t key_event, std::uint32_t value) {
+  log(TraceKind::Service, "host_send_event", {{"key_event", std::to_string(key_event)}, {"value", std::to_string(value)}});
+  simulation_.receive({key_event, value});
+}
+
+bool Host::is_variable_record(ModuleAddress variable) const {
+  return module_->memory().is_writable(variable, kVariableLayout.size.bytes(module_->memory().pointer_size()));
+}
+
+void Host::refuse_variable(ModuleAddress variable, const char* service) {
+  violation(std::string(service) + " was given " + name_of(variable) + ", not a variable record of the module");
+}
+
+void Host::init_variable(ModuleAddress variable) {
+  const bool ok = is_variable_record(variable);
+  log(TraceKind::Service, "host_init_variable",
+      {{"variable", ok ? std::to_string(view(variable).word(kVariableLayout.variable_id)) : name_of(variable)}});
+  if (!ok) return refuse_variable(variable, "host_init_variable");
+  bind(view(variable));
+}
+
+void Host::read_variable(ModuleAddress address) {
+  if (!is_variable_record(address)) {
+    log(TraceKind::Service, "host_read_variable", {{"variable", name_of(address)}});
+    return refuse_variable(address, "host_read_variable");
+  }
+  const RecordView variable = view(address);
+  const std::uint32_t id = variable.word(kVariableLayout.variable_id);
+  if (!is_bound(variable)) violation("host_read_variable on variable " + std::to_string(id) + " before it was bound");
+  refresh(variable);
+  log(TraceKind::Service, "host_read_variable",
+      {{"variable", std::to_string(id)}, {"value", number(variable.real(kVariableLayout.current_value))}});
+}
+
+void Host::trapped(int slot) {
+  log(TraceKind::Service, slot_name(slot));
+  violation("the module called " + slot_name(slot) + " of the services table, which no gauge may call");
+}
+
+void Host::service_failed(const char* service, const std::string& why) {
+  violation(std::string(service) + " could not be carried out: " + why);
+}
