@@ -3,7 +3,7 @@
 // setting key events, and an alert icon.
 #include "frame/gauge_routines.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
-#include "gauges/altitude_selector/altitude_selector_install.h"
+#include "gauges/altitude_selector/altitude_selector_routines.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
 #include "gauges/altitude_selector/altitude_text_callback.h"
 

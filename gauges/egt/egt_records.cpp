@@ -3,7 +3,7 @@
 // The units needle is the background's child and the main needle its child.
 #include "frame/gauge_routines.h"
 #include "gauges/egt/egt_build_parameters.h"
-#include "gauges/egt/egt_gauge_init.h"
+#include "gauges/egt/egt_routines.h"
 #include "gauges/egt/egt_needle_callbacks.h"
 
 static FailureEntry egt_failures[] = {

@@ -2,7 +2,7 @@
 // halves, from IN to FULL; the face's left and right halves step the spoilers.
 #include "frame/gauge_routines.h"
 #include "gauges/spoilers/spoiler_detent.h"
-#include "gauges/spoilers/spoiler_gauge_install.h"
+#include "gauges/spoilers/spoiler_routines.h"
 #include "gauges/spoilers/spoiler_needle_callback.h"
 
 static FailureEntry spoiler_failures[] = {
