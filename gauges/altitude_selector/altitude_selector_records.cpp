@@ -2,6 +2,7 @@
 // click areas beside the ALT SET knob that the host turns into its altitude
 // setting key events, and an alert icon.
 #include "frame/gauge_routines.h"
+#include "frame/key_events.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
 #include "gauges/altitude_selector/altitude_selector_routines.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
@@ -73,8 +74,16 @@ ElementBase* gauge_root_cell = &altitude_background.base;
 MouseRegion gauge_mouse_regions[] = {
     {.kind = kRegionParent, .box = {0, 0, 0, 0}, .cursor = -1, .help_text = 0},
     {.kind = kRegionParent, .box = {0, 0, 75, 38}, .cursor = -1, .help_text = 0xA430},
-    {.kind = kRegionChild, .box = {48, 22, 8, 10}, .cursor = 2, .event_flags = 0x20200000, .key_event = 0x10165},
-    {.kind = kRegionChild, .box = {66, 22, 8, 10}, .cursor = 1, .event_flags = 0x20200000, .key_event = 0x10164},
+    {.kind = kRegionChild,
+     .box = {48, 22, 8, 10},
+     .cursor = 2,
+     .event_flags = 0x20200000,
+     .key_event = kSelectedAltitudeDownEvent},
+    {.kind = kRegionChild,
+     .box = {66, 22, 8, 10},
+     .cursor = 1,
+     .event_flags = 0x20200000,
+     .key_event = kSelectedAltitudeUpEvent},
     MOUSE_PARENT_END,
     MOUSE_PARENT_END,
     MOUSE_LIST_END,
