@@ -1,6 +1,7 @@
 // The altitude selector: a five-digit readout of the selected altitude, two
 // click areas beside the ALT SET knob that the host turns into its altitude
 // setting key events, and an alert icon.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "frame/key_events.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
@@ -15,10 +16,10 @@ static FailureEntry altitude_failures[] = {
     {},
 };
 
-// Both pictures (8192 and 8195) are the same black square, placed outside the face.
+// Both pictures (the first and its paired bitmap) are the same black square, placed outside the face.
 static IconElement altitude_alert_icon = {
     .base = {.kind = kIconElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {-98, 67},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,
@@ -58,7 +59,7 @@ static ElementBase* altitude_background_children[] = {&altitude_alert_icon.base,
 
 static StaticImageElement altitude_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -1,6 +1,7 @@
 // The exhaust gas temperature gauge of one engine: a main needle over 0 to 1200
 // degrees and, on a sub-dial, a units needle that turns once per 100 degrees.
 // The units needle is the background's child and the main needle its child.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/egt/egt_build_parameters.h"
 #include "gauges/egt/egt_routines.h"
@@ -27,7 +28,7 @@ static ScalePoint egt_units_scale[] = {
 // engine's temperature variable instead.
 static NeedleElement egt_main_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {142, 141},
              .anchor = {0, 6},
              .descriptor = &gauge_descriptor,
@@ -47,7 +48,7 @@ static ElementBase* egt_units_needle_children[] = {&egt_main_needle.base, nullpt
 
 static NeedleElement egt_units_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2003,
+             .bitmap_id = kSecondElementBitmap,
              .placement = {218, 141},
              .anchor = {8, 5},
              .descriptor = &gauge_descriptor,
@@ -67,7 +68,7 @@ static ElementBase* egt_background_children[] = {&egt_units_needle.base, nullptr
 
 static StaticImageElement egt_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -1,4 +1,5 @@
 // The EPR gauge: one needle over a dial numbered 0 to 9, driven by variable 208.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/epr/epr_needle_callback.h"
 
@@ -17,7 +18,7 @@ static ScalePoint epr_scale[] = {
 
 static NeedleElement epr_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {151, 151},
              .anchor = {6, 8},
              .descriptor = &gauge_descriptor,
@@ -37,7 +38,7 @@ static ElementBase* epr_background_children[] = {&epr_needle.base, nullptr};
 
 static StaticImageElement epr_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -1,5 +1,6 @@
 // The fuel flow gauge: one needle over a fourteen-point scale, fed by its value
 // transform callback from the module-level variable 138.
+#include "frame/bitmap_ids.h"
 #include "gauges/fuel_flow/fuel_flow_needle_callback.h"
 #include "gauges/fuel_flow/fuel_flow_routines.h"
 
@@ -23,7 +24,7 @@ static ScalePoint fuel_flow_scale[] = {
 
 static NeedleElement fuel_flow_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {157, 155},
              .anchor = {22, 22},
              .descriptor = &gauge_descriptor,
@@ -43,7 +44,7 @@ static ElementBase* fuel_flow_background_children[] = {&fuel_flow_needle.base, n
 
 static StaticImageElement fuel_flow_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {9, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -1,5 +1,6 @@
 // The oil pressure gauge: one needle over a dial graduated 0 to 50 PSI, driven by
 // variable 183.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/oil_pressure/oil_needle_callback.h"
 
@@ -16,7 +17,7 @@ static ScalePoint oil_scale[] = {
 
 static NeedleElement oil_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {125, 124},
              .anchor = {33, 7},
              .descriptor = &gauge_descriptor,
@@ -36,7 +37,7 @@ static ElementBase* oil_background_children[] = {&oil_needle.base, nullptr};
 
 static StaticImageElement oil_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -1,5 +1,6 @@
 // The spoiler position indicator: one needle on the mean of the two spoiler
 // halves, from IN to FULL; the face's left and right halves step the spoilers.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/spoilers/spoiler_detent.h"
 #include "gauges/spoilers/spoiler_routines.h"
@@ -19,7 +20,7 @@ static ScalePoint spoiler_scale[] = {
 
 static NeedleElement spoiler_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {44, 42},
              .anchor = {0, 2},
              .descriptor = &gauge_descriptor,
@@ -39,7 +40,7 @@ static ElementBase* spoiler_background_children[] = {&spoiler_needle.base, nullp
 
 static StaticImageElement spoiler_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/bitmap_ids.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
@@ -112,8 +113,8 @@ void draw_egt_units_needle(RgbImage& image) {
 
 std::vector<ArtPiece> egt_art() {
   return {
-      {4096, 283, 284, 8, draw_egt_dial, {kFace, kMarkWhite}},
-      {8192, 119, 13, 8, draw_egt_main_needle, {kBladeGrey, kBladeEdge, kPivotGrey}},
-      {8195, 36, 12, 8, draw_egt_units_needle, {kBladeGrey, kHubDark, kHubRim}},
+      {kBackgroundBitmap, 283, 284, 8, draw_egt_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 119, 13, 8, draw_egt_main_needle, {kBladeGrey, kBladeEdge, kPivotGrey}},
+      {kSecondElementBitmap, 36, 12, 8, draw_egt_units_needle, {kBladeGrey, kHubDark, kHubRim}},
   };
 }

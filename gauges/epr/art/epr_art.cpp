@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/bitmap_ids.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
@@ -88,7 +89,7 @@ void draw_epr_needle(RgbImage& image) {
 
 std::vector<ArtPiece> epr_art() {
   return {
-      {4096, 302, 302, 8, draw_epr_dial, {kFace, kMarkWhite}},
-      {8192, 112, 17, 8, draw_epr_needle, {kWhite, kTailSlate, kHubSpot, kBladeEdge}},
+      {kBackgroundBitmap, 302, 302, 8, draw_epr_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 112, 17, 8, draw_epr_needle, {kWhite, kTailSlate, kHubSpot, kBladeEdge}},
   };
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/bitmap_ids.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
@@ -91,7 +92,7 @@ void draw_fuel_flow_needle(RgbImage& image) {
 
 std::vector<ArtPiece> fuel_flow_art() {
   return {
-      {4096, 302, 302, 8, draw_fuel_flow_dial, {kFace, kMarkWhite}},
-      {8192, 125, 47, 8, draw_fuel_flow_needle, {kWhite, kHubBlueGrey, kHubRim, kBaseDark}},
+      {kBackgroundBitmap, 302, 302, 8, draw_fuel_flow_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 125, 47, 8, draw_fuel_flow_needle, {kWhite, kHubBlueGrey, kHubRim, kBaseDark}},
   };
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/bitmap_ids.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
@@ -73,7 +74,7 @@ void draw_oil_pressure_needle(RgbImage& image) {
 
 std::vector<ArtPiece> oil_pressure_art() {
   return {
-      {4096, 250, 270, 8, draw_oil_pressure_dial, {kFace, kMarkWhite}},
-      {8192, 135, 16, 24, draw_oil_pressure_needle, {}},
+      {kBackgroundBitmap, 250, 270, 8, draw_oil_pressure_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 135, 16, 24, draw_oil_pressure_needle, {}},
   };
 }

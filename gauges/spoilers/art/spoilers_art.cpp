@@ -1,5 +1,6 @@
 #include "gauges/spoilers/art/spoilers_art.h"
 
+#include "frame/bitmap_ids.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 
@@ -78,7 +79,7 @@ void draw_spoiler_needle(RgbImage& image) {
 
 std::vector<ArtPiece> spoilers_art() {
   return {
-      {4096, 88, 86, 8, draw_spoiler_dial, {kFace}},
-      {8192, 21, 5, 8, draw_spoiler_needle, {kWhite}},
+      {kBackgroundBitmap, 88, 86, 8, draw_spoiler_dial, {kFace}},
+      {kFirstElementBitmap, 21, 5, 8, draw_spoiler_needle, {kWhite}},
   };
 }
