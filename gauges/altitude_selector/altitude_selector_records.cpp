@@ -5,8 +5,8 @@
 #include "frame/gauge_routines.h"
 #include "frame/key_events.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
-#include "gauges/altitude_selector/altitude_selector_routines.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
+#include "gauges/altitude_selector/altitude_selector_routines.h"
 #include "gauges/altitude_selector/altitude_text_callback.h"
 
 VariableBinding alert_selected_altitude = {.variable_id = 109};

@@ -4,8 +4,9 @@
 #include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/egt/egt_build_parameters.h"
-#include "gauges/egt/egt_routines.h"
+#include "gauges/egt/egt_dial.h"
 #include "gauges/egt/egt_needle_callbacks.h"
+#include "gauges/egt/egt_routines.h"
 
 static FailureEntry egt_failures[] = {
     {.system = 2, .response = 2},
@@ -13,15 +14,15 @@ static FailureEntry egt_failures[] = {
 };
 
 static ScalePoint egt_main_scale[] = {
-    {.dial = {237, 221}, .value = 0.0},
-    {.dial = {16, 146}, .value = 600.0},
-    {.dial = {231, 56}, .value = 1200.0},
+    {.dial = egt_dial::kMainAt0, .value = 0.0},
+    {.dial = egt_dial::kMainAt600, .value = 600.0},
+    {.dial = egt_dial::kMainAt1200, .value = 1200.0},
 };
 
 static ScalePoint egt_units_scale[] = {
-    {.dial = {218, 98}, .value = 0.0},
-    {.dial = {218, 184}, .value = 50.0},
-    {.dial = {217, 98}, .value = 100.0},
+    {.dial = egt_dial::kUnitsAt0, .value = 0.0},
+    {.dial = egt_dial::kUnitsAt50, .value = 50.0},
+    {.dial = egt_dial::kUnitsAt100, .value = 100.0},
 };
 
 // Both needles' input variables (id 1) are placeholders: the callbacks read the
@@ -29,7 +30,7 @@ static ScalePoint egt_units_scale[] = {
 static NeedleElement egt_main_needle = {
     .base = {.kind = kNeedleElement,
              .bitmap_id = kFirstElementBitmap,
-             .placement = {142, 141},
+             .placement = egt_dial::kMainNeedlePlacement,
              .anchor = {0, 6},
              .descriptor = &gauge_descriptor,
              .children = nullptr,
@@ -38,7 +39,7 @@ static NeedleElement egt_main_needle = {
     .input = {.variable_id = 1},
     .input_callback = egt_main_needle_callback,
     .transform_callback = nullptr,
-    .auxiliary = {142, 21},
+    .auxiliary = egt_dial::kMainAt1000,
     .scale = egt_main_scale,
     .scale_length = 3,
     .turn_rate_limit = 0,
@@ -49,7 +50,7 @@ static ElementBase* egt_units_needle_children[] = {&egt_main_needle.base, nullpt
 static NeedleElement egt_units_needle = {
     .base = {.kind = kNeedleElement,
              .bitmap_id = kSecondElementBitmap,
-             .placement = {218, 141},
+             .placement = egt_dial::kUnitsNeedlePlacement,
              .anchor = {8, 5},
              .descriptor = &gauge_descriptor,
              .children = egt_units_needle_children,
@@ -58,7 +59,7 @@ static NeedleElement egt_units_needle = {
     .input = {.variable_id = 1},
     .input_callback = egt_units_needle_callback,
     .transform_callback = nullptr,
-    .auxiliary = {218, 98},
+    .auxiliary = egt_dial::kUnitsAt0,
     .scale = egt_units_scale,
     .scale_length = 3,
     .turn_rate_limit = 0,

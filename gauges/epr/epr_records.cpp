@@ -1,6 +1,7 @@
 // The EPR gauge: one needle over a dial numbered 0 to 9, driven by variable 208.
 #include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
+#include "gauges/epr/epr_dial.h"
 #include "gauges/epr/epr_needle_callback.h"
 
 static FailureEntry epr_failures[] = {
@@ -11,15 +12,15 @@ static FailureEntry epr_failures[] = {
 };
 
 static ScalePoint epr_scale[] = {
-    {.dial = {155, 31}, .value = 0.0},
-    {.dial = {226, 247}, .value = 400.0},
-    {.dial = {40, 113}, .value = 800.0},
+    {.dial = epr_dial::kAt0, .value = 0.0},
+    {.dial = epr_dial::kAt400, .value = 400.0},
+    {.dial = epr_dial::kAt800, .value = 800.0},
 };
 
 static NeedleElement epr_needle = {
     .base = {.kind = kNeedleElement,
              .bitmap_id = kFirstElementBitmap,
-             .placement = {151, 151},
+             .placement = epr_dial::kNeedlePlacement,
              .anchor = {6, 8},
              .descriptor = &gauge_descriptor,
              .children = nullptr,

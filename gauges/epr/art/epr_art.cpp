@@ -3,13 +3,14 @@
 #include <string>
 
 #include "frame/bitmap_ids.h"
+#include "gauges/epr/epr_dial.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
 
 namespace {
 
-constexpr Point kDialCentre = pixel_centre(151, 151);  // where the needle is placed
+constexpr Point kDialCentre = pixel_centre(epr_dial::kNeedlePlacement);
 constexpr Rgb kFace{22, 22, 26};
 constexpr Rgb kMarkWhite{255, 255, 255};
 
@@ -21,9 +22,9 @@ constexpr Rgb kBladeEdge{106, 115, 123};
 // the needle on at the rate between 4 and 8, so 9 stands where the needle points
 // at 900 (about 326 degrees); the scale closes back on the 0 mark at 1000.
 DialScale epr_scale() {
-  const ScaleAnchor zero = anchor_at_pixel(kDialCentre, 0, 155, 31);
-  const ScaleAnchor four = anchor_at_pixel(kDialCentre, 400, 226, 247);
-  const ScaleAnchor eight = anchor_at_pixel(kDialCentre, 800, 40, 113);
+  const ScaleAnchor zero = anchor_at_pixel(kDialCentre, 0, epr_dial::kAt0);
+  const ScaleAnchor four = anchor_at_pixel(kDialCentre, 400, epr_dial::kAt400);
+  const ScaleAnchor eight = anchor_at_pixel(kDialCentre, 800, epr_dial::kAt800);
   const ScaleAnchor nine{900, eight.clock_degrees + (eight.clock_degrees - four.clock_degrees) / 4, 120.0};
   return DialScale(kDialCentre, {zero, four, eight, nine, {1000, zero.clock_degrees, zero.radius}});
 }
