@@ -33,9 +33,9 @@ void draw_case(cairo_t* cr) {
 }
 
 void draw_coloured_arcs(cairo_t* cr) {
-  // Just outside the labels, through the dial points of IN and FULL.
-  const double green_radius = distance(kDialCentre, pixel_centre(spoiler_dial::kIn)) + 1.5;
-  const double red_radius = distance(kDialCentre, pixel_centre(spoiler_dial::kFull)) + 1.5;
+  // Through the dial points of IN and FULL, at their own distance from the centre.
+  const double green_radius = distance(kDialCentre, pixel_centre(spoiler_dial::kIn));
+  const double red_radius = distance(kDialCentre, pixel_centre(spoiler_dial::kFull));
   stroke_arc(cr, kDialCentre, green_radius, 317, 336, 2.5, {40, 200, 70});
   stroke_arc(cr, kDialCentre, red_radius, 187, 220, 2.5, {225, 45, 40});
 }
