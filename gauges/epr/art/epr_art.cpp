@@ -82,10 +82,12 @@ void draw_epr_needle(RgbImage& image) {
   // Centre line on row 8, through the anchor (6, 8) and the tip (111, 8).
   const Blade blade{{18.0, 8.5}, pixel_centre(111, 8), 3.6};
   auto on_blade = [&](int x, int y) { return x >= 18 && blade_covers(blade, x, y); };
+  paint_pixels(image, kWhite, on_blade);
+  // Outlining the whole needle leaves the blade's root open where it joins the
+  // tail; the tail, painted after, keeps no outline of its own.
+  paint_shape_edge(image, kBladeEdge, [&](int x, int y) { return on_blade(x, y) || tail_covers(x, y); });
   paint_pixels(image, kTailSlate, tail_covers);
   paint_pixels(image, kHubSpot, hub_spot_covers);
-  paint_pixels(image, kWhite, on_blade);
-  paint_shape_edge(image, kBladeEdge, [&](int x, int y) { return on_blade(x, y) || (x < 18 && on_blade(18, y)); });
 }
 
 std::vector<ArtPiece> epr_art() {
