@@ -1,3 +1,26 @@
+# A gauge is described once, in its folder's CMakeLists.txt:
+#
+# gauge_artwork(SET name SOURCES ...)
+#   The art set a module's build asks gauge_art for: its drawing sources, and
+#   <name>_art(), declared in the folder's art/<name>_art.h, listing its bitmaps.
+#
+# add_gauge(TARGET name DELIVERABLE file-stem ART art-set SOURCES ...
+#           [DEFINITIONS ...] [VERSION a.b.c.d]
+#           [SHOW "gaugehost options"] [PANEL "gaugehost options"]
+#           [SCENES picture "gaugehost options" ...])
+#   One deliverable of the gauge, built by add_gauge_module, with the settings
+#   scripts/show-modules runs it at (SHOW), its settings in the panel picture
+#   (PANEL), and the pictures scripts/render-gauges draws of it (SCENES).
+#
+# From these the build gathers:
+#  - the global property GAUGE_MODULE_TARGETS: every gauge module target;
+#  - the art catalogue of tools/gauge_art (GAUGE_ART_SETS, GAUGE_ART_HEADERS,
+#    GAUGE_ART_SOURCES);
+#  - <build>/gauges/deliverables.tsv, one line per deliverable: deliverable,
+#    module file, SHOW options, PANEL options (tab-separated);
+#  - <build>/gauges/scenes.tsv, one line per scene: picture, deliverable,
+#    gaugehost options (tab-separated).
+#
 # add_gauge_module(TARGET name DELIVERABLE file-stem ART art-set SOURCES ...
 #                  [DEFINITIONS ...] [VERSION a.b.c.d])
 #
@@ -47,7 +70,38 @@ function(add_gauge_module)
   else()
     add_native_gauge_module()
   endif()
-  set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_TARGETS ${GM_TARGET})
+endfunction()
+
+function(gauge_artwork)
+  cmake_parse_arguments(GA "" "SET" "SOURCES" ${ARGN})
+  list(TRANSFORM GA_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  file(RELATIVE_PATH header ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/art/${GA_SET}_art.h)
+  set_property(GLOBAL APPEND PROPERTY GAUGE_ART_SETS ${GA_SET})
+  set_property(GLOBAL APPEND PROPERTY GAUGE_ART_HEADERS ${header})
+  set_property(GLOBAL APPEND PROPERTY GAUGE_ART_SOURCES ${GA_SOURCES})
+endfunction()
+
+function(add_gauge)
+  cmake_parse_arguments(G "" "TARGET;DELIVERABLE;SHOW;PANEL" "SCENES" ${ARGN})
+  add_gauge_module(TARGET ${G_TARGET} DELIVERABLE ${G_DELIVERABLE} ${G_UNPARSED_ARGUMENTS})
+  set_property(GLOBAL APPEND PROPERTY GAUGE_MODULE_TARGETS ${G_TARGET})
+  set_property(GLOBAL APPEND PROPERTY GAUGE_DELIVERABLE_LINES
+    "${G_DELIVERABLE}\t$<TARGET_FILE:${G_TARGET}>\t${G_SHOW}\t${G_PANEL}")
+  while(G_SCENES)
+    list(POP_FRONT G_SCENES picture options)
+    set_property(GLOBAL APPEND PROPERTY GAUGE_SCENE_LINES "${picture}\t${G_DELIVERABLE}\t${options}")
+  endwhile()
+endfunction()
+
+# Writes deliverables.tsv and scenes.tsv into the calling directory's build
+# folder, once every gauge is described.
+function(write_gauge_tables)
+  foreach(table deliverable scene)
+    string(TOUPPER ${table} property)
+    get_property(lines GLOBAL PROPERTY GAUGE_${property}_LINES)
+    list(JOIN lines "\n" content)
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${table}s.tsv CONTENT "${content}\n")
+  endforeach()
 endfunction()
 
 # Both forms read the parsed GM_ arguments of add_gauge_module.

@@ -1,6 +1,7 @@
 // The attitude director indicator: a horizon sphere shifted by pitch and turned
 // by bank, and a bank ring turned by bank, both sprites seen through the window
-// bitmaps 8195 and 12291 (their textures' ids plus 3).
+// bitmaps paired with their textures.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/adi/adi_pitch_callback.h"
 
@@ -11,7 +12,7 @@ static FailureEntry adi_failures[] = {
 
 static SpriteElement adi_ring = {
     .base = {.kind = kSpriteElement,
-             .bitmap_id = 0x3000,
+             .bitmap_id = kSecondSpriteBitmap,
              .placement = {27, 29},
              .anchor = {72, 75},
              .descriptor = &gauge_descriptor,
@@ -30,7 +31,7 @@ static ElementBase* adi_sphere_children[] = {&adi_ring.base, nullptr};
 
 static SpriteElement adi_sphere = {
     .base = {.kind = kSpriteElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {26, 29},
              .anchor = {72, 75},
              .descriptor = &gauge_descriptor,
@@ -49,7 +50,7 @@ static ElementBase* adi_background_children[] = {&adi_sphere.base, nullptr};
 
 static StaticImageElement adi_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

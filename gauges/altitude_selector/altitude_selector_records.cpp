@@ -1,10 +1,12 @@
 // The altitude selector: a five-digit readout of the selected altitude, two
 // click areas beside the ALT SET knob that the host turns into its altitude
 // setting key events, and an alert icon.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
+#include "frame/key_events.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
-#include "gauges/altitude_selector/altitude_selector_install.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
+#include "gauges/altitude_selector/altitude_selector_routines.h"
 #include "gauges/altitude_selector/altitude_text_callback.h"
 
 VariableBinding alert_selected_altitude = {.variable_id = 109};
@@ -14,10 +16,10 @@ static FailureEntry altitude_failures[] = {
     {},
 };
 
-// Both pictures (8192 and 8195) are the same black square, placed outside the face.
+// Both pictures (the first and its paired bitmap) are the same black square, placed outside the face.
 static IconElement altitude_alert_icon = {
     .base = {.kind = kIconElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {-98, 67},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,
@@ -57,7 +59,7 @@ static ElementBase* altitude_background_children[] = {&altitude_alert_icon.base,
 
 static StaticImageElement altitude_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,
@@ -73,8 +75,16 @@ ElementBase* gauge_root_cell = &altitude_background.base;
 MouseRegion gauge_mouse_regions[] = {
     {.kind = kRegionParent, .box = {0, 0, 0, 0}, .cursor = -1, .help_text = 0},
     {.kind = kRegionParent, .box = {0, 0, 75, 38}, .cursor = -1, .help_text = 0xA430},
-    {.kind = kRegionChild, .box = {48, 22, 8, 10}, .cursor = 2, .event_flags = 0x20200000, .key_event = 0x10165},
-    {.kind = kRegionChild, .box = {66, 22, 8, 10}, .cursor = 1, .event_flags = 0x20200000, .key_event = 0x10164},
+    {.kind = kRegionChild,
+     .box = {48, 22, 8, 10},
+     .cursor = 2,
+     .event_flags = 0x20200000,
+     .key_event = kSelectedAltitudeDownEvent},
+    {.kind = kRegionChild,
+     .box = {66, 22, 8, 10},
+     .cursor = 1,
+     .event_flags = 0x20200000,
+     .key_event = kSelectedAltitudeUpEvent},
     MOUSE_PARENT_END,
     MOUSE_PARENT_END,
     MOUSE_LIST_END,

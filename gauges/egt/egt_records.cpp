@@ -1,10 +1,12 @@
 // The exhaust gas temperature gauge of one engine: a main needle over 0 to 1200
 // degrees and, on a sub-dial, a units needle that turns once per 100 degrees.
 // The units needle is the background's child and the main needle its child.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/egt/egt_build_parameters.h"
-#include "gauges/egt/egt_gauge_init.h"
+#include "gauges/egt/egt_dial.h"
 #include "gauges/egt/egt_needle_callbacks.h"
+#include "gauges/egt/egt_routines.h"
 
 static FailureEntry egt_failures[] = {
     {.system = 2, .response = 2},
@@ -12,23 +14,23 @@ static FailureEntry egt_failures[] = {
 };
 
 static ScalePoint egt_main_scale[] = {
-    {.dial = {237, 221}, .value = 0.0},
-    {.dial = {16, 146}, .value = 600.0},
-    {.dial = {231, 56}, .value = 1200.0},
+    {.dial = egt_dial::kMainAt0, .value = 0.0},
+    {.dial = egt_dial::kMainAt600, .value = 600.0},
+    {.dial = egt_dial::kMainAt1200, .value = 1200.0},
 };
 
 static ScalePoint egt_units_scale[] = {
-    {.dial = {218, 98}, .value = 0.0},
-    {.dial = {218, 184}, .value = 50.0},
-    {.dial = {217, 98}, .value = 100.0},
+    {.dial = egt_dial::kUnitsAt0, .value = 0.0},
+    {.dial = egt_dial::kUnitsAt50, .value = 50.0},
+    {.dial = egt_dial::kUnitsAt100, .value = 100.0},
 };
 
 // Both needles' input variables (id 1) are placeholders: the callbacks read the
 // engine's temperature variable instead.
 static NeedleElement egt_main_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
-             .placement = {142, 141},
+             .bitmap_id = kFirstElementBitmap,
+             .placement = egt_dial::kMainNeedlePlacement,
              .anchor = {0, 6},
              .descriptor = &gauge_descriptor,
              .children = nullptr,
@@ -37,7 +39,7 @@ static NeedleElement egt_main_needle = {
     .input = {.variable_id = 1},
     .input_callback = egt_main_needle_callback,
     .transform_callback = nullptr,
-    .auxiliary = {142, 21},
+    .auxiliary = egt_dial::kMainAt1000,
     .scale = egt_main_scale,
     .scale_length = 3,
     .turn_rate_limit = 0,
@@ -47,8 +49,8 @@ static ElementBase* egt_units_needle_children[] = {&egt_main_needle.base, nullpt
 
 static NeedleElement egt_units_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2003,
-             .placement = {218, 141},
+             .bitmap_id = kSecondElementBitmap,
+             .placement = egt_dial::kUnitsNeedlePlacement,
              .anchor = {8, 5},
              .descriptor = &gauge_descriptor,
              .children = egt_units_needle_children,
@@ -57,7 +59,7 @@ static NeedleElement egt_units_needle = {
     .input = {.variable_id = 1},
     .input_callback = egt_units_needle_callback,
     .transform_callback = nullptr,
-    .auxiliary = {218, 98},
+    .auxiliary = egt_dial::kUnitsAt0,
     .scale = egt_units_scale,
     .scale_length = 3,
     .turn_rate_limit = 0,
@@ -67,7 +69,7 @@ static ElementBase* egt_background_children[] = {&egt_units_needle.base, nullptr
 
 static StaticImageElement egt_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -1,5 +1,7 @@
 // The EPR gauge: one needle over a dial numbered 0 to 9, driven by variable 208.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
+#include "gauges/epr/epr_dial.h"
 #include "gauges/epr/epr_needle_callback.h"
 
 static FailureEntry epr_failures[] = {
@@ -10,15 +12,15 @@ static FailureEntry epr_failures[] = {
 };
 
 static ScalePoint epr_scale[] = {
-    {.dial = {155, 31}, .value = 0.0},
-    {.dial = {226, 247}, .value = 400.0},
-    {.dial = {40, 113}, .value = 800.0},
+    {.dial = epr_dial::kAt0, .value = 0.0},
+    {.dial = epr_dial::kAt400, .value = 400.0},
+    {.dial = epr_dial::kAt800, .value = 800.0},
 };
 
 static NeedleElement epr_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
-             .placement = {151, 151},
+             .bitmap_id = kFirstElementBitmap,
+             .placement = epr_dial::kNeedlePlacement,
              .anchor = {6, 8},
              .descriptor = &gauge_descriptor,
              .children = nullptr,
@@ -37,7 +39,7 @@ static ElementBase* epr_background_children[] = {&epr_needle.base, nullptr};
 
 static StaticImageElement epr_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -1,5 +1,7 @@
 // The fuel flow gauge: one needle over a fourteen-point scale, fed by its value
 // transform callback from the module-level variable 138.
+#include "frame/bitmap_ids.h"
+#include "gauges/fuel_flow/fuel_flow_dial.h"
 #include "gauges/fuel_flow/fuel_flow_needle_callback.h"
 #include "gauges/fuel_flow/fuel_flow_routines.h"
 
@@ -9,21 +11,26 @@ static FailureEntry fuel_flow_failures[] = {
     {},
 };
 
-// Dial points in the gauge's frame: 0 straight below the dial centre, then
-// clockwise about 27 degrees per 100; 2000 just past 1200.
 static ScalePoint fuel_flow_scale[] = {
-    {.dial = {152, 270}, .value = 0.0},    {.dial = {98, 259}, .value = 100.0},
-    {.dial = {59, 223}, .value = 200.0},   {.dial = {34, 173}, .value = 300.0},
-    {.dial = {35, 116}, .value = 400.0},   {.dial = {67, 72}, .value = 500.0},
-    {.dial = {111, 39}, .value = 600.0},   {.dial = {165, 33}, .value = 700.0},
-    {.dial = {219, 53}, .value = 800.0},   {.dial = {255, 94}, .value = 900.0},
-    {.dial = {270, 151}, .value = 1000.0}, {.dial = {256, 203}, .value = 1100.0},
-    {.dial = {224, 247}, .value = 1200.0}, {.dial = {220, 255}, .value = 2000.0},
+    {.dial = fuel_flow_dial::kAt0, .value = 0.0},
+    {.dial = fuel_flow_dial::kAt100, .value = 100.0},
+    {.dial = fuel_flow_dial::kAt200, .value = 200.0},
+    {.dial = fuel_flow_dial::kAt300, .value = 300.0},
+    {.dial = fuel_flow_dial::kAt400, .value = 400.0},
+    {.dial = fuel_flow_dial::kAt500, .value = 500.0},
+    {.dial = fuel_flow_dial::kAt600, .value = 600.0},
+    {.dial = fuel_flow_dial::kAt700, .value = 700.0},
+    {.dial = fuel_flow_dial::kAt800, .value = 800.0},
+    {.dial = fuel_flow_dial::kAt900, .value = 900.0},
+    {.dial = fuel_flow_dial::kAt1000, .value = 1000.0},
+    {.dial = fuel_flow_dial::kAt1100, .value = 1100.0},
+    {.dial = fuel_flow_dial::kAt1200, .value = 1200.0},
+    {.dial = fuel_flow_dial::kAt2000, .value = 2000.0},
 };
 
 static NeedleElement fuel_flow_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
+             .bitmap_id = kFirstElementBitmap,
              .placement = {157, 155},
              .anchor = {22, 22},
              .descriptor = &gauge_descriptor,
@@ -43,7 +50,7 @@ static ElementBase* fuel_flow_background_children[] = {&fuel_flow_needle.base, n
 
 static StaticImageElement fuel_flow_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {9, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

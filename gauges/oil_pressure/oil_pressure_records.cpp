@@ -1,7 +1,9 @@
 // The oil pressure gauge: one needle over a dial graduated 0 to 50 PSI, driven by
 // variable 183.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/oil_pressure/oil_needle_callback.h"
+#include "gauges/oil_pressure/oil_pressure_dial.h"
 
 // The needle names a list with no entries; the background names none at all.
 static FailureEntry oil_needle_failures[] = {
@@ -9,15 +11,15 @@ static FailureEntry oil_needle_failures[] = {
 };
 
 static ScalePoint oil_scale[] = {
-    {.dial = {44, 191}, .value = 0.0},
-    {.dial = {79, 31}, .value = 20.0},
-    {.dial = {206, 191}, .value = 50.0},
+    {.dial = oil_pressure_dial::kAt0, .value = 0.0},
+    {.dial = oil_pressure_dial::kAt20, .value = 20.0},
+    {.dial = oil_pressure_dial::kAt50, .value = 50.0},
 };
 
 static NeedleElement oil_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
-             .placement = {125, 124},
+             .bitmap_id = kFirstElementBitmap,
+             .placement = oil_pressure_dial::kNeedlePlacement,
              .anchor = {33, 7},
              .descriptor = &gauge_descriptor,
              .children = nullptr,
@@ -26,7 +28,7 @@ static NeedleElement oil_needle = {
     .input = {.variable_id = 183},
     .input_callback = oil_needle_callback,
     .transform_callback = nullptr,
-    .auxiliary = {44, 191},
+    .auxiliary = oil_pressure_dial::kAt0,
     .scale = oil_scale,
     .scale_length = 3,
     .turn_rate_limit = 0,
@@ -36,7 +38,7 @@ static ElementBase* oil_background_children[] = {&oil_needle.base, nullptr};
 
 static StaticImageElement oil_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

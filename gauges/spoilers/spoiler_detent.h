@@ -5,7 +5,6 @@
 
 #include "frame/mouse_regions.h"
 
-inline constexpr std::uint32_t kSpoilerPositionEvent = 0x100FA;
 inline constexpr std::int32_t kSpoilerDetentCount = 5;
 
 extern std::int32_t spoiler_detent;  // 0 (IN) at load; always 0..4

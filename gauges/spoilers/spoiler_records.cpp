@@ -1,26 +1,28 @@
 // The spoiler position indicator: one needle on the mean of the two spoiler
 // halves, from IN to FULL; the face's left and right halves step the spoilers.
+#include "frame/bitmap_ids.h"
 #include "frame/gauge_routines.h"
 #include "gauges/spoilers/spoiler_detent.h"
-#include "gauges/spoilers/spoiler_gauge_install.h"
+#include "gauges/spoilers/spoiler_dial.h"
 #include "gauges/spoilers/spoiler_needle_callback.h"
+#include "gauges/spoilers/spoiler_routines.h"
 
 static FailureEntry spoiler_failures[] = {
     {},
 };
 
 static ScalePoint spoiler_scale[] = {
-    {.dial = {26, 15}, .value = 0.0},      // IN
-    {.dial = {58, 12}, .value = 4096.0},   // 25
-    {.dial = {76, 36}, .value = 8192.0},   // 50
-    {.dial = {65, 65}, .value = 12288.0},  // 75
-    {.dial = {22, 68}, .value = 16383.0},  // FULL
+    {.dial = spoiler_dial::kIn, .value = 0.0},
+    {.dial = spoiler_dial::kAt25, .value = 4096.0},
+    {.dial = spoiler_dial::kAt50, .value = 8192.0},
+    {.dial = spoiler_dial::kAt75, .value = 12288.0},
+    {.dial = spoiler_dial::kFull, .value = 16383.0},
 };
 
 static NeedleElement spoiler_needle = {
     .base = {.kind = kNeedleElement,
-             .bitmap_id = 0x2000,
-             .placement = {44, 42},
+             .bitmap_id = kFirstElementBitmap,
+             .placement = spoiler_dial::kNeedlePlacement,
              .anchor = {0, 2},
              .descriptor = &gauge_descriptor,
              .children = nullptr,
@@ -29,7 +31,7 @@ static NeedleElement spoiler_needle = {
     .input = {.variable_id = 325},
     .input_callback = spoiler_needle_callback,
     .transform_callback = nullptr,
-    .auxiliary = {58, 12},
+    .auxiliary = spoiler_dial::kAt25,
     .scale = spoiler_scale,
     .scale_length = 5,
     .turn_rate_limit = 6,
@@ -39,7 +41,7 @@ static ElementBase* spoiler_background_children[] = {&spoiler_needle.base, nullp
 
 static StaticImageElement spoiler_background = {
     .base = {.kind = kStaticImageElement,
-             .bitmap_id = 0x1000,
+             .bitmap_id = kBackgroundBitmap,
              .placement = {0, 0},
              .anchor = {0, 0},
              .descriptor = &gauge_descriptor,

@@ -16,16 +16,15 @@
 #include <map>
 #include <vector>
 
+#include "frame/key_events.h"
+
 struct KeyEvent {
   std::uint32_t id;
   std::uint32_t value;
 };
 
-inline constexpr std::uint32_t kSpoilerPositionEvent = 0x100FA;
 inline constexpr std::uint32_t kSpoilerLeftVariable = 325;
 inline constexpr std::uint32_t kSpoilerRightVariable = 327;
-inline constexpr std::uint32_t kSelectedAltitudeDownEvent = 65893;
-inline constexpr std::uint32_t kSelectedAltitudeUpEvent = 65892;
 inline constexpr std::uint32_t kSelectedAltitudeVariable = 109;
 inline constexpr double kSelectedAltitudeStep = 100.0;
 inline constexpr double kSelectedAltitudeMax = 99900.0;

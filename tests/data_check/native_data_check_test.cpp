@@ -10,36 +10,11 @@
 #include "host/inspect/static_module.h"
 #include "tests/support/gauge_record_checks.h"
 
-#ifndef SPOILERS_MODULE_PATH
-#define SPOILERS_MODULE_PATH nullptr
-#endif
-#ifndef EGT3_MODULE_PATH
-#define EGT3_MODULE_PATH nullptr
-#endif
-#ifndef EGT4_MODULE_PATH
-#define EGT4_MODULE_PATH nullptr
-#endif
-#ifndef EPR_MODULE_PATH
-#define EPR_MODULE_PATH nullptr
-#endif
-#ifndef OIL_PRESSURE_MODULE_PATH
-#define OIL_PRESSURE_MODULE_PATH nullptr
-#endif
-#ifndef FUEL_FLOW_MODULE_PATH
-#define FUEL_FLOW_MODULE_PATH nullptr
-#endif
-#ifndef ADI_MODULE_PATH
-#define ADI_MODULE_PATH nullptr
-#endif
-#ifndef ALTITUDE_SELECTOR_MODULE_PATH
-#define ALTITUDE_SELECTOR_MODULE_PATH nullptr
-#endif
-
 namespace {
 
 struct NativeModule {
   const char* deliverable;
-  const char* path;  // null until the gauge's module lands
+  const char* path;
 };
 
 const NativeModule kModules[] = {
@@ -49,12 +24,7 @@ const NativeModule kModules[] = {
     {"XJ_tavolern.Adi", ADI_MODULE_PATH},          {"PEX3.AltSelector", ALTITUDE_SELECTOR_MODULE_PATH},
 };
 
-class NativeDataCheck : public testing::TestWithParam<NativeModule> {
- protected:
-  void SetUp() override {
-    if (GetParam().path == nullptr) GTEST_SKIP() << "module " << GetParam().deliverable << " has not landed in main yet";
-  }
-};
+class NativeDataCheck : public testing::TestWithParam<NativeModule> {};
 
 TEST_P(NativeDataCheck, FileHoldsTheGaugesRecordsRegionsAndBitmaps) {
   const ExpectedGauge& expected = expected_gauge(GetParam().deliverable);

@@ -11,5 +11,5 @@ struct GaugeArt {
   std::vector<ArtPiece> pieces;
 };
 
-const std::vector<GaugeArt>& art_catalogue();
+const std::vector<GaugeArt>& art_catalogue();  // in the order the gauges are described
 const GaugeArt* find_gauge_art(const std::string& gauge);

@@ -33,9 +33,9 @@ double clock_angle(Point centre, Point p) {
 
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-ScaleAnchor anchor_at_pixel(Point centre, double value, int x, int y) {
-  const Point tip = pixel_centre(x, y);
-  return {value, clock_angle(centre, tip), distance(centre, tip)};
+ScaleAnchor anchor_at_pixel(Point centre, double value, PixelPoint tip) {
+  const Point tip_centre = pixel_centre(tip);
+  return {value, clock_angle(centre, tip_centre), distance(centre, tip_centre)};
 }
 
 DialScale::DialScale(Point centre, std::vector<ScaleAnchor> anchors) : centre_(centre), anchors_(std::move(anchors)) {

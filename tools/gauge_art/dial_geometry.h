@@ -4,12 +4,15 @@
 // clock: degrees clockwise from straight up.
 #include <vector>
 
+#include "frame/element_records.h"
+
 struct Point {
   double x;
   double y;
 };
 
 constexpr Point pixel_centre(int x, int y) { return {x + 0.5, y + 0.5}; }
+constexpr Point pixel_centre(PixelPoint p) { return pixel_centre(p.x, p.y); }
 Point polar(Point centre, double clock_degrees, double radius);
 double clock_angle(Point centre, Point p);  // 0 <= angle < 360
 double distance(Point a, Point b);
@@ -23,7 +26,7 @@ struct ScaleAnchor {
 };
 
 // Anchor for a mark whose outer tip is the given pixel.
-ScaleAnchor anchor_at_pixel(Point centre, double value, int x, int y);
+ScaleAnchor anchor_at_pixel(Point centre, double value, PixelPoint tip);
 
 // Where the outer tip of the mark for any value lies: angle and radius run
 // linearly between the anchors (and on past the ends), rising clockwise.

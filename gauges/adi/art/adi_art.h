@@ -5,9 +5,9 @@
 
 #include "tools/gauge_art/art_piece.h"
 
-void draw_adi_background(RgbImage& image);        // 4096, 145 x 145
-void draw_adi_attitude_texture(RgbImage& image);  // 8192, 256 x 256
-void draw_adi_sphere_window(RgbImage& image);     // 8195, 93 x 93
-void draw_adi_ring_texture(RgbImage& image);      // 12288, 256 x 256
-void draw_adi_ring_window(RgbImage& image);       // 12291, 93 x 93
+void draw_adi_background(RgbImage& image);        // background, 145 x 145
+void draw_adi_attitude_texture(RgbImage& image);  // first element, 256 x 256
+void draw_adi_sphere_window(RgbImage& image);     // the first element's paired bitmap, 93 x 93
+void draw_adi_ring_texture(RgbImage& image);      // second sprite, 256 x 256
+void draw_adi_ring_window(RgbImage& image);       // the second sprite's paired bitmap, 93 x 93
 std::vector<ArtPiece> adi_art();

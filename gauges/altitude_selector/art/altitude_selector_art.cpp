@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "frame/bitmap_ids.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
@@ -101,9 +102,9 @@ void draw_altitude_alert_picture(RgbImage& image) {
 
 std::vector<ArtPiece> altitude_selector_art() {
   return {
-      {4096, 75, 38, 8, draw_altitude_selector_face,
+      {kBackgroundBitmap, 75, 38, 8, draw_altitude_selector_face,
        {kPlate, kLitEdge, kShadeEdge, kWindow, kWindowRim, kLegend}},
-      {8192, 5, 5, 8, draw_altitude_alert_picture, {}},
-      {8195, 5, 5, 8, draw_altitude_alert_picture, {}},
+      {kFirstElementBitmap, 5, 5, 8, draw_altitude_alert_picture, {}},
+      {paired_bitmap(kFirstElementBitmap), 5, 5, 8, draw_altitude_alert_picture, {}},
   };
 }

@@ -5,6 +5,6 @@
 
 #include "tools/gauge_art/art_piece.h"
 
-void draw_altitude_selector_face(RgbImage& image);    // 4096, 75 x 38
-void draw_altitude_alert_picture(RgbImage& image);    // 8192 and 8195, 5 x 5
+void draw_altitude_selector_face(RgbImage& image);    // background, 75 x 38
+void draw_altitude_alert_picture(RgbImage& image);    // first element and its paired bitmap, 5 x 5
 std::vector<ArtPiece> altitude_selector_art();

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "frame/bitmap_ids.h"
+#include "gauges/egt/egt_dial.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
 
 namespace {
 
-constexpr Point kDialCentre = pixel_centre(142, 141);  // the main needle's pivot
-constexpr Point kUnitsCentre = pixel_centre(218, 141);  // the units needle's pivot
+constexpr Point kDialCentre = pixel_centre(egt_dial::kMainNeedlePlacement);
+constexpr Point kUnitsCentre = pixel_centre(egt_dial::kUnitsNeedlePlacement);
 constexpr Rgb kFace{33, 33, 41};
 constexpr Rgb kMarkWhite{255, 255, 255};
 constexpr Rgb kBladeGrey{231, 231, 231};
@@ -23,15 +25,15 @@ constexpr double kLongMark = 15, kShortMark = 8;
 // The marks for 0, 600, 1000 and 1200 end on the needle's dial points and the
 // auxiliary point; the others follow between them, about 23 degrees per 100.
 DialScale main_scale() {
-  return DialScale(kDialCentre, {anchor_at_pixel(kDialCentre, 0, 237, 221),
-                                 anchor_at_pixel(kDialCentre, 600, 16, 146),
-                                 anchor_at_pixel(kDialCentre, 1000, 142, 21),
-                                 anchor_at_pixel(kDialCentre, 1200, 231, 56)});
+  return DialScale(kDialCentre, {anchor_at_pixel(kDialCentre, 0, egt_dial::kMainAt0),
+                                 anchor_at_pixel(kDialCentre, 600, egt_dial::kMainAt600),
+                                 anchor_at_pixel(kDialCentre, 1000, egt_dial::kMainAt1000),
+                                 anchor_at_pixel(kDialCentre, 1200, egt_dial::kMainAt1200)});
 }
 
 // Ten marks one every 36 degrees; the top and bottom ones end on the units
-// needle's dial points (218, 98) and (218, 184).
-constexpr double kUnitsTipRadius = 43.0;
+// needle's dial points for 0 and 50.
+constexpr double kUnitsTipRadius = egt_dial::kUnitsAt50.y - egt_dial::kUnitsNeedlePlacement.y;
 
 void draw_case(cairo_t* cr) {
   fill_disc(cr, kDialCentre, 140.5, {200, 200, 206});
@@ -67,7 +69,7 @@ void draw_units_dial(cairo_t* cr) {
   const TextStyle numeral{Typeface::sans_bold, 12, kMarkWhite};
   for (int step = 0; step < 10; ++step) {
     const double angle = step * 36.0;
-    const Point tip = pixel_centre(218, 98);
+    const Point tip = pixel_centre(egt_dial::kUnitsAt0);
     stroke_mark(cr, kUnitsCentre, step == 0 ? tip : polar(kUnitsCentre, angle, kUnitsTipRadius), 7, 2.5, kMarkWhite);
     if (step % 2 == 0)
       show_text_inside(cr, std::to_string(step), kUnitsCentre, polar(kUnitsCentre, angle, kUnitsTipRadius - 7), 3,
@@ -112,8 +114,8 @@ void draw_egt_units_needle(RgbImage& image) {
 
 std::vector<ArtPiece> egt_art() {
   return {
-      {4096, 283, 284, 8, draw_egt_dial, {kFace, kMarkWhite}},
-      {8192, 119, 13, 8, draw_egt_main_needle, {kBladeGrey, kBladeEdge, kPivotGrey}},
-      {8195, 36, 12, 8, draw_egt_units_needle, {kBladeGrey, kHubDark, kHubRim}},
+      {kBackgroundBitmap, 283, 284, 8, draw_egt_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 119, 13, 8, draw_egt_main_needle, {kBladeGrey, kBladeEdge, kPivotGrey}},
+      {kSecondElementBitmap, 36, 12, 8, draw_egt_units_needle, {kBladeGrey, kHubDark, kHubRim}},
   };
 }

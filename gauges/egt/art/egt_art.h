@@ -5,7 +5,7 @@
 
 #include "tools/gauge_art/art_piece.h"
 
-void draw_egt_dial(RgbImage& image);          // 4096, 283 x 284
-void draw_egt_main_needle(RgbImage& image);   // 8192, 119 x 13
-void draw_egt_units_needle(RgbImage& image);  // 8195, 36 x 12
+void draw_egt_dial(RgbImage& image);          // background, 283 x 284
+void draw_egt_main_needle(RgbImage& image);   // first element, 119 x 13
+void draw_egt_units_needle(RgbImage& image);  // second element, 36 x 12
 std::vector<ArtPiece> egt_art();

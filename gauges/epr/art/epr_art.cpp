@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "frame/bitmap_ids.h"
+#include "gauges/epr/epr_dial.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
 
 namespace {
 
-constexpr Point kDialCentre = pixel_centre(151, 151);  // where the needle is placed
+constexpr Point kDialCentre = pixel_centre(epr_dial::kNeedlePlacement);
 constexpr Rgb kFace{22, 22, 26};
 constexpr Rgb kMarkWhite{255, 255, 255};
 
@@ -20,9 +22,9 @@ constexpr Rgb kBladeEdge{106, 115, 123};
 // the needle on at the rate between 4 and 8, so 9 stands where the needle points
 // at 900 (about 326 degrees); the scale closes back on the 0 mark at 1000.
 DialScale epr_scale() {
-  const ScaleAnchor zero = anchor_at_pixel(kDialCentre, 0, 155, 31);
-  const ScaleAnchor four = anchor_at_pixel(kDialCentre, 400, 226, 247);
-  const ScaleAnchor eight = anchor_at_pixel(kDialCentre, 800, 40, 113);
+  const ScaleAnchor zero = anchor_at_pixel(kDialCentre, 0, epr_dial::kAt0);
+  const ScaleAnchor four = anchor_at_pixel(kDialCentre, 400, epr_dial::kAt400);
+  const ScaleAnchor eight = anchor_at_pixel(kDialCentre, 800, epr_dial::kAt800);
   const ScaleAnchor nine{900, eight.clock_degrees + (eight.clock_degrees - four.clock_degrees) / 4, 120.0};
   return DialScale(kDialCentre, {zero, four, eight, nine, {1000, zero.clock_degrees, zero.radius}});
 }
@@ -80,15 +82,17 @@ void draw_epr_needle(RgbImage& image) {
   // Centre line on row 8, through the anchor (6, 8) and the tip (111, 8).
   const Blade blade{{18.0, 8.5}, pixel_centre(111, 8), 3.6};
   auto on_blade = [&](int x, int y) { return x >= 18 && blade_covers(blade, x, y); };
+  paint_pixels(image, kWhite, on_blade);
+  // Outlining the whole needle leaves the blade's root open where it joins the
+  // tail; the tail, painted after, keeps no outline of its own.
+  paint_shape_edge(image, kBladeEdge, [&](int x, int y) { return on_blade(x, y) || tail_covers(x, y); });
   paint_pixels(image, kTailSlate, tail_covers);
   paint_pixels(image, kHubSpot, hub_spot_covers);
-  paint_pixels(image, kWhite, on_blade);
-  paint_shape_edge(image, kBladeEdge, [&](int x, int y) { return on_blade(x, y) || (x < 18 && on_blade(18, y)); });
 }
 
 std::vector<ArtPiece> epr_art() {
   return {
-      {4096, 302, 302, 8, draw_epr_dial, {kFace, kMarkWhite}},
-      {8192, 112, 17, 8, draw_epr_needle, {kWhite, kTailSlate, kHubSpot, kBladeEdge}},
+      {kBackgroundBitmap, 302, 302, 8, draw_epr_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 112, 17, 8, draw_epr_needle, {kWhite, kTailSlate, kHubSpot, kBladeEdge}},
   };
 }

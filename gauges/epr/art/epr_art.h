@@ -4,6 +4,6 @@
 
 #include "tools/gauge_art/art_piece.h"
 
-void draw_epr_dial(RgbImage& image);    // 4096, 302 x 302
-void draw_epr_needle(RgbImage& image);  // 8192, 112 x 17
+void draw_epr_dial(RgbImage& image);    // background, 302 x 302
+void draw_epr_needle(RgbImage& image);  // first element, 112 x 17
 std::vector<ArtPiece> epr_art();

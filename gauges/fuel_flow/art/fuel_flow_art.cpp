@@ -3,13 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "frame/bitmap_ids.h"
+#include "gauges/fuel_flow/fuel_flow_dial.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
 
 namespace {
 
-constexpr Point kDialCentre = pixel_centre(151, 151);
+constexpr Point kDialCentre = pixel_centre(fuel_flow_dial::kDialCentre);
 constexpr Rgb kFace{16, 16, 24};
 constexpr Rgb kMarkWhite{255, 255, 255};
 constexpr Rgb kHubBlueGrey{52, 62, 78};
@@ -17,17 +19,12 @@ constexpr Rgb kHubRim{96, 108, 126};
 constexpr Rgb kBaseDark{36, 42, 54};
 constexpr double kLongMark = 16, kMiddleMark = 11, kShortMark = 7;
 
-// The outer ends of the numbered marks 10 to 120, in the dial's own pixels:
-// the needle's dial points for 100 to 1200.
-constexpr int kNumberedMarkTips[12][2] = {
-    {98, 259}, {59, 223}, {34, 173}, {35, 116}, {67, 72},  {111, 39},
-    {165, 33}, {219, 53}, {255, 94}, {270, 151}, {256, 203}, {224, 247},
-};
-
+// The numbered marks 10 to 120 end on the needle's dial points for 100 to 1200.
 DialScale fuel_flow_scale() {
-  std::vector<ScaleAnchor> anchors = {anchor_at_pixel(kDialCentre, 0, 152, 270)};
-  for (int i = 0; i < 12; ++i)
-    anchors.push_back(anchor_at_pixel(kDialCentre, (i + 1) * 100.0, kNumberedMarkTips[i][0], kNumberedMarkTips[i][1]));
+  std::vector<ScaleAnchor> anchors = {anchor_at_pixel(kDialCentre, 0, fuel_flow_dial::kAt0)};
+  double value = 0;
+  for (const PixelPoint& tip : fuel_flow_dial::kNumberedMarkTips)
+    anchors.push_back(anchor_at_pixel(kDialCentre, value += 100, tip));
   return DialScale(kDialCentre, anchors);
 }
 
@@ -91,7 +88,7 @@ void draw_fuel_flow_needle(RgbImage& image) {
 
 std::vector<ArtPiece> fuel_flow_art() {
   return {
-      {4096, 302, 302, 8, draw_fuel_flow_dial, {kFace, kMarkWhite}},
-      {8192, 125, 47, 8, draw_fuel_flow_needle, {kWhite, kHubBlueGrey, kHubRim, kBaseDark}},
+      {kBackgroundBitmap, 302, 302, 8, draw_fuel_flow_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 125, 47, 8, draw_fuel_flow_needle, {kWhite, kHubBlueGrey, kHubRim, kBaseDark}},
   };
 }

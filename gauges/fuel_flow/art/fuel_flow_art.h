@@ -4,6 +4,6 @@
 
 #include "tools/gauge_art/art_piece.h"
 
-void draw_fuel_flow_dial(RgbImage& image);    // 4096, 302 x 302
-void draw_fuel_flow_needle(RgbImage& image);  // 8192, 125 x 47
+void draw_fuel_flow_dial(RgbImage& image);    // background, 302 x 302
+void draw_fuel_flow_needle(RgbImage& image);  // first element, 125 x 47
 std::vector<ArtPiece> fuel_flow_art();

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "frame/bitmap_ids.h"
+#include "gauges/oil_pressure/oil_pressure_dial.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 #include "tools/gauge_art/pixel_shapes.h"
 
 namespace {
 
-constexpr Point kDialCentre = pixel_centre(125, 124);  // where the needle is placed
+constexpr Point kDialCentre = pixel_centre(oil_pressure_dial::kNeedlePlacement);
 constexpr Rgb kFace{28, 28, 28};
 constexpr Rgb kMarkWhite{255, 255, 255};
 constexpr Rgb kCounterweight{26, 26, 26};
@@ -18,9 +20,9 @@ constexpr double kMajorMark = 15, kMinorMark = 8;
 // Marks for 0, 20 and 50 end on the needle's dial points; the scale runs
 // clockwise over the top, about 5.2 degrees per unit.
 DialScale oil_scale() {
-  return DialScale(kDialCentre, {anchor_at_pixel(kDialCentre, 0, 44, 191),
-                                 anchor_at_pixel(kDialCentre, 20, 79, 31),
-                                 anchor_at_pixel(kDialCentre, 50, 206, 191)});
+  return DialScale(kDialCentre, {anchor_at_pixel(kDialCentre, 0, oil_pressure_dial::kAt0),
+                                 anchor_at_pixel(kDialCentre, 20, oil_pressure_dial::kAt20),
+                                 anchor_at_pixel(kDialCentre, 50, oil_pressure_dial::kAt50)});
 }
 
 void draw_case(cairo_t* cr) {
@@ -73,7 +75,7 @@ void draw_oil_pressure_needle(RgbImage& image) {
 
 std::vector<ArtPiece> oil_pressure_art() {
   return {
-      {4096, 250, 270, 8, draw_oil_pressure_dial, {kFace, kMarkWhite}},
-      {8192, 135, 16, 24, draw_oil_pressure_needle, {}},
+      {kBackgroundBitmap, 250, 270, 8, draw_oil_pressure_dial, {kFace, kMarkWhite}},
+      {kFirstElementBitmap, 135, 16, 24, draw_oil_pressure_needle, {}},
   };
 }

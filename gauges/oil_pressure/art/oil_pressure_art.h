@@ -5,6 +5,6 @@
 
 #include "tools/gauge_art/art_piece.h"
 
-void draw_oil_pressure_dial(RgbImage& image);    // 4096, 250 x 270
-void draw_oil_pressure_needle(RgbImage& image);  // 8192, 135 x 16, 24 bits
+void draw_oil_pressure_dial(RgbImage& image);    // background, 250 x 270
+void draw_oil_pressure_needle(RgbImage& image);  // first element, 135 x 16, 24 bits
 std::vector<ArtPiece> oil_pressure_art();

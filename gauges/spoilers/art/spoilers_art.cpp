@@ -1,11 +1,13 @@
 #include "gauges/spoilers/art/spoilers_art.h"
 
+#include "frame/bitmap_ids.h"
+#include "gauges/spoilers/spoiler_dial.h"
 #include "tools/gauge_art/canvas.h"
 #include "tools/gauge_art/dial_painting.h"
 
 namespace {
 
-constexpr Point kDialCentre = pixel_centre(44, 42);  // where the needle is placed
+constexpr Point kDialCentre = pixel_centre(spoiler_dial::kNeedlePlacement);
 constexpr double kRimOuter = 42.0;
 constexpr double kFaceRadius = 38.5;
 constexpr Rgb kFace{50, 50, 55};
@@ -13,12 +15,12 @@ constexpr Rgb kLabelWhite{245, 245, 245};
 
 struct DialLabel {
   const char* text;
-  int dial_x;  // the dial point the needle aims at: the label's outer edge
-  int dial_y;
+  PixelPoint dial_point;  // where the needle aims: the label's outer edge
 };
 
 constexpr DialLabel kLabels[] = {
-    {"IN", 26, 15}, {"25", 58, 12}, {"50", 76, 36}, {"75", 65, 65}, {"FULL", 22, 68},
+    {"IN", spoiler_dial::kIn},   {"25", spoiler_dial::kAt25},     {"50", spoiler_dial::kAt50},
+    {"75", spoiler_dial::kAt75}, {"FULL", spoiler_dial::kFull},
 };
 
 void draw_case(cairo_t* cr) {
@@ -31,9 +33,9 @@ void draw_case(cairo_t* cr) {
 }
 
 void draw_coloured_arcs(cairo_t* cr) {
-  // Just outside the labels, through the dial points of IN and FULL.
-  const double green_radius = distance(kDialCentre, pixel_centre(26, 15)) + 1.5;
-  const double red_radius = distance(kDialCentre, pixel_centre(22, 68)) + 1.5;
+  // Through the dial points of IN and FULL, at their own distance from the centre.
+  const double green_radius = distance(kDialCentre, pixel_centre(spoiler_dial::kIn));
+  const double red_radius = distance(kDialCentre, pixel_centre(spoiler_dial::kFull));
   stroke_arc(cr, kDialCentre, green_radius, 317, 336, 2.5, {40, 200, 70});
   stroke_arc(cr, kDialCentre, red_radius, 187, 220, 2.5, {225, 45, 40});
 }
@@ -42,7 +44,7 @@ void draw_labels(cairo_t* cr) {
   for (const DialLabel& label : kLabels) {
     const TextStyle style{Typeface::sans_condensed_bold, 9.5, kLabelWhite};
     // The outer edge of the ink touches the far side of the dial point's pixel.
-    const Point dial_point = pixel_centre(label.dial_x, label.dial_y);
+    const Point dial_point = pixel_centre(label.dial_point);
     show_text_inside(cr, label.text, kDialCentre, polar(kDialCentre, clock_angle(kDialCentre, dial_point),
                                                           distance(kDialCentre, dial_point) + 0.4),
                      0.0, style);
@@ -78,7 +80,7 @@ void draw_spoiler_needle(RgbImage& image) {
 
 std::vector<ArtPiece> spoilers_art() {
   return {
-      {4096, 88, 86, 8, draw_spoiler_dial, {kFace}},
-      {8192, 21, 5, 8, draw_spoiler_needle, {kWhite}},
+      {kBackgroundBitmap, 88, 86, 8, draw_spoiler_dial, {kFace}},
+      {kFirstElementBitmap, 21, 5, 8, draw_spoiler_needle, {kWhite}},
   };
 }

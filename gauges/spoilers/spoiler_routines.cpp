@@ -1,4 +1,4 @@
-#include "gauges/spoilers/spoiler_gauge_install.h"
+#include "gauges/spoilers/spoiler_routines.h"
 
 #include "frame/gauge_routines.h"
 #include "gauges/spoilers/spoiler_needle_callback.h"

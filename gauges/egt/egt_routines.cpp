@@ -1,4 +1,4 @@
-#include "gauges/egt/egt_gauge_init.h"
+#include "gauges/egt/egt_routines.h"
 
 #include "frame/gauge_routines.h"
 #include "gauges/egt/egt_needle_callbacks.h"

@@ -1,4 +1,4 @@
-#include "gauges/altitude_selector/altitude_selector_install.h"
+#include "gauges/altitude_selector/altitude_selector_routines.h"
 
 #include "frame/gauge_routines.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
