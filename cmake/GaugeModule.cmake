@@ -59,7 +59,7 @@ if(WIN32)
                         "(\"${GAUGE_ART_EXECUTABLE}\"). Build it first: cmake --preset release && "
                         "cmake --build --preset release --target gauge_art")
   endif()
-  # Where each Windows module's drawn bitmaps stay, by deliverable, for the conformance runner to compare.
+  # Where each Windows module's drawn bitmaps stay, by deliverable, for the Windows tests to compare.
   set(GAUGE_ART_ROOT ${PROJECT_BINARY_DIR}/art)
 endif()
 

@@ -1,8 +1,9 @@
-# Shared part of the MinGW-w64 toolchains: set GAUGES_MINGW_TRIPLET, then include this.
+# Shared part of the MinGW-w64 toolchains: set GAUGES_MINGW_TRIPLET, and
+# GAUGES_MINGW_THREADS to pick a thread model's compilers, then include this.
 set(CMAKE_SYSTEM_NAME Windows)
 
-set(CMAKE_C_COMPILER ${GAUGES_MINGW_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${GAUGES_MINGW_TRIPLET}-g++)
+set(CMAKE_C_COMPILER ${GAUGES_MINGW_TRIPLET}-gcc${GAUGES_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${GAUGES_MINGW_TRIPLET}-g++${GAUGES_MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${GAUGES_MINGW_TRIPLET}-windres)
 set(CMAKE_OBJDUMP ${GAUGES_MINGW_TRIPLET}-objdump)
 

@@ -17,6 +17,8 @@ struct NativeModule {
   const char* path;
 };
 
+void PrintTo(const NativeModule& module, std::ostream* out) { *out << module.deliverable; }
+
 const NativeModule kModules[] = {
     {"vq4.spoilers", SPOILERS_MODULE_PATH},        {"OWK_QL6.egt.3", EGT3_MODULE_PATH},
     {"OWK_QL6.egt.4", EGT4_MODULE_PATH},           {"EPR", EPR_MODULE_PATH},

@@ -3,14 +3,13 @@
 // the units needle shows the last two digits of the same sample.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "host/run/host.h"
+#include "tests/support/module_residency.h"
 
 namespace {
 
@@ -28,14 +27,6 @@ const Build kEngine4{"OWK_QL6.egt.4", EGT4_MODULE_PATH, 249, 2};
 
 constexpr int kUnitsNeedle = 1;
 constexpr int kMainNeedle = 2;
-
-// Whether the module is mapped in this process; a fresh load must find it gone,
-// or its delay ring would carry over from the last test.
-bool module_resident(const char* path) {
-  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-  if (handle != nullptr) dlclose(handle);
-  return handle != nullptr;
-}
 
 class EgtGauge : public testing::TestWithParam<Build> {
  public:

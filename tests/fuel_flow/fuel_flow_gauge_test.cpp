@@ -86,6 +86,23 @@ TEST_F(FuelFlowGauge, InitBindsTheVariableAfterTheElementsAndUpdateRefreshesItAf
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
+TEST_F(FuelFlowGauge, NoRoutineButInitBindsTheVariable) {
+  host.install(7);
+  host.init();
+  host.update();
+  host.kill();
+  host.unload();
+  const std::vector<std::string> expected = {
+      "on_module_load",
+      "gauge_install", "host_install_elements", "host_install_mouse", "host_register_mouse",
+      "gauge_init", "host_init_elements", "host_init_variable",
+      "gauge_update", "host_update_elements", "host_read_variable",
+      "gauge_kill", "host_unregister_mouse", "host_kill_elements",
+      "on_module_unload"};
+  EXPECT_EQ(service_and_routine_calls(), expected);
+  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
+}
+
 TEST_F(FuelFlowGauge, NeedleShowsTheValueReadByThePreviousUpdate) {
   host.simulation().set(kFuelFlowVariable, 5000);
   host.run(0);

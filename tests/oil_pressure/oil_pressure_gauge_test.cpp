@@ -111,6 +111,16 @@ TEST_F(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
+TEST_F(OilPressureGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
+  host.install(7);
+  host.generate(3);
+  const Trace& trace = host.trace();
+  EXPECT_EQ(trace[2].arg("install_value"), "7");
+  EXPECT_EQ(trace[3].arg("image_location"), "background image record + 4");
+  EXPECT_EQ(trace[3].arg("descriptor"), "gauge descriptor");
+  EXPECT_EQ(trace.back().arg("generate_value"), "3");
+}
+
 TEST_F(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
   // The needle's failure list has no entries and the background has none at all.
   host.run(0);

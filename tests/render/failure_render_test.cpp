@@ -20,6 +20,8 @@ struct HideCase {
   std::vector<Setting> settings;
 };
 
+void PrintTo(const HideCase& c, std::ostream* out) { *out << c.name; }
+
 class HiddenGauge : public testing::TestWithParam<HideCase> {};
 
 TEST_P(HiddenGauge, System10LeavesNothingDrawn) {
@@ -47,6 +49,8 @@ struct RestCase {
   double length;
   PixelPoint first_dial_point;
 };
+
+void PrintTo(const RestCase& c, std::ostream* out) { *out << c.name; }
 
 class NeedleAtRest : public testing::TestWithParam<RestCase> {};
 

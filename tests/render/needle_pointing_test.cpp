@@ -23,6 +23,8 @@ struct NeedleCase {
   double fraction;       // how far the shown value lies from `from` toward `to`
 };
 
+void PrintTo(const NeedleCase& c, std::ostream* out) { *out << c.name; }
+
 PixelPoint at(int x, int y) { return {x, y}; }
 
 const std::vector<NeedleCase>& needle_cases() {

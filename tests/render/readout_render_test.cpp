@@ -20,6 +20,8 @@ struct ReadoutCase {
   const char* text;
 };
 
+void PrintTo(const ReadoutCase& c, std::ostream* out) { *out << c.altitude << " ft, read \"" << c.text << '"'; }
+
 class ReadoutRender : public testing::TestWithParam<ReadoutCase> {};
 
 TEST_P(ReadoutRender, TextIsDrawnInsideItsBoxAndCentred) {
@@ -45,6 +47,10 @@ TEST_P(ReadoutRender, TextIsDrawnInsideItsBoxAndCentred) {
 INSTANTIATE_TEST_SUITE_P(Values, ReadoutRender,
                          testing::Values(ReadoutCase{0, "00000"}, ReadoutCase{12500, "12500"},
                                          ReadoutCase{99999, "99999"}, ReadoutCase{-5, "-0005"},
-                                         ReadoutCase{1, "00001"}));
+                                         ReadoutCase{1, "00001"}),
+                         [](const testing::TestParamInfo<ReadoutCase>& param_info) {
+                           const std::string text = param_info.param.text;
+                           return text[0] == '-' ? "minus_" + text.substr(1) : "text_" + text;
+                         });
 
 }  // namespace

@@ -22,6 +22,8 @@ struct ReferenceCase {
   std::vector<Setting> settings;
 };
 
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name; }
+
 const ReferenceCase kCases[] = {
     {"epr_500", EPR_MODULE_PATH, {{208, 7000}}},
     {"spoilers_50", SPOILERS_MODULE_PATH, {{325, 8192}, {327, 8192}}},

@@ -2,8 +2,6 @@
 // mean of the two spoiler halves, and the face's halves stepping the spoilers.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "host/run/host.h"
 #include "host/run/needle_motion.h"
+#include "tests/support/module_residency.h"
 
 namespace {
 
@@ -18,14 +17,6 @@ constexpr std::uint32_t kLeftHalf = 325;
 constexpr std::uint32_t kRightHalf = 327;
 constexpr std::uint32_t kSpoilerEvent = 0x100FA;
 constexpr int kStepDownX = 20, kStepUpX = 66, kClickY = 40;
-
-// Whether the module is mapped in this process; a fresh load must find it gone,
-// or its detent index would carry over from the last test.
-bool module_resident(const char* path) {
-  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-  if (handle != nullptr) dlclose(handle);
-  return handle != nullptr;
-}
 
 class SpoilerGauge : public testing::Test {
  protected:

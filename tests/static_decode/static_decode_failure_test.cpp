@@ -43,6 +43,8 @@ struct FailureCase {
   const char* problem;  // words the problem contains
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 std::size_t layout_pointer(const std::string& path) { return decoded(path).pointer_size; }
 
 std::vector<FailureCase> failure_cases() {

@@ -21,6 +21,8 @@ struct WindowsModule {
   std::string deliverable;
 };
 
+void PrintTo(const WindowsModule& module, std::ostream* out) { *out << module.format << " " << module.deliverable; }
+
 std::vector<WindowsModule> windows_modules() {
   std::vector<WindowsModule> out;
   for (const ExpectedGauge& g : expected_gauges()) {
