@@ -46,6 +46,8 @@ class ModuleFile : public ModuleMemory {
   // device-independent bitmap without the file header (Windows resource).
   std::map<std::int32_t, std::span<const std::uint8_t>> bitmap_bytes() const;
   bool bitmaps_have_file_header() const { return !pe_; }
+  // The Windows module's own structures; null for a native module.
+  const PeFile* pe() const { return pe_ ? &*pe_ : nullptr; }
   // Addresses that the module's code refers to: absolute addresses the loader
   // relocates (32-bit), and the targets of RIP-relative address loads (64-bit).
   std::vector<std::uint64_t> code_references() const;

@@ -106,7 +106,8 @@ void PeFile::read_headers() {
   if ((machine_ == kPeMachineAmd64) != plus_) fail("optional header", "does not match the machine's pointer width");
   std::uint32_t directory_count = 0;
   const std::uint64_t directories = optional + (plus_ ? 112 : 96);
-  bool ok = read_le(b, optional + 56, image_size_) && read_le(b, optional + (plus_ ? 108 : 92), directory_count);
+  bool ok = read_le(b, optional + 56, image_size_) && read_le(b, optional + (plus_ ? 108 : 92), directory_count) &&
+            read_le(b, optional + 16, entry_point_);
   if (plus_) {
     ok = ok && read_le(b, optional + 24, image_base_);
   } else {
@@ -256,6 +257,7 @@ void PeFile::read_imports(std::uint32_t address) {
         fail("imports of " + library.library, "function " + std::to_string(t) + " has no readable name");
       }
       library.functions.push_back(std::move(function));
+      library.slots.push_back(thunks + std::uint32_t(t * thunk_size));
     }
     imports_.push_back(std::move(library));
   }

@@ -35,6 +35,7 @@ struct PeExport {
 struct PeImport {
   std::string library;
   std::vector<std::string> functions;  // "#n" for an import by ordinal
+  std::vector<std::uint32_t> slots;    // where the loader writes each function's address (the import address table)
 };
 
 struct PeResource {
@@ -66,6 +67,7 @@ class PeFile {
   bool plus() const { return plus_; }  // PE32+: 64-bit pointers
   std::uint64_t image_base() const { return image_base_; }
   std::uint32_t image_size() const { return image_size_; }
+  std::uint32_t entry_point() const { return entry_point_; }  // 0: none
   const std::vector<PeSection>& sections() const { return sections_; }
   const std::vector<PeExport>& exports() const { return exports_; }
   const std::vector<PeImport>& imports() const { return imports_; }
@@ -99,6 +101,7 @@ class PeFile {
   bool plus_ = false;
   std::uint64_t image_base_ = 0;
   std::uint32_t image_size_ = 0;
+  std::uint32_t entry_point_ = 0;
   std::vector<PeSection> sections_;
   std::vector<PeExport> exports_;
   std::vector<PeImport> imports_;

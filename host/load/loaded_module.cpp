@@ -1,11 +1,12 @@
 #include "host/load/loaded_module.h"
 
-#include "host/load/native_library.h"
+#include "host/load/open_form.h"
 #include "host/load/record_check.h"
 
 std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path) {
-  std::map<std::int32_t, Bitmap> bitmaps = check_library_file(path);
-  return std::unique_ptr<LoadedModule>(new LoadedModule(path, std::move(bitmaps), NativeLibrary::open(path)));
+  std::map<std::int32_t, Bitmap> bitmaps;
+  std::unique_ptr<ModuleForm> form = open_module_form(path, bitmaps);
+  return std::unique_ptr<LoadedModule>(new LoadedModule(path, std::move(bitmaps), std::move(form)));
 }
 
 LoadedModule::LoadedModule(std::string path, std::map<std::int32_t, Bitmap> bitmaps, std::unique_ptr<ModuleForm> form)

@@ -18,6 +18,6 @@ class ModuleForm {
   virtual ModuleAddress import_table() const = 0;
   virtual ModuleAddress services_table() const = 0;
   // A zeroed, writable buffer of the module's memory until it is released.
-  virtual ModuleAddress lend(std::size_t size) = 0;
+  virtual ModuleAddress lend(std::size_t size, const char* what) = 0;
   virtual void release(ModuleAddress address) = 0;
 };

@@ -1,0 +1,292 @@
+#include "host/load/emulated_call_gate.h"
+
+#include <unicorn/unicorn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "frame/panel_services.h"
+#include "host/load/emulated_address_map.h"
+#include "host/load/service_sink.h"
+#include "host/load/windows_format.h"
+
+namespace {
+
+using namespace emulated;
+
+constexpr std::size_t kMaxAnswersPerCall = 1'000'000;
+constexpr std::uint16_t kWindowsFpuControl = 0x027F;  // 53-bit precision, all exceptions masked
+constexpr std::size_t kMaxFormatLength = 1024;
+
+std::string hex(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+bool record_bad_access(uc_engine*, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
+  auto* access = static_cast<EmulatedCallGate::Access*>(user);
+  access->type = int(type);
+  access->address = address;
+  return false;  // stop the run
+}
+
+std::uint32_t read_register(uc_engine* engine, int which) {
+  std::uint32_t value = 0;
+  uc_reg_read(engine, which, &value);
+  return value;
+}
+
+void write_register(uc_engine* engine, int which, std::uint32_t value) { uc_reg_write(engine, which, &value); }
+
+// Puts the interrupted run's registers back however the nested call ends.
+class NestedCall {
+ public:
+  NestedCall(uc_engine* engine, int& depth) : engine_(engine), depth_(depth) {
+    if (depth_ > 0) {
+      uc_context_alloc(engine_, &saved_);
+      uc_context_save(engine_, saved_);
+    }
+    ++depth_;
+  }
+  ~NestedCall() {
+    --depth_;
+    if (saved_ != nullptr) {
+      uc_context_restore(engine_, saved_);
+      uc_context_free(saved_);
+    }
+  }
+  NestedCall(const NestedCall&) = delete;
+  NestedCall& operator=(const NestedCall&) = delete;
+
+ private:
+  uc_engine* engine_;
+  int& depth_;
+  uc_context* saved_ = nullptr;
+};
+
+struct ServiceShape {
+  const Field* entry;
+  std::uint32_t arguments;
+};
+
+// The services a module may call, by slot, with the words each pops.
+ServiceShape service_shape(std::uint32_t slot) {
+  const auto& t = kPanelServicesLayout;
+  switch (slot) {
+    case 24: return {&t.query_elements, 1};
+    case 25: return {&t.install_elements, 2};
+    case 26: return {&t.init_elements, 1};
+    case 27: return {&t.update_elements, 1};
+    case 28: return {&t.generate_elements, 2};
+    case 29: return {&t.draw_elements, 1};
+    case 31: return {&t.kill_elements, 1};
+    case 32: return {&t.install_mouse, 3};
+    case 33: return {&t.register_mouse, 2};
+    case 34: return {&t.unregister_mouse, 2};
+    case 36: return {&t.send_event, 2};
+    case 38: return {&t.init_variable, 1};
+    case 40: return {&t.read_variable, 1};
+    default: return {nullptr, 0};  // trapped
+  }
+}
+
+}  // namespace
+
+EmulatedCallGate::EmulatedCallGate(uc_struct* engine, EmulatedMemory& memory, std::string path, ModuleAddress base)
+    : engine_(engine), memory_(memory), path_(std::move(path)), base_(base) {
+  uc_hook hook = 0;
+  uc_hook_add(engine_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(record_bad_access), &access_, 1, 0);
+  hook_ = hook;
+  const std::uint16_t control = kWindowsFpuControl;
+  uc_reg_write(engine_, UC_X86_REG_FPCW, &control);
+}
+
+EmulatedCallGate::~EmulatedCallGate() { uc_hook_del(engine_, hook_); }
+
+void EmulatedCallGate::fail(const char* what, const std::string& problem, std::uint32_t eip) {
+  const bool in_module = eip >= base_ && memory_.is_code(eip);
+  fault_.emplace(path_, what,
+                 problem + " (instruction at " + (in_module ? "module offset " + hex(eip - base_) : hex(eip)) + ")");
+  throw *fault_;
+}
+
+std::string EmulatedCallGate::describe_stop(int error, std::uint32_t eip) const {
+  const ModuleAddress at = access_.address;
+  switch (error) {
+    case UC_ERR_OK: return "did not return within " + std::to_string(kInstructionBudget) + " instructions";
+    case UC_ERR_WRITE_PROT:
+      return memory_.is_code(at) ? "wrote to its own code at " + hex(at) : "wrote to read-only data at " + hex(at);
+    case UC_ERR_WRITE_UNMAPPED: {
+      const std::string place = memory_.what_lies_at(at);
+      if (place.rfind("the end of ", 0) == 0) return "wrote past " + place + " at " + hex(at);
+      return "wrote to " + place + " at " + hex(at);
+    }
+    case UC_ERR_READ_UNMAPPED:
+    case UC_ERR_READ_PROT: return "read " + memory_.what_lies_at(at) + " at " + hex(at);
+    case UC_ERR_FETCH_UNMAPPED:
+    case UC_ERR_FETCH_PROT: return "jumped to " + hex(eip) + ", outside its code";
+    case UC_ERR_INSN_INVALID: return "ran an instruction the processor does not have";
+    default: return std::string("stopped the processor: ") + uc_strerror(uc_err(error));
+  }
+}
+
+std::uint32_t EmulatedCallGate::stack_word(std::uint32_t address, const char* what) {
+  std::uint32_t value = 0;
+  if (!memory_.read(address, &value, sizeof value)) fail(what, "left its stack pointer outside its stack", address);
+  return value;
+}
+
+EmulatedCallGate::Result EmulatedCallGate::call(ModuleAddress code, const std::vector<std::uint32_t>& arguments,
+                                                 const char* what, bool returns_double) {
+  if (fault_) throw *fault_;
+  const NestedCall nested(engine_, depth_);
+  // A call the host makes while the module waits in a service runs below the waiting frame.
+  const std::uint32_t frame = depth_ > 1 ? read_register(engine_, UC_X86_REG_ESP) - 64 : kStackBase + kStackSize - 64;
+  const std::uint32_t argument_bytes = std::uint32_t(4 * arguments.size());
+  std::uint32_t esp = frame - argument_bytes - 4;
+  const std::uint32_t sentinel = kReturnSentinel;
+  if (!memory_.write(esp, &sentinel, 4) ||
+      (argument_bytes != 0 && !memory_.write(esp + 4, arguments.data(), argument_bytes)))
+    fail(what, "has no stack left for the call", std::uint32_t(code));
+  write_register(engine_, UC_X86_REG_ESP, esp);
+
+  std::uint64_t pc = code;
+  for (std::size_t answered = 0;; ++answered) {
+    access_ = {};
+    const uc_err error = uc_emu_start(engine_, pc, 0, 0, kInstructionBudget);
+    const std::uint32_t eip = read_register(engine_, UC_X86_REG_EIP);
+    if (error == UC_ERR_FETCH_UNMAPPED && eip == kReturnSentinel) break;
+    const bool at_thunk = eip >= kThunkBase && eip < kThunkBase + kThunkCount * kThunkSpacing &&
+                          (eip - kThunkBase) % kThunkSpacing == 0;
+    if (error == UC_ERR_FETCH_UNMAPPED && at_thunk) {
+      if (answered == kMaxAnswersPerCall)
+        fail(what, "called the host more than " + std::to_string(kMaxAnswersPerCall) + " times in one call", eip);
+      pc = answer((eip - kThunkBase) / kThunkSpacing, what);
+      continue;
+    }
+    fail(what, describe_stop(error, eip), eip);
+  }
+  const std::uint32_t popped = read_register(engine_, UC_X86_REG_ESP) - (frame - argument_bytes);
+  if (popped != argument_bytes)
+    fail(what,
+         "pops " + std::to_string(std::int32_t(popped)) + " bytes of arguments on return where the __stdcall convention pops " +
+             std::to_string(argument_bytes),
+         std::uint32_t(code));
+
+  Result result;
+  result.eax = read_register(engine_, UC_X86_REG_EAX);
+  if (returns_double) {
+    long double st0 = 0;
+    std::uint8_t bytes[10] = {};
+    uc_reg_read(engine_, UC_X86_REG_ST0, bytes);
+    std::memcpy(&st0, bytes, sizeof bytes);
+    result.st0 = double(st0);
+    // The caller pops the result: leave the x87 stack empty, as every call finds it.
+    const std::uint16_t empty_status = 0, all_empty = 0xFFFF;
+    uc_reg_write(engine_, UC_X86_REG_FPSW, &empty_status);
+    uc_reg_write(engine_, UC_X86_REG_FPTAG, &all_empty);
+  }
+  return result;
+}
+
+std::uint32_t EmulatedCallGate::answer(std::uint32_t slot, const char* what) {
+  const std::uint32_t esp = read_register(engine_, UC_X86_REG_ESP);
+  const std::uint32_t return_address = stack_word(esp, what);
+  const auto argument = [&](std::uint32_t i) { return stack_word(esp + 4 + 4 * i, what); };
+  std::uint32_t popped = 0, result = 0;
+  if (slot == kWsprintfSlot) {
+    result = format_text(esp, what);  // variadic: the caller pops
+  } else if (slot < kServiceSlots) {
+    const ServiceShape shape = service_shape(slot);
+    popped = 4 * shape.arguments;
+    ServiceSink* host = sink();
+    if (host == nullptr) fail(what, "called the host's services before the host gave them", return_address);
+    try {
+      switch (slot) {
+        case 24: host->query_elements(argument(0)); break;
+        case 25: host->install_elements(argument(0), argument(1)); break;
+        case 26: host->init_elements(argument(0)); break;
+        case 27: host->update_elements(argument(0)); break;
+        case 28: host->generate_elements(argument(0), argument(1)); break;
+        case 29: host->draw_elements(argument(0)); break;
+        case 31: host->kill_elements(argument(0)); break;
+        case 32: host->install_mouse(argument(0), argument(1), argument(2)); break;
+        case 33: host->register_mouse(argument(0), argument(1)); break;
+        case 34: host->unregister_mouse(argument(0), argument(1)); break;
+        case 36: host->send_event(argument(0), argument(1)); break;
+        case 38: host->init_variable(argument(0)); break;
+        case 40: host->read_variable(argument(0)); break;
+        default: host->trapped(int(slot)); break;
+      }
+    } catch (const ModuleFault&) {
+      throw;  // a callback the service ran faulted: the whole call fails
+    } catch (const std::exception& e) {
+      host->service_failed(shape.entry != nullptr ? shape.entry->name : "a trapped service", e.what());
+    }
+  } else {
+    fail(what, "called an import the host does not provide", return_address);
+  }
+  write_register(engine_, UC_X86_REG_EAX, result);
+  write_register(engine_, UC_X86_REG_ESP, esp + 4 + popped);
+  return return_address;
+}
+
+std::uint32_t EmulatedCallGate::format_text(std::uint32_t esp, const char* what) {
+  class StackArguments final : public FormatArguments {
+   public:
+    StackArguments(EmulatedCallGate& gate, std::uint32_t next, const char* what) : gate_(gate), next_(next), what_(what) {}
+    std::uint32_t next_word() override {
+      const std::uint32_t word = gate_.stack_word(next_, what_);
+      next_ += 4;
+      return word;
+    }
+    std::string string_at(std::uint32_t address, std::size_t max_length) override {
+      return gate_.module_string(address, max_length);
+    }
+
+   private:
+    EmulatedCallGate& gate_;
+    std::uint32_t next_;
+    const char* what_;
+  };
+  const std::uint32_t buffer = stack_word(esp + 4, what);
+  const std::string format = module_string(stack_word(esp + 8, what), kMaxFormatLength);
+  StackArguments arguments(*this, esp + 12, what);
+  const std::string text = windows_format(format, arguments);
+  if (!memory_.write(buffer, text.c_str(), text.size() + 1))
+    fail(what, "gave wsprintfA a buffer at " + hex(buffer) + " that it may not write", stack_word(esp, what));
+  return std::uint32_t(text.size());
+}
+
+std::string EmulatedCallGate::module_string(std::uint32_t address, std::size_t max_length) const {
+  std::string text;
+  for (char c = 0; text.size() < max_length && memory_.read(address + text.size(), &c, 1) && c != '\0';) text += c;
+  return text;
+}
+
+void EmulatedCallGate::routine(ModuleAddress code, const char* what) { call(code, {}, what, false); }
+
+void EmulatedCallGate::routine(ModuleAddress code, std::uint32_t value, const char* what) {
+  call(code, {value}, what, false);
+}
+
+double EmulatedCallGate::input_callback(ModuleAddress code, ModuleAddress variable, const char* what) {
+  return call(code, {std::uint32_t(variable)}, what, true).st0;
+}
+
+double EmulatedCallGate::value_transform(ModuleAddress code, double value, const char* what) {
+  std::uint32_t words[2];
+  std::memcpy(words, &value, sizeof words);
+  return call(code, {words[0], words[1]}, what, true).st0;
+}
+
+std::uint32_t EmulatedCallGate::region_handler(ModuleAddress code, std::uint32_t position, std::uint32_t event_flags,
+                                               const char* what) {
+  return call(code, {position, event_flags}, what, false).eax;
+}
+
+std::uint32_t EmulatedCallGate::entry(ModuleAddress code, std::uint32_t reason) {
+  return call(code, {std::uint32_t(base_), reason, 0}, "the entry routine", false).eax;
+}
