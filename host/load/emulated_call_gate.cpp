@@ -25,13 +25,6 @@ std::string hex(std::uint64_t value) {
   return text;
 }
 
-bool record_bad_access(uc_engine*, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
-  auto* access = static_cast<EmulatedCallGate::Access*>(user);
-  access->type = int(type);
-  access->address = address;
-  return false;  // stop the run
-}
-
 std::uint32_t read_register(uc_engine* engine, int which) {
   std::uint32_t value = 0;
   uc_reg_read(engine, which, &value);
@@ -96,14 +89,11 @@ ServiceShape service_shape(std::uint32_t slot) {
 
 EmulatedCallGate::EmulatedCallGate(uc_struct* engine, EmulatedMemory& memory, std::string path, ModuleAddress base)
     : engine_(engine), memory_(memory), path_(std::move(path)), base_(base) {
-  uc_hook hook = 0;
-  uc_hook_add(engine_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(record_bad_access), &access_, 1, 0);
-  hook_ = hook;
   const std::uint16_t control = kWindowsFpuControl;
   uc_reg_write(engine_, UC_X86_REG_FPCW, &control);
 }
 
-EmulatedCallGate::~EmulatedCallGate() { uc_hook_del(engine_, hook_); }
+EmulatedCallGate::~EmulatedCallGate() = default;
 
 void EmulatedCallGate::fail(const char* what, const std::string& problem, std::uint32_t eip) {
   const bool in_module = eip >= base_ && memory_.is_code(eip);
@@ -113,7 +103,9 @@ void EmulatedCallGate::fail(const char* what, const std::string& problem, std::u
 }
 
 std::string EmulatedCallGate::describe_stop(int error, std::uint32_t eip) const {
-  const ModuleAddress at = access_.address;
+  const EmulatedMemory::Access& access = memory_.bad_access();
+  const ModuleAddress at = access.address;
+  if (access.into_guard) return "wrote past " + memory_.what_lies_at(at) + " at " + hex(at);
   switch (error) {
     case UC_ERR_OK: return "did not return within " + std::to_string(kInstructionBudget) + " instructions";
     case UC_ERR_WRITE_PROT:
@@ -154,7 +146,7 @@ EmulatedCallGate::Result EmulatedCallGate::call(ModuleAddress code, const std::v
 
   std::uint64_t pc = code;
   for (std::size_t answered = 0;; ++answered) {
-    access_ = {};
+    memory_.forget_bad_access();
     const uc_err error = uc_emu_start(engine_, pc, 0, 0, kInstructionBudget);
     const std::uint32_t eip = read_register(engine_, UC_X86_REG_EIP);
     if (error == UC_ERR_FETCH_UNMAPPED && eip == kReturnSentinel) break;

@@ -41,12 +41,6 @@ class EmulatedCallGate final : public CallGate {
   std::uint32_t entry(ModuleAddress code, std::uint32_t reason);
   bool faulted() const { return fault_.has_value(); }
 
-  // Filled by the emulator's hook when module code touches memory it may not.
-  struct Access {
-    int type = 0;
-    ModuleAddress address = 0;
-  };
-
  private:
   struct Result {
     std::uint32_t eax = 0;
@@ -66,8 +60,6 @@ class EmulatedCallGate final : public CallGate {
   EmulatedMemory& memory_;
   std::string path_;
   ModuleAddress base_;
-  std::size_t hook_ = 0;
-  Access access_;
   int depth_ = 0;
   std::optional<ModuleFault> fault_;
 };

@@ -29,7 +29,9 @@ class EmulatedLibrary final : public ModuleForm {
   ModuleAddress linkage() const override { return linkage_; }
   ModuleAddress import_table() const override { return import_table_; }
   ModuleAddress services_table() const override;
-  ModuleAddress lend(std::size_t size, const char* what) override { return memory_->lend(size, what); }
+  ModuleAddress lend(std::size_t size, std::size_t guard, const char* what) override {
+    return memory_->lend(size, guard, what);
+  }
   void release(ModuleAddress address) override { memory_->release(address); }
 
  private:

@@ -20,10 +20,35 @@ std::string hex(ModuleAddress address) {
   return text;
 }
 
+bool record_bad_access(uc_engine*, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
+  auto* access = static_cast<EmulatedMemory::Access*>(user);
+  access->type = int(type);
+  access->address = address;
+  return false;  // stop the run
+}
+
+void record_guard_write(uc_engine* engine, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
+  auto* access = static_cast<EmulatedMemory::Access*>(user);
+  access->type = int(type);
+  access->address = address;
+  access->into_guard = true;
+  uc_emu_stop(engine);
+}
+
 }  // namespace
 
+EmulatedMemory::EmulatedMemory(uc_struct* engine) : engine_(engine) {
+  uc_hook hook = 0;
+  uc_hook_add(engine_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(record_bad_access), &access_, 1, 0);
+  invalid_hook_ = hook;
+}
+
 EmulatedMemory::~EmulatedMemory() {
-  for (const Region& r : regions_) uc_mem_unmap(engine_, r.begin, r.end - r.begin);
+  for (const Region& r : regions_) {
+    if (r.guard_hook != 0) uc_hook_del(engine_, r.guard_hook);
+    uc_mem_unmap(engine_, r.begin, r.end - r.begin);
+  }
+  uc_hook_del(engine_, invalid_hook_);
 }
 
 std::uint8_t* EmulatedMemory::map(ModuleAddress begin, std::size_t size, bool writable, bool executable,
@@ -43,7 +68,7 @@ std::uint8_t* EmulatedMemory::map(ModuleAddress begin, std::size_t size, bool wr
   return regions_.back().host;
 }
 
-ModuleAddress EmulatedMemory::lend(std::size_t size, const char* what) {
+ModuleAddress EmulatedMemory::lend(std::size_t size, std::size_t guard, const char* what) {
   const std::size_t length = pages_for(size == 0 ? 1 : size);
   // First fit among the free stretches of the lent area, a gap page after each buffer.
   ModuleAddress at = emulated::kLentBase;
@@ -59,12 +84,19 @@ ModuleAddress EmulatedMemory::lend(std::size_t size, const char* what) {
   map(at, length, true, false, what);
   const ModuleAddress start = at + length - size;  // ends on the page end
   regions_.back().lent = start;
+  if (guard != 0) {
+    uc_hook hook = 0;
+    uc_hook_add(engine_, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(record_guard_write), &access_,
+                start + size - guard, start + size - 1);
+    regions_.back().guard_hook = hook;
+  }
   return start;
 }
 
 void EmulatedMemory::release(ModuleAddress address) {
   for (std::size_t i = 0; i < regions_.size(); ++i) {
     if (regions_[i].lent != address) continue;
+    if (regions_[i].guard_hook != 0) uc_hook_del(engine_, regions_[i].guard_hook);
     uc_mem_unmap(engine_, regions_[i].begin, regions_[i].end - regions_[i].begin);
     regions_.erase(regions_.begin() + std::ptrdiff_t(i));
     bytes_.erase(bytes_.begin() + std::ptrdiff_t(i));
@@ -107,6 +139,9 @@ PointerWord EmulatedMemory::pointer_at(ModuleAddress address) const {
 }
 
 std::string EmulatedMemory::what_lies_at(ModuleAddress address) const {
+  if (access_.into_guard && address == access_.address)
+    for (const Region& r : regions_)
+      if (address >= r.begin && address < r.end) return "the end of " + r.name;
   for (const Region& r : regions_) {
     if (address >= r.begin && address < r.end) return r.name;
     if (r.lent != 0 && address >= r.end && address < r.end + emulated::kPage) return "the end of " + r.name;

@@ -30,8 +30,11 @@ class LoadedModule {
   // The import entry the host stores its services table in, and that table's address.
   ModuleAddress services_entry() const { return services_entry_; }
   ModuleAddress services_table() const { return form_->services_table(); }
-  // `what` names the buffer for the messages of a module that misuses it ("its text buffer").
-  ModuleAddress lend(std::size_t size, const char* what) const { return form_->lend(size, what); }
+  // `what` names the buffer for the messages of a module that misuses it ("its
+  // text buffer"); its last `guard` bytes are the host's (see ModuleForm::lend).
+  ModuleAddress lend(std::size_t size, std::size_t guard, const char* what) const {
+    return form_->lend(size, guard, what);
+  }
   void release(ModuleAddress address) const { form_->release(address); }
 
  private:

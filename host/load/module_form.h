@@ -17,7 +17,9 @@ class ModuleForm {
   virtual ModuleAddress linkage() const = 0;
   virtual ModuleAddress import_table() const = 0;
   virtual ModuleAddress services_table() const = 0;
-  // A zeroed, writable buffer of the module's memory until it is released.
-  virtual ModuleAddress lend(std::size_t size, const char* what) = 0;
+  // A zeroed, writable buffer of the module's memory until it is released; its
+  // last `guard` bytes are the host's, and a form that can see a write to them
+  // as it happens stops the module there.
+  virtual ModuleAddress lend(std::size_t size, std::size_t guard, const char* what) = 0;
   virtual void release(ModuleAddress address) = 0;
 };

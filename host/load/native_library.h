@@ -25,7 +25,7 @@ class NativeLibrary final : public ModuleForm {
   ModuleAddress linkage() const override { return linkage_; }
   ModuleAddress import_table() const override { return import_table_; }
   ModuleAddress services_table() const override;
-  ModuleAddress lend(std::size_t size, const char*) override { return memory_.lend(size); }
+  ModuleAddress lend(std::size_t size, std::size_t, const char*) override { return memory_.lend(size); }
   void release(ModuleAddress address) override { memory_.release(address); }
 
  private:

@@ -65,7 +65,7 @@ void Host::install_elements(ModuleAddress root, std::uint32_t install_value) {
         const Bitmap* bitmap = module_->bitmap(bitmap_id);
         const HostImageRecord image{kHostImageSignature, std::uint32_t(bitmap_id), bitmap ? bitmap->width : 0,
                                     bitmap ? bitmap->height : 0};
-        state.image_record = module_->lend(sizeof image, "its background image record");
+        state.image_record = module_->lend(sizeof image, 0, "its background image record");
         module_->memory().write(state.image_record, &image, sizeof image);
         element.set_host_word(kStaticImageLayout.host_image_record, state.image_record);
         break;
@@ -78,7 +78,7 @@ void Host::install_elements(ModuleAddress root, std::uint32_t install_value) {
       case kStringElement: {
         bind_input(element.record(kStringLayout.input));
         const std::size_t capacity = element.word(kStringLayout.character_count) + 1;
-        state.text_buffer = module_->lend(capacity + kTextGuardBytes, "its text buffer");
+        state.text_buffer = module_->lend(capacity + kTextGuardBytes, kTextGuardBytes, "its text buffer");
         const std::vector<std::uint8_t> guard(kTextGuardBytes, kTextGuardByte);
         module_->memory().write(state.text_buffer + capacity, guard.data(), guard.size());
         element.set_host_word(kStringLayout.text_buffer, state.text_buffer);
