@@ -22,7 +22,7 @@
 #    gaugehost options (tab-separated).
 #
 # add_gauge_module(TARGET name DELIVERABLE file-stem ART art-set SOURCES ...
-#                  [DEFINITIONS ...] [VERSION a.b.c.d])
+#                  [DEFINITIONS ...] [VERSION a.b.c.d] [FIXTURE])
 #
 # Builds one gauge module <DELIVERABLE>.gau that exports only the data records
 # Linkage and ImportTable.
@@ -31,6 +31,9 @@
 #  - Windows build: a DLL that depends on nothing but Windows' own DLLs, with
 #    module_entry as its entry point, its bitmaps as numbered bitmap resources and
 #    a version resource (VERSION, 1.0.0.0 when not given).
+# A FIXTURE is a test's module, not a deliverable: it lands in its folder of the
+# build tree rather than in dist/, and a Windows one skips the check of its
+# imports and exports, which a fixture may break on purpose.
 set(GAUGE_FRAME_SOURCES
     ${PROJECT_SOURCE_DIR}/frame/gauge_routines.cpp
     ${PROJECT_SOURCE_DIR}/frame/module_exports.cpp)
@@ -64,7 +67,12 @@ if(WIN32)
 endif()
 
 function(add_gauge_module)
-  cmake_parse_arguments(GM "" "TARGET;DELIVERABLE;ART;VERSION" "SOURCES;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(GM "FIXTURE" "TARGET;DELIVERABLE;ART;VERSION" "SOURCES;DEFINITIONS" ${ARGN})
+  if(GM_FIXTURE)
+    set(GM_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  else()
+    set(GM_OUTPUT_DIRECTORY ${GAUGE_DIST})
+  endif()
   if(WIN32)
     add_windows_gauge_module()
   else()
@@ -131,7 +139,7 @@ macro(add_native_gauge_module)
     SUFFIX ".gau"
     OUTPUT_NAME ${GM_DELIVERABLE}
     LINKER_LANGUAGE C
-    LIBRARY_OUTPUT_DIRECTORY ${GAUGE_DIST}
+    LIBRARY_OUTPUT_DIRECTORY ${GM_OUTPUT_DIRECTORY}
     LINK_DEPENDS ${pack})
   add_custom_command(TARGET ${GM_TARGET} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} --add-section .gauge_bitmaps=${pack}
@@ -180,9 +188,11 @@ macro(add_windows_gauge_module)
     PREFIX ""
     SUFFIX ".gau"
     OUTPUT_NAME ${GM_DELIVERABLE}
-    LIBRARY_OUTPUT_DIRECTORY ${GAUGE_DIST})
-  add_custom_command(TARGET ${GM_TARGET} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:${GM_TARGET}>
-            -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_module.cmake
-    VERBATIM)
+    LIBRARY_OUTPUT_DIRECTORY ${GM_OUTPUT_DIRECTORY})
+  if(NOT GM_FIXTURE)
+    add_custom_command(TARGET ${GM_TARGET} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:${GM_TARGET}>
+              -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_module.cmake
+      VERBATIM)
+  endif()
 endmacro()

@@ -7,15 +7,16 @@
 
 #include "host/run/host.h"
 #include "tests/support/common_life_cycle.h"
+#include "tests/support/module_forms.h"
 
 namespace {
 
 constexpr std::uint32_t kPitchVariable = 78;
 constexpr std::uint32_t kBankVariable = 80;
 
-class AdiGauge : public testing::Test {
+class AdiGauge : public testing::TestWithParam<TestedModuleForm> {
  protected:
-  void SetUp() override { host.load(ADI_MODULE_PATH); }
+  void SetUp() override { host.load(GetParam().path("XJ_tavolern.Adi")); }
 
   const ElementState& sphere() const { return host.elements().at(1); }
   const ElementState& ring() const { return host.elements().at(2); }
@@ -30,7 +31,7 @@ class AdiGauge : public testing::Test {
   Host host;
 };
 
-TEST_F(AdiGauge, PitchIsHeldToPlusOrMinus43BeforeTheVerticalFactor) {
+TEST_P(AdiGauge, PitchIsHeldToPlusOrMinus43BeforeTheVerticalFactor) {
   host.run(0);
   struct Case {
     double pitch;
@@ -52,7 +53,7 @@ TEST_F(AdiGauge, PitchIsHeldToPlusOrMinus43BeforeTheVerticalFactor) {
   }
 }
 
-TEST_F(AdiGauge, SpriteValuesFollowPitchAndBank) {
+TEST_P(AdiGauge, SpriteValuesFollowPitchAndBank) {
   host.run(0);
   struct Case {
     double pitch, bank;
@@ -80,7 +81,7 @@ TEST_F(AdiGauge, SpriteValuesFollowPitchAndBank) {
   }
 }
 
-TEST_F(AdiGauge, PitchCallbackLeavesItsVariableRecordAsTheHostWroteIt) {
+TEST_P(AdiGauge, PitchCallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   host.run(0);
   show(90, 0);
   show(90, 0);
@@ -96,7 +97,7 @@ TEST_F(AdiGauge, PitchCallbackLeavesItsVariableRecordAsTheHostWroteIt) {
                                                  "vertical input callback of element 1"}));
 }
 
-TEST_F(AdiGauge, SpriteGroupsCarryTheirVariablesFactorsAndCallbacks) {
+TEST_P(AdiGauge, SpriteGroupsCarryTheirVariablesFactorsAndCallbacks) {
   host.run(0);
   struct Group {
     const char* name;
@@ -124,7 +125,7 @@ TEST_F(AdiGauge, SpriteGroupsCarryTheirVariablesFactorsAndCallbacks) {
   }
 }
 
-TEST_F(AdiGauge, SpritesAreSeenThroughTheirWindowBitmaps) {
+TEST_P(AdiGauge, SpritesAreSeenThroughTheirWindowBitmaps) {
   host.run(0);
   struct Sprite {
     const char* name;
@@ -162,7 +163,7 @@ TEST_F(AdiGauge, SpritesAreSeenThroughTheirWindowBitmaps) {
   }
 }
 
-TEST_F(AdiGauge, FailedSystem8FreezesAllThreeElements) {
+TEST_P(AdiGauge, FailedSystem8FreezesAllThreeElements) {
   host.run(0);
   show(10, 20);
   host.fail_system(8);
@@ -179,7 +180,7 @@ TEST_F(AdiGauge, FailedSystem8FreezesAllThreeElements) {
   EXPECT_DOUBLE_EQ(ring().sprite[2], 0);
 }
 
-TEST_F(AdiGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
+TEST_P(AdiGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
   host.run(1);
   host.query();
   host.kill();
@@ -188,7 +189,7 @@ TEST_F(AdiGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
-TEST_F(AdiGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
+TEST_P(AdiGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
   host.install(7);
   host.generate(3);
   const Trace& trace = host.trace();
@@ -198,7 +199,7 @@ TEST_F(AdiGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
   EXPECT_EQ(trace.back().arg("generate_value"), "3");
 }
 
-TEST_F(AdiGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
+TEST_P(AdiGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
   host.run(1);
   host.clear_trace();
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{72, 70}, std::pair{144, 144}}) {
@@ -208,5 +209,7 @@ TEST_F(AdiGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
   }
   EXPECT_TRUE(host.trace().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, AdiGauge, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST_F(AltitudeSelector, AlertLightsStrictlyBetween250And1000EitherSide) {
+TEST_P(AltitudeSelector, AlertLightsStrictlyBetween250And1000EitherSide) {
   struct Case {
     double selected;
     double actual;
@@ -40,7 +40,7 @@ TEST_F(AltitudeSelector, AlertLightsStrictlyBetween250And1000EitherSide) {
 
 // The readout shows variable 109 through its own embedded record, refreshed after
 // the icon; the alert must read 109 afresh through the module's record.
-TEST_F(AltitudeSelector, AlertReadsTheSelectedAltitudeAfreshAtEveryCall) {
+TEST_P(AltitudeSelector, AlertReadsTheSelectedAltitudeAfreshAtEveryCall) {
   host.simulation().set(kAircraftAltitudeVariable, 20000);
   host.run(0);
   struct Step {

@@ -14,7 +14,10 @@ const TraceEntry& last_readout_call(const Trace& trace) {
   throw std::logic_error("the readout callback was not called");
 }
 
-TEST_F(AltitudeSelector, ReadoutShowsTheSelectedAltitudeInFiveDigits) {
+// The 32-bit Windows module writes its text with wsprintfA, which the host
+// itself supplies when it runs the module emulated; the native one with
+// snprintf. Every form must show the same text.
+TEST_P(AltitudeSelector, ReadoutShowsTheSelectedAltitudeInFiveDigits) {
   struct Case {
     double selected;
     const char* text;
@@ -40,7 +43,7 @@ TEST_F(AltitudeSelector, ReadoutShowsTheSelectedAltitudeInFiveDigits) {
   EXPECT_EQ(violations(), "");
 }
 
-TEST_F(AltitudeSelector, ReadoutFollowsEveryUpdate) {
+TEST_P(AltitudeSelector, ReadoutFollowsEveryUpdate) {
   host.simulation().set(kSelectedAltitudeVariable, 31000);
   host.run(1);
   EXPECT_EQ(readout().text, "31000");
@@ -49,7 +52,7 @@ TEST_F(AltitudeSelector, ReadoutFollowsEveryUpdate) {
   EXPECT_EQ(readout().text, "00900");
 }
 
-TEST_F(AltitudeSelector, FailedSystemOneBlanksReadoutAndIcon) {
+TEST_P(AltitudeSelector, FailedSystemOneBlanksReadoutAndIcon) {
   host.simulation().set(kSelectedAltitudeVariable, 12500);
   host.simulation().set(kAircraftAltitudeVariable, 12000);
   host.run(1);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST_F(AltitudeSelector, AreasBesideTheKnobSendTheAltitudeKeyEvents) {
+TEST_P(AltitudeSelector, AreasBesideTheKnobSendTheAltitudeKeyEvents) {
   struct Case {
     int x, y;
     std::uint32_t flags;
@@ -49,7 +49,7 @@ TEST_F(AltitudeSelector, AreasBesideTheKnobSendTheAltitudeKeyEvents) {
   EXPECT_EQ(violations(), "");
 }
 
-TEST_F(AltitudeSelector, ClicksStepTheSelectedAltitudeShownOnTheReadout) {
+TEST_P(AltitudeSelector, ClicksStepTheSelectedAltitudeShownOnTheReadout) {
   struct Case {
     double selected;
     int downs, ups;
@@ -78,7 +78,7 @@ TEST_F(AltitudeSelector, ClicksStepTheSelectedAltitudeShownOnTheReadout) {
   EXPECT_EQ(violations(), "");
 }
 
-TEST_F(AltitudeSelector, ClicksDoNothingBeforeInstallOrAfterKill) {
+TEST_P(AltitudeSelector, ClicksDoNothingBeforeInstallOrAfterKill) {
   EXPECT_EQ(host.click(51, 27).action, ClickResult::Action::NotRegistered);
   host.run(1);
   EXPECT_EQ(host.click(51, 27).action, ClickResult::Action::KeyEvent);

@@ -1,16 +1,18 @@
 #pragma once
-// The altitude selector module loaded into the host, as the simulator loads it.
+// The altitude selector module loaded into the host, as the simulator loads it,
+// in each form of the module (altitude_selector_forms.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/run/host.h"
+#include "tests/support/module_forms.h"
 
 inline constexpr std::uint32_t kAircraftAltitudeVariable = 74;
 
-class AltitudeSelector : public testing::Test {
+class AltitudeSelector : public testing::TestWithParam<TestedModuleForm> {
  protected:
-  void SetUp() override { host.load(ALTITUDE_SELECTOR_MODULE_PATH); }
+  void SetUp() override { host.load(GetParam().path("PEX3.AltSelector")); }
 
   // The installed elements in walking order: background, alert icon, readout.
   const ElementState& icon() const { return host.elements().at(1); }

@@ -12,7 +12,7 @@ std::vector<std::string> services_and_routines(const Trace& trace) {
   return calls;
 }
 
-TEST_F(AltitudeSelector, InstallBindsTheAlertVariableBetweenElementsAndMouse) {
+TEST_P(AltitudeSelector, InstallBindsTheAlertVariableBetweenElementsAndMouse) {
   host.install(3);
   host.init();
   host.kill();
@@ -30,7 +30,7 @@ TEST_F(AltitudeSelector, InstallBindsTheAlertVariableBetweenElementsAndMouse) {
   EXPECT_EQ(violations(), "");
 }
 
-TEST_F(AltitudeSelector, OtherRoutinesTakeTheCommonForm) {
+TEST_P(AltitudeSelector, OtherRoutinesTakeTheCommonForm) {
   host.run(1);
   host.query();
   host.clear_trace();
@@ -47,7 +47,7 @@ TEST_F(AltitudeSelector, OtherRoutinesTakeTheCommonForm) {
   EXPECT_EQ(violations(), "");
 }
 
-TEST_F(AltitudeSelector, OneEmptyRoutineLoadsAndUnloads) {
+TEST_P(AltitudeSelector, OneEmptyRoutineLoadsAndUnloads) {
   EXPECT_EQ(host.module().records().linkage.load, host.module().records().linkage.unload);
   EXPECT_EQ(host.module().gauge_name(), "MOLT4 AltSelector by RIGO");
 }

@@ -9,21 +9,36 @@
 #include <vector>
 
 #include "host/run/host.h"
+#include "tests/support/module_forms.h"
 #include "tests/support/module_residency.h"
 
 namespace {
 
+// One build of the gauge in one form of module.
 struct Build {
-  const char* name;
-  const char* path;
+  const char* engine;
+  const char* name;  // the gauge's name and its deliverable
   std::uint32_t variable;
   int delay;
+  TestedModuleForm form;
+
+  std::string path() const { return form.path(name); }
 };
 
-void PrintTo(const Build& build, std::ostream* out) { *out << build.name; }
+void PrintTo(const Build& build, std::ostream* out) { *out << build.name << " (" << build.form.name << ")"; }
 
-const Build kEngine3{"OWK_QL6.egt.3", EGT3_MODULE_PATH, 214, 4};
-const Build kEngine4{"OWK_QL6.egt.4", EGT4_MODULE_PATH, 249, 2};
+const Build kEngine3{"engine3", "OWK_QL6.egt.3", 214, 4};
+const Build kEngine4{"engine4", "OWK_QL6.egt.4", 249, 2};
+
+std::vector<Build> builds_in_every_form() {
+  std::vector<Build> builds;
+  for (const TestedModuleForm& form : module_forms())
+    for (Build build : {kEngine3, kEngine4}) {
+      build.form = form;
+      builds.push_back(build);
+    }
+  return builds;
+}
 
 constexpr int kUnitsNeedle = 1;
 constexpr int kMainNeedle = 2;
@@ -38,8 +53,12 @@ class EgtGauge : public testing::TestWithParam<Build> {
 
   void fresh_load() {
     host.unload();
-    ASSERT_FALSE(module_resident(GetParam().path)) << "the module stayed loaded after unload";
-    host.load(GetParam().path);
+    // Only the system's loader can keep a module mapped; an emulated module's
+    // memory is the host's and goes with its unload.
+    if (GetParam().form.in_process) {
+      ASSERT_FALSE(module_resident(GetParam().path().c_str())) << "the module stayed loaded after unload";
+    }
+    host.load(GetParam().path());
     host.run(0);
   }
 
@@ -69,7 +88,7 @@ class EgtGauge : public testing::TestWithParam<Build> {
 TEST_P(EgtGauge, CarriesItsBuildsNameAndBindsItsVariableBeforeInitializingTheElements) {
   host.unload();
   host.clear_trace();
-  host.load(GetParam().path);
+  host.load(GetParam().path());
   EXPECT_EQ(host.module().gauge_name(), GetParam().name);
   host.run(1);
   host.kill();
@@ -227,7 +246,9 @@ TEST_P(EgtGauge, AClickAnywhereRunsNoModuleCode) {
   EXPECT_TRUE(host.trace().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EgtGauge, testing::Values(kEngine3, kEngine4),
-                         [](const testing::TestParamInfo<Build>& engine) { return "engine" + std::to_string(engine.index + 3); });
+INSTANTIATE_TEST_SUITE_P(Forms, EgtGauge, testing::ValuesIn(builds_in_every_form()),
+                         [](const testing::TestParamInfo<Build>& build) {
+                           return std::string(build.param.engine) + "_" + build.param.form.name;
+                         });
 
 }  // namespace

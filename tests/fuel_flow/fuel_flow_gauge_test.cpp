@@ -5,14 +5,15 @@
 #include <limits>
 
 #include "host/run/host.h"
+#include "tests/support/module_forms.h"
 
 namespace {
 
 constexpr std::uint32_t kFuelFlowVariable = 138;
 
-class FuelFlowGauge : public testing::Test {
+class FuelFlowGauge : public testing::TestWithParam<TestedModuleForm> {
  protected:
-  void SetUp() override { host.load(FUEL_FLOW_MODULE_PATH); }
+  void SetUp() override { host.load(GetParam().path("TRAQ_DD_FF_LEFT")); }
 
   const ElementState& needle() const { return host.elements().at(1); }
   RecordView needle_input() const { return host.record(needle()).record(kNeedleLayout.input); }
@@ -31,7 +32,7 @@ class FuelFlowGauge : public testing::Test {
   Host host;
 };
 
-TEST_F(FuelFlowGauge, NeedleShowsVariableTruncatedThenDividedBy10TowardZero) {
+TEST_P(FuelFlowGauge, NeedleShowsVariableTruncatedThenDividedBy10TowardZero) {
   host.run(0);
   struct Case {
     double variable;
@@ -45,7 +46,7 @@ TEST_F(FuelFlowGauge, NeedleShowsVariableTruncatedThenDividedBy10TowardZero) {
   for (const Case& c : cases) EXPECT_EQ(shown_value(c.variable), c.shown) << "variable " << c.variable;
 }
 
-TEST_F(FuelFlowGauge, ValuesBeyondTheIntegerRangeSaturateAndNotANumberShowsZero) {
+TEST_P(FuelFlowGauge, ValuesBeyondTheIntegerRangeSaturateAndNotANumberShowsZero) {
   host.run(0);
   struct Case {
     double variable;
@@ -61,7 +62,7 @@ TEST_F(FuelFlowGauge, ValuesBeyondTheIntegerRangeSaturateAndNotANumberShowsZero)
   for (const Case& c : cases) EXPECT_EQ(shown_value(c.variable), c.shown) << "variable " << c.variable;
 }
 
-TEST_F(FuelFlowGauge, InitBindsTheVariableAfterTheElementsAndUpdateRefreshesItAfterThem) {
+TEST_P(FuelFlowGauge, InitBindsTheVariableAfterTheElementsAndUpdateRefreshesItAfterThem) {
   host.simulation().set(kFuelFlowVariable, 5000);
   host.install();
   host.clear_trace();
@@ -86,7 +87,7 @@ TEST_F(FuelFlowGauge, InitBindsTheVariableAfterTheElementsAndUpdateRefreshesItAf
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
-TEST_F(FuelFlowGauge, NoRoutineButInitBindsTheVariable) {
+TEST_P(FuelFlowGauge, NoRoutineButInitBindsTheVariable) {
   host.install(7);
   host.init();
   host.update();
@@ -103,7 +104,7 @@ TEST_F(FuelFlowGauge, NoRoutineButInitBindsTheVariable) {
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
-TEST_F(FuelFlowGauge, NeedleShowsTheValueReadByThePreviousUpdate) {
+TEST_P(FuelFlowGauge, NeedleShowsTheValueReadByThePreviousUpdate) {
   host.simulation().set(kFuelFlowVariable, 5000);
   host.run(0);
   struct Step {
@@ -125,7 +126,7 @@ TEST_F(FuelFlowGauge, NeedleShowsTheValueReadByThePreviousUpdate) {
   }
 }
 
-TEST_F(FuelFlowGauge, HostPassesTheNeedlesInputValueWhichTheCallbackIgnores) {
+TEST_P(FuelFlowGauge, HostPassesTheNeedlesInputValueWhichTheCallbackIgnores) {
   host.run(0);
   EXPECT_EQ(shown_value(1234.9), 123);
   auto callback_calls = [&] {
@@ -146,7 +147,7 @@ TEST_F(FuelFlowGauge, HostPassesTheNeedlesInputValueWhichTheCallbackIgnores) {
   needle_input().set_real(kVariableLayout.current_value, 0);
 }
 
-TEST_F(FuelFlowGauge, NeedlePointsAtTheDialPointOfEachScaleValue) {
+TEST_P(FuelFlowGauge, NeedlePointsAtTheDialPointOfEachScaleValue) {
   struct Case {
     double value;
     double x, y;
@@ -166,7 +167,7 @@ TEST_F(FuelFlowGauge, NeedlePointsAtTheDialPointOfEachScaleValue) {
   }
 }
 
-TEST_F(FuelFlowGauge, NeedleTurnsClockwiseAtMostThreeDegreesPerUpdate) {
+TEST_P(FuelFlowGauge, NeedleTurnsClockwiseAtMostThreeDegreesPerUpdate) {
   host.simulation().set(kFuelFlowVariable, 7000);
   host.run(1);
   const double rest = needle().angle;  // the 0 point, straight below the dial centre
@@ -177,7 +178,7 @@ TEST_F(FuelFlowGauge, NeedleTurnsClockwiseAtMostThreeDegreesPerUpdate) {
   EXPECT_NEAR(needle().angle - rest, 180, 3);  // 700 stands near the top
 }
 
-TEST_F(FuelFlowGauge, FailuresRestOrHideTheNeedle) {
+TEST_P(FuelFlowGauge, FailuresRestOrHideTheNeedle) {
   struct Case {
     std::uint32_t system;
     FailureResponse background, needle;
@@ -202,7 +203,7 @@ TEST_F(FuelFlowGauge, FailuresRestOrHideTheNeedle) {
   }
 }
 
-TEST_F(FuelFlowGauge, AClickAnywhereRunsNoModuleCodeAndHasNoHelpText) {
+TEST_P(FuelFlowGauge, AClickAnywhereRunsNoModuleCodeAndHasNoHelpText) {
   host.run(1);
   host.clear_trace();
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{157, 155}, std::pair{310, 301}}) {
@@ -212,5 +213,7 @@ TEST_F(FuelFlowGauge, AClickAnywhereRunsNoModuleCodeAndHasNoHelpText) {
   }
   EXPECT_TRUE(host.trace().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, FuelFlowGauge, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace

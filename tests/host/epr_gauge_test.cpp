@@ -7,14 +7,15 @@
 #include "host/run/host.h"
 #include "tests/support/common_life_cycle.h"
 #include "host/run/needle_motion.h"
+#include "tests/support/module_forms.h"
 
 namespace {
 
 constexpr std::uint32_t kEprVariable = 208;
 
-class EprGauge : public testing::Test {
+class EprGauge : public testing::TestWithParam<TestedModuleForm> {
  protected:
-  void SetUp() override { host.load(EPR_MODULE_PATH); }
+  void SetUp() override { host.load(GetParam().path("EPR")); }
 
   const ElementState& needle() const { return host.elements().at(1); }
 
@@ -28,7 +29,7 @@ class EprGauge : public testing::Test {
   Host host;
 };
 
-TEST_F(EprGauge, RoutinesCallTheServicesInTheirFixedOrder) {
+TEST_P(EprGauge, RoutinesCallTheServicesInTheirFixedOrder) {
   host.install(7);
   host.init();
   host.update();
@@ -41,7 +42,7 @@ TEST_F(EprGauge, RoutinesCallTheServicesInTheirFixedOrder) {
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
-TEST_F(EprGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
+TEST_P(EprGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
   host.install(7);
   host.generate(3);
   const Trace& trace = host.trace();
@@ -52,7 +53,7 @@ TEST_F(EprGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
   EXPECT_EQ(trace.back().arg("generate_value"), "3");
 }
 
-TEST_F(EprGauge, CallbackDividesBy14AndClampsTo0Through900) {
+TEST_P(EprGauge, CallbackDividesBy14AndClampsTo0Through900) {
   host.run(0);
   struct Case {
     double variable;
@@ -67,7 +68,7 @@ TEST_F(EprGauge, CallbackDividesBy14AndClampsTo0Through900) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(shown_value(c.variable), c.shown) << "variable " << c.variable;
 }
 
-TEST_F(EprGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
+TEST_P(EprGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   host.run(0);
   const RecordView input = host.record(needle()).record(kNeedleLayout.input);
   EXPECT_DOUBLE_EQ(shown_value(5600), 400);
@@ -75,7 +76,7 @@ TEST_F(EprGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   EXPECT_DOUBLE_EQ(input.real(kVariableLayout.current_value), 5600);
 }
 
-TEST_F(EprGauge, NeedlePointsAtTheMarkOfItsValue) {
+TEST_P(EprGauge, NeedlePointsAtTheMarkOfItsValue) {
   struct Case {
     double variable;
     double x, y;
@@ -90,14 +91,14 @@ TEST_F(EprGauge, NeedlePointsAtTheMarkOfItsValue) {
   }
 }
 
-TEST_F(EprGauge, NeedleAt900StandsOnTheNineMark) {
+TEST_P(EprGauge, NeedleAt900StandsOnTheNineMark) {
   host.simulation().set(kEprVariable, 12600);
   host.run(80);
   // The dial's 9 mark stands about 327 degrees clockwise from straight up.
   EXPECT_NEAR(needle().angle, 327.0, 2.0);
 }
 
-TEST_F(EprGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
+TEST_P(EprGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
   host.simulation().set(kEprVariable, 5600);
   host.run(1);
   const double start = direction_degrees({151, 151}, {155, 31});  // the 0 mark, where it rests
@@ -106,7 +107,7 @@ TEST_F(EprGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
   EXPECT_DOUBLE_EQ(needle().angle, needle().target_angle);
 }
 
-TEST_F(EprGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
+TEST_P(EprGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
   host.run(1);
   host.clear_trace();
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{151, 151}, std::pair{301, 301}}) {
@@ -117,10 +118,12 @@ TEST_F(EprGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
   EXPECT_TRUE(host.trace().empty());
 }
 
-TEST_F(EprGauge, ClicksAfterKillFindNoRegions) {
+TEST_P(EprGauge, ClicksAfterKillFindNoRegions) {
   host.run(1);
   host.kill();
   EXPECT_EQ(host.click(151, 151).action, ClickResult::Action::NotRegistered);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, EprGauge, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace

@@ -6,14 +6,15 @@
 
 #include "host/run/host.h"
 #include "tests/support/common_life_cycle.h"
+#include "tests/support/module_forms.h"
 
 namespace {
 
 constexpr std::uint32_t kOilPressureVariable = 183;
 
-class OilPressureGauge : public testing::Test {
+class OilPressureGauge : public testing::TestWithParam<TestedModuleForm> {
  protected:
-  void SetUp() override { host.load(OIL_PRESSURE_MODULE_PATH); }
+  void SetUp() override { host.load(GetParam().path("OWK_JV3.oil_press2")); }
 
   const ElementState& needle() const { return host.elements().at(1); }
 
@@ -26,7 +27,7 @@ class OilPressureGauge : public testing::Test {
   Host host;
 };
 
-TEST_F(OilPressureGauge, CallbackScalesBy55Over16384AndClampsTo0Through50) {
+TEST_P(OilPressureGauge, CallbackScalesBy55Over16384AndClampsTo0Through50) {
   host.run(0);
   struct Case {
     double variable;
@@ -52,7 +53,7 @@ TEST_F(OilPressureGauge, CallbackScalesBy55Over16384AndClampsTo0Through50) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(shown_value(c.variable), c.shown) << "variable " << c.variable;
 }
 
-TEST_F(OilPressureGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
+TEST_P(OilPressureGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   host.run(0);
   const RecordView input = host.record(needle()).record(kNeedleLayout.input);
   EXPECT_DOUBLE_EQ(shown_value(20000), 50);
@@ -61,7 +62,7 @@ TEST_F(OilPressureGauge, CallbackLeavesItsVariableRecordAsTheHostWroteIt) {
   EXPECT_DOUBLE_EQ(stored, 20000);
 }
 
-TEST_F(OilPressureGauge, NeedlePointsAtTheMarkOfItsValueAtOnce) {
+TEST_P(OilPressureGauge, NeedlePointsAtTheMarkOfItsValueAtOnce) {
   struct Case {
     double variable;
     double x, y;
@@ -82,7 +83,7 @@ TEST_F(OilPressureGauge, NeedlePointsAtTheMarkOfItsValueAtOnce) {
   }
 }
 
-TEST_F(OilPressureGauge, NeedleSweepsClockwiseOverTheTopOfTheDial) {
+TEST_P(OilPressureGauge, NeedleSweepsClockwiseOverTheTopOfTheDial) {
   // 0 at the lower left (about 230 degrees), 50 at the lower right (about 130
   // degrees one turn on): rising values turn the needle clockwise through the top.
   host.run(0);
@@ -98,7 +99,7 @@ TEST_F(OilPressureGauge, NeedleSweepsClockwiseOverTheTopOfTheDial) {
   EXPECT_NEAR(needle().angle - start, 259, 2);
 }
 
-TEST_F(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
+TEST_P(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
   host.install(5);
   host.init();
   host.update();
@@ -111,7 +112,7 @@ TEST_F(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
-TEST_F(OilPressureGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
+TEST_P(OilPressureGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
   host.install(7);
   host.generate(3);
   const Trace& trace = host.trace();
@@ -121,7 +122,7 @@ TEST_F(OilPressureGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
   EXPECT_EQ(trace.back().arg("generate_value"), "3");
 }
 
-TEST_F(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
+TEST_P(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
   // The needle's failure list has no entries and the background has none at all.
   host.run(0);
   EXPECT_EQ(host.record(host.elements().at(0)).pointer(kElementBaseLayout.failures).target, 0u);
@@ -135,7 +136,7 @@ TEST_F(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
   for (const ElementState& state : host.elements()) EXPECT_EQ(state.failure, FailureResponse::None);
 }
 
-TEST_F(OilPressureGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
+TEST_P(OilPressureGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
   host.run(1);
   host.clear_trace();
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{125, 124}, std::pair{249, 269}}) {
@@ -145,5 +146,7 @@ TEST_F(OilPressureGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
   }
   EXPECT_TRUE(host.trace().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, OilPressureGauge, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "host/run/host.h"
 #include "host/run/needle_motion.h"
+#include "tests/support/module_forms.h"
 #include "tests/support/module_residency.h"
 
 namespace {
@@ -18,16 +19,22 @@ constexpr std::uint32_t kRightHalf = 327;
 constexpr std::uint32_t kSpoilerEvent = 0x100FA;
 constexpr int kStepDownX = 20, kStepUpX = 66, kClickY = 40;
 
-class SpoilerGauge : public testing::Test {
+class SpoilerGauge : public testing::TestWithParam<TestedModuleForm> {
  protected:
   void SetUp() override { fresh_load(); }
 
   void fresh_load() {
     host.unload();
-    ASSERT_FALSE(module_resident(SPOILERS_MODULE_PATH)) << "the module stayed loaded after unload";
-    host.load(SPOILERS_MODULE_PATH);
+    // Only the system's loader can keep a module mapped; an emulated module's
+    // memory is the host's and goes with its unload.
+    if (GetParam().in_process) {
+      ASSERT_FALSE(module_resident(module_path().c_str())) << "the module stayed loaded after unload";
+    }
+    host.load(module_path());
     host.run(0);
   }
+
+  std::string module_path() const { return GetParam().path("vq4.spoilers"); }
 
   const ElementState& needle() const { return host.elements().at(1); }
 
@@ -58,10 +65,10 @@ class SpoilerGauge : public testing::Test {
   Host host;
 };
 
-TEST_F(SpoilerGauge, BindsItsSecondVariableFirstAndRefreshesItInTheCallback) {
+TEST_P(SpoilerGauge, BindsItsSecondVariableFirstAndRefreshesItInTheCallback) {
   host.unload();
   host.clear_trace();
-  host.load(SPOILERS_MODULE_PATH);
+  host.load(module_path());
   host.run(1);
   host.kill();
   std::vector<std::string> calls;
@@ -80,7 +87,7 @@ TEST_F(SpoilerGauge, BindsItsSecondVariableFirstAndRefreshesItInTheCallback) {
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
-TEST_F(SpoilerGauge, NeedleShowsTheMeanOfBothHalvesHeldTo0Through16382) {
+TEST_P(SpoilerGauge, NeedleShowsTheMeanOfBothHalvesHeldTo0Through16382) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double left, right, shown;
@@ -97,14 +104,14 @@ TEST_F(SpoilerGauge, NeedleShowsTheMeanOfBothHalvesHeldTo0Through16382) {
   EXPECT_TRUE(host.violations().empty()) << host.violations().front();
 }
 
-TEST_F(SpoilerGauge, CallbackLeavesBothVariableRecordsAsTheHostWroteThem) {
+TEST_P(SpoilerGauge, CallbackLeavesBothVariableRecordsAsTheHostWroteThem) {
   shown_value(100, 300);
   const RecordView input = host.record(needle()).record(kNeedleLayout.input);
   EXPECT_DOUBLE_EQ(input.real(kVariableLayout.current_value), 100);
   EXPECT_EQ(host.trace().back().arg("result"), "200");
 }
 
-TEST_F(SpoilerGauge, ClickSequencesFromLoadStepBetweenTheFiveDetents) {
+TEST_P(SpoilerGauge, ClickSequencesFromLoadStepBetweenTheFiveDetents) {
   struct Case {
     const char* halves;
     std::vector<std::uint32_t> sent;
@@ -123,21 +130,21 @@ TEST_F(SpoilerGauge, ClickSequencesFromLoadStepBetweenTheFiveDetents) {
   }
 }
 
-TEST_F(SpoilerGauge, ClicksStepFromTheRememberedDetentNotFromTheSpoilers) {
+TEST_P(SpoilerGauge, ClicksStepFromTheRememberedDetentNotFromTheSpoilers) {
   host.simulation().set(kLeftHalf, 16384);
   host.simulation().set(kRightHalf, 16384);
   host.update();
   EXPECT_EQ(click_halves("R"), std::vector<std::uint32_t>{4096});
 }
 
-TEST_F(SpoilerGauge, DetentOutlivesKillAndInstallWhileTheModuleStaysLoaded) {
+TEST_P(SpoilerGauge, DetentOutlivesKillAndInstallWhileTheModuleStaysLoaded) {
   click_halves("RR");
   host.kill();
   host.run(1);
   EXPECT_EQ(click_halves("R"), std::vector<std::uint32_t>{12288});
 }
 
-TEST_F(SpoilerGauge, EachHalfOfTheFaceStepsOneWay) {
+TEST_P(SpoilerGauge, EachHalfOfTheFaceStepsOneWay) {
   struct Case {
     int x, y;
     ClickResult::Action action;
@@ -164,7 +171,7 @@ TEST_F(SpoilerGauge, EachHalfOfTheFaceStepsOneWay) {
   EXPECT_EQ(host.click(kStepDownX, kClickY, kMouseLeftRelease).action, A::Nothing);
 }
 
-TEST_F(SpoilerGauge, NeedleFollowsAClickOnceTheSimulationHasMovedTheSpoilers) {
+TEST_P(SpoilerGauge, NeedleFollowsAClickOnceTheSimulationHasMovedTheSpoilers) {
   click_halves("RR");
   EXPECT_DOUBLE_EQ(host.simulation().get(kLeftHalf), 8192);
   EXPECT_DOUBLE_EQ(host.simulation().get(kRightHalf), 8192);
@@ -174,7 +181,7 @@ TEST_F(SpoilerGauge, NeedleFollowsAClickOnceTheSimulationHasMovedTheSpoilers) {
   EXPECT_NEAR(needle().point_y, 36, 0.5);
 }
 
-TEST_F(SpoilerGauge, NeedlePointsAtTheMarkOfEachDetent) {
+TEST_P(SpoilerGauge, NeedlePointsAtTheMarkOfEachDetent) {
   struct Case {
     double value;
     int x, y;
@@ -189,7 +196,7 @@ TEST_F(SpoilerGauge, NeedlePointsAtTheMarkOfEachDetent) {
   }
 }
 
-TEST_F(SpoilerGauge, AtTheTopDetentTheNeedleStopsJustShortOfFull) {
+TEST_P(SpoilerGauge, AtTheTopDetentTheNeedleStopsJustShortOfFull) {
   click_halves("RRRR");
   EXPECT_DOUBLE_EQ(host.simulation().get(kLeftHalf), 16384);
   for (int i = 0; i < 60; ++i) host.update();
@@ -202,10 +209,12 @@ TEST_F(SpoilerGauge, AtTheTopDetentTheNeedleStopsJustShortOfFull) {
   EXPECT_NEAR(needle().point_y, 68, 1.0);
 }
 
-TEST_F(SpoilerGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
+TEST_P(SpoilerGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
   shown_value(8192, 8192);
   const double rest = direction_degrees({44, 42}, {26, 15});
   EXPECT_NEAR(needle().angle, rest + 6.0, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SpoilerGauge, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace

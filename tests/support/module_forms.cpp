@@ -1,0 +1,43 @@
+#include "tests/support/module_forms.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+std::vector<TestedModuleForm> forms_of_this_build() {
+#if defined(_WIN32)
+  return {{"windows_x64", OWN_MODULES_DIR, "build the windows-x64 preset's modules", true}};
+#else
+  return {
+      {"native", OWN_MODULES_DIR, "build this preset's modules", true},
+      // Run under emulation: the system's loader never maps them into this process.
+      {"windows_x86", WINDOWS_X86_DIR,
+       "build the windows-x86 preset first: cmake --preset windows-x86 && cmake --build --preset windows-x86", false},
+  };
+#endif
+}
+
+}  // namespace
+
+std::string TestedModuleForm::path(std::string_view deliverable) const {
+  const std::filesystem::path file = std::filesystem::path(directory) / (std::string(deliverable) + ".gau");
+  if (!std::filesystem::is_regular_file(file))
+    throw std::runtime_error("the " + name + " module " + file.string() + " is missing; " + build_hint);
+  return file.string();
+}
+
+const std::vector<TestedModuleForm>& module_forms() {
+  static const std::vector<TestedModuleForm> forms = forms_of_this_build();
+  return forms;
+}
+
+const TestedModuleForm& module_form(std::string_view name) {
+  for (const TestedModuleForm& form : module_forms())
+    if (form.name == name) return form;
+  throw std::invalid_argument("this build has no module form " + std::string(name));
+}
+
+std::string form_test_name(const testing::TestParamInfo<TestedModuleForm>& info) { return info.param.name; }
+
+void PrintTo(const TestedModuleForm& form, std::ostream* out) { *out << form.name; }
