@@ -95,10 +95,10 @@ EmulatedCallGate::EmulatedCallGate(uc_struct* engine, EmulatedMemory& memory, st
 
 EmulatedCallGate::~EmulatedCallGate() = default;
 
-void EmulatedCallGate::fail(const char* what, const std::string& problem, std::uint32_t eip) {
-  const bool in_module = eip >= base_ && memory_.is_code(eip);
+void EmulatedCallGate::fail(const char* what, const std::string& problem, std::uint32_t where, const char* place) {
+  const bool in_module = where >= base_ && memory_.is_code(where);
   fault_.emplace(path_, what,
-                 problem + " (instruction at " + (in_module ? "module offset " + hex(eip - base_) : hex(eip)) + ")");
+                 problem + " (" + place + " at " + (in_module ? "module offset " + hex(where - base_) : hex(where)) + ")");
   throw *fault_;
 }
 
@@ -165,7 +165,7 @@ EmulatedCallGate::Result EmulatedCallGate::call(ModuleAddress code, const std::v
     fail(what,
          "pops " + std::to_string(std::int32_t(popped)) + " bytes of arguments on return where the __stdcall convention pops " +
              std::to_string(argument_bytes),
-         std::uint32_t(code));
+         std::uint32_t(code), "routine");
 
   Result result;
   result.eax = read_register(engine_, UC_X86_REG_EAX);

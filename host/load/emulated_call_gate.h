@@ -53,7 +53,9 @@ class EmulatedCallGate final : public CallGate {
   std::uint32_t stack_word(std::uint32_t address, const char* what);
   // A NUL-terminated string of the module, at most max_length characters.
   std::string module_string(std::uint32_t address, std::size_t max_length) const;
-  [[noreturn]] void fail(const char* what, const std::string& problem, std::uint32_t eip);
+  // `where` is the faulting instruction, or for a wrong pop the routine itself.
+  [[noreturn]] void fail(const char* what, const std::string& problem, std::uint32_t where,
+                         const char* place = "instruction");
   std::string describe_stop(int error, std::uint32_t eip) const;
 
   uc_struct* engine_;
