@@ -11,29 +11,11 @@
 #include <string>
 
 #include "tests/render/render_support.h"
+#include "tests/support/module_forms.h"
 
 namespace {
 
 bool update_references = false;
-
-struct ReferenceCase {
-  const char* name;
-  const char* module;
-  std::vector<Setting> settings;
-};
-
-void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name; }
-
-const ReferenceCase kCases[] = {
-    {"epr_500", EPR_MODULE_PATH, {{208, 7000}}},
-    {"spoilers_50", SPOILERS_MODULE_PATH, {{325, 8192}, {327, 8192}}},
-    {"egt3_900", EGT3_MODULE_PATH, {{214, 21000}}},
-    {"egt4_1071", EGT4_MODULE_PATH, {{249, 25000}}},
-    {"oil_pressure_20", OIL_PRESSURE_MODULE_PATH, {{183, 5958}}},
-    {"fuel_flow_700", FUEL_FLOW_MODULE_PATH, {{138, 7000}}},
-    {"adi_pitch_10_bank_20", ADI_MODULE_PATH, {{78, 10}, {80, 20}}},
-    {"altitude_selector_12500", ALTITUDE_SELECTOR_MODULE_PATH, {{109, 12500}, {74, 12000}}},
-};
 
 // Colour times alpha: how a pixel looks over any backdrop. A stored picture
 // keeps it to within rounding.
@@ -50,12 +32,12 @@ int differing(const RgbaImage& a, const RgbaImage& b) {
   return count;
 }
 
-class ReferenceImage : public testing::TestWithParam<ReferenceCase> {};
+class ReferenceImage : public testing::TestWithParam<Scene> {};
 
 TEST_P(ReferenceImage, MatchesTheStoredPicture) {
-  const ReferenceCase& c = GetParam();
+  const Scene& c = GetParam();
   Host host;
-  start_gauge(host, c.module, c.settings);
+  start_gauge(host, module_form("native").path(c.deliverable), c.settings);
   const RgbaImage actual = render_gauge(host);
   const std::filesystem::path reference = std::filesystem::path(RENDER_REFERENCES_DIR) / (std::string(c.name) + ".png");
   if (update_references) {
@@ -77,8 +59,8 @@ TEST_P(ReferenceImage, MatchesTheStoredPicture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Gauges, ReferenceImage, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ReferenceCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gauges, ReferenceImage, testing::ValuesIn(reference_scenes()),
+                         [](const testing::TestParamInfo<Scene>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 

@@ -56,3 +56,19 @@ std::vector<std::pair<int, int>> differing_pixels(const RgbaImage& a, const Rgba
     }
   return out;
 }
+
+const std::vector<Scene>& reference_scenes() {
+  static const std::vector<Scene> scenes = {
+      {"epr_500", "EPR", {{208, 7000}}},
+      {"spoilers_50", "vq4.spoilers", {{325, 8192}, {327, 8192}}},
+      {"egt3_900", "OWK_QL6.egt.3", {{214, 21000}}},
+      {"egt4_1071", "OWK_QL6.egt.4", {{249, 25000}}},
+      {"oil_pressure_20", "OWK_JV3.oil_press2", {{183, 5958}}},
+      {"fuel_flow_700", "TRAQ_DD_FF_LEFT", {{138, 7000}}},
+      {"adi_pitch_10_bank_20", "XJ_tavolern.Adi", {{78, 10}, {80, 20}}},
+      {"altitude_selector_12500", "PEX3.AltSelector", {{109, 12500}, {74, 12000}}},
+  };
+  return scenes;
+}
+
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }

@@ -2,6 +2,7 @@
 // Driving a built module through the host and measuring what the renderer drew.
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,15 @@ struct Setting {
   std::uint32_t variable;
   double value;
 };
+
+// Each gauge at a telling value: the scenes of the reference pictures.
+struct Scene {
+  const char* name;
+  const char* deliverable;
+  std::vector<Setting> settings;
+};
+const std::vector<Scene>& reference_scenes();
+void PrintTo(const Scene& scene, std::ostream* out);
 
 // Loads, sets the variables, installs and runs enough updates for every needle
 // to arrive under its turn-rate limit.
