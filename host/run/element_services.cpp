@@ -26,7 +26,7 @@ bool Host::is_bound(const RecordView& variable) const {
 }
 
 void Host::refresh(const RecordView& variable) {
-  variable.set_real(kVariableLayout.current_value, simulation_.get(variable.word(kVariableLayout.variable_id)));
+  variable.set_real(kVariableLayout.current_value, simulation_->get(variable.word(kVariableLayout.variable_id)));
 }
 
 void Host::release_lent(ElementState& state) {

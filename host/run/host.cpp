@@ -17,6 +17,7 @@ std::string hex(ModuleAddress address) {
 }  // namespace
 
 Host::Host() = default;
+Host::Host(Simulation& shared) : simulation_(&shared) {}
 
 Host::~Host() {
   if (module_ != nullptr) {

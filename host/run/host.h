@@ -36,7 +36,9 @@ struct ClickResult {
 
 class Host final : private ServiceSink {
  public:
+  // A host with a simulation of its own, or one that shares a panel's.
   Host();
+  explicit Host(Simulation& shared);
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -65,7 +67,7 @@ class Host final : private ServiceSink {
   void fail_system(std::uint32_t system) { failed_systems_.insert(system); }
   void repair_system(std::uint32_t system) { failed_systems_.erase(system); }
 
-  Simulation& simulation() { return simulation_; }
+  Simulation& simulation() { return *simulation_; }
   const Trace& trace() const { return trace_; }
   void clear_trace() { trace_.clear(); }
   std::vector<std::string> violations() const;
@@ -121,7 +123,8 @@ class Host final : private ServiceSink {
                     const std::uint32_t* value = nullptr);
 
   std::unique_ptr<LoadedModule> module_;
-  Simulation simulation_;
+  Simulation own_simulation_;
+  Simulation* simulation_ = &own_simulation_;
   Trace trace_;
   std::set<std::uint32_t> failed_systems_;
   std::vector<ElementState> states_;

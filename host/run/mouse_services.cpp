@@ -98,7 +98,7 @@ ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
     result.event = {hit.key_event, 0};
     log(TraceKind::Event, "key event",
         {{"region", std::to_string(result.region)}, {"key_event", std::to_string(hit.key_event)}, {"value", "0"}});
-    simulation_.receive(result.event);
+    simulation_->receive(result.event);
   } else if (hit.handler != 0) {
     // Handlers get the click position (x in the low half, y in the high half) and the event bits.
     result.action = ClickResult::Action::Handler;
