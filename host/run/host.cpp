@@ -3,8 +3,9 @@
 #include "host/run/host.h"
 
 #include <cstdio>
+#include <exception>
 
-#include "host/inspect/module_error.h"
+#include "host/load/module_fault.h"
 
 namespace {
 
@@ -61,14 +62,22 @@ void Host::load(const std::string& path) {
 
 void Host::unload() {
   if (module_ == nullptr) return;
-  if (installed_) kill();
-  log(TraceKind::Routine, "on_module_unload");
-  module_->calls().routine(module_->records().linkage.unload, "on_module_unload");
+  // The module is let go of even when its code faults on the way out; the fault is still reported.
+  std::exception_ptr fault;
+  try {
+    if (installed_) kill();
+    log(TraceKind::Routine, "on_module_unload");
+    module_->calls().routine(module_->records().linkage.unload, "on_module_unload");
+  } catch (const ModuleFault&) {
+    fault = std::current_exception();
+  }
   for (ElementState& state : states_) release_lent(state);
   module_.reset();
   states_.clear();
+  installed_ = false;
   regions_ = 0;
   registered_ = false;
+  if (fault) std::rethrow_exception(fault);
 }
 
 void Host::call_routine(const Field& routine, std::vector<std::pair<std::string, std::string>> args,
