@@ -113,13 +113,7 @@ TEST_P(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
 }
 
 TEST_P(OilPressureGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
-  host.install(7);
-  host.generate(3);
-  const Trace& trace = host.trace();
-  EXPECT_EQ(trace[2].arg("install_value"), "7");
-  EXPECT_EQ(trace[3].arg("image_location"), "background image record + 4");
-  EXPECT_EQ(trace[3].arg("descriptor"), "gauge descriptor");
-  EXPECT_EQ(trace.back().arg("generate_value"), "3");
+  expect_common_install_and_generate(host);
 }
 
 TEST_P(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
