@@ -15,6 +15,9 @@
 
 using ModuleAddress = std::uint64_t;
 
+// An address as messages show it: "0x6a201000".
+std::string address_text(ModuleAddress address);
+
 struct PointerWord {
   ModuleAddress target = 0;  // 0 is a null pointer
   std::string problem;       // empty when the word is a sound pointer

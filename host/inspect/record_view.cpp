@@ -3,22 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-std::string hex(ModuleAddress address) {
+std::string address_text(ModuleAddress address) {
   char text[24];
   std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(address));
   return text;
 }
 
-}  // namespace
-
 void RecordView::fail_read(ModuleAddress address, const char* what) {
-  throw RecordAccessError(std::string(what) + " at " + hex(address) + " lies outside the module's memory");
+  throw RecordAccessError(std::string(what) + " at " + address_text(address) + " lies outside the module's memory");
 }
 
 void RecordView::fail_write(ModuleAddress address, const char* what) {
-  throw RecordAccessError(std::string(what) + " at " + hex(address) + " lies outside the module's writable data");
+  throw RecordAccessError(std::string(what) + " at " + address_text(address) + " lies outside the module's writable data");
 }
 
 void RecordView::read_bytes(ModuleAddress address, void* out, std::size_t size, const char* what) const {

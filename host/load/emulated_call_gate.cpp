@@ -19,12 +19,6 @@ constexpr std::size_t kMaxAnswersPerCall = 1'000'000;
 constexpr std::uint16_t kWindowsFpuControl = 0x027F;  // 53-bit precision, all exceptions masked
 constexpr std::size_t kMaxFormatLength = 1024;
 
-std::string hex(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
 std::uint32_t read_register(uc_engine* engine, int which) {
   std::uint32_t value = 0;
   uc_reg_read(engine, which, &value);
@@ -98,27 +92,27 @@ EmulatedCallGate::~EmulatedCallGate() = default;
 void EmulatedCallGate::fail(const char* what, const std::string& problem, std::uint32_t where, const char* place) {
   const bool in_module = where >= base_ && memory_.is_code(where);
   fault_.emplace(path_, what,
-                 problem + " (" + place + " at " + (in_module ? "module offset " + hex(where - base_) : hex(where)) + ")");
+                 problem + " (" + place + " at " + (in_module ? "module offset " + address_text(where - base_) : address_text(where)) + ")");
   throw *fault_;
 }
 
 std::string EmulatedCallGate::describe_stop(int error, std::uint32_t eip) const {
   const EmulatedMemory::Access& access = memory_.bad_access();
   const ModuleAddress at = access.address;
-  if (access.into_guard) return "wrote past " + memory_.what_lies_at(at) + " at " + hex(at);
+  if (access.into_guard) return "wrote past " + memory_.what_lies_at(at) + " at " + address_text(at);
   switch (error) {
     case UC_ERR_OK: return "did not return within " + std::to_string(kInstructionBudget) + " instructions";
     case UC_ERR_WRITE_PROT:
-      return memory_.is_code(at) ? "wrote to its own code at " + hex(at) : "wrote to read-only data at " + hex(at);
+      return memory_.is_code(at) ? "wrote to its own code at " + address_text(at) : "wrote to read-only data at " + address_text(at);
     case UC_ERR_WRITE_UNMAPPED: {
       const std::string place = memory_.what_lies_at(at);
-      if (place.rfind("the end of ", 0) == 0) return "wrote past " + place + " at " + hex(at);
-      return "wrote to " + place + " at " + hex(at);
+      if (place.rfind("the end of ", 0) == 0) return "wrote past " + place + " at " + address_text(at);
+      return "wrote to " + place + " at " + address_text(at);
     }
     case UC_ERR_READ_UNMAPPED:
-    case UC_ERR_READ_PROT: return "read " + memory_.what_lies_at(at) + " at " + hex(at);
+    case UC_ERR_READ_PROT: return "read " + memory_.what_lies_at(at) + " at " + address_text(at);
     case UC_ERR_FETCH_UNMAPPED:
-    case UC_ERR_FETCH_PROT: return "jumped to " + hex(eip) + ", outside its code";
+    case UC_ERR_FETCH_PROT: return "jumped to " + address_text(eip) + ", outside its code";
     case UC_ERR_INSN_INVALID: return "ran an instruction the processor does not have";
     default: return std::string("stopped the processor: ") + uc_strerror(uc_err(error));
   }
@@ -248,7 +242,7 @@ std::uint32_t EmulatedCallGate::format_text(std::uint32_t esp, const char* what)
   StackArguments arguments(*this, esp + 12, what);
   const std::string text = windows_format(format, arguments);
   if (!memory_.write(buffer, text.c_str(), text.size() + 1))
-    fail(what, "gave wsprintfA a buffer at " + hex(buffer) + " that it may not write", stack_word(esp, what));
+    fail(what, "gave wsprintfA a buffer at " + address_text(buffer) + " that it may not write", stack_word(esp, what));
   return std::uint32_t(text.size());
 }
 

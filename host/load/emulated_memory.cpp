@@ -14,12 +14,6 @@ std::size_t pages_for(std::size_t size) {
   return (size + emulated::kPage - 1) / emulated::kPage * emulated::kPage;
 }
 
-std::string hex(ModuleAddress address) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(address));
-  return text;
-}
-
 bool record_bad_access(uc_engine*, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
   auto* access = static_cast<EmulatedMemory::Access*>(user);
   access->type = int(type);
@@ -61,7 +55,7 @@ std::uint8_t* EmulatedMemory::map(ModuleAddress begin, std::size_t size, bool wr
   if (writable) protection |= UC_PROT_WRITE;
   if (executable) protection |= UC_PROT_EXEC;
   if (const uc_err e = uc_mem_map_ptr(engine_, begin, length, protection, bytes.get()); e != UC_ERR_OK)
-    throw std::runtime_error("the emulator cannot map " + name + " at " + hex(begin) + ": " + uc_strerror(e));
+    throw std::runtime_error("the emulator cannot map " + name + " at " + address_text(begin) + ": " + uc_strerror(e));
   regions_.push_back({begin, begin + length, bytes.get(), writable, executable, std::move(name)});
   bytes_.push_back(std::move(bytes));
   forget_span();

@@ -7,16 +7,6 @@
 
 #include "host/load/module_fault.h"
 
-namespace {
-
-std::string hex(ModuleAddress address) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(address));
-  return text;
-}
-
-}  // namespace
-
 Host::Host() = default;
 Host::Host(Simulation& shared) : simulation_(&shared) {}
 
@@ -48,7 +38,7 @@ std::string Host::name_of(ModuleAddress address) const {
     if (address == records.descriptor.address) return "gauge descriptor";
   }
   if (address == regions_) return "mouse regions";
-  return hex(address);
+  return address_text(address);
 }
 
 void Host::load(const std::string& path) {
