@@ -24,6 +24,6 @@ TEST_P(EmulatedPicture, EqualsTheNativeModulesPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, EmulatedPicture, testing::ValuesIn(reference_scenes()),
-                         [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Scene>& scene) { return std::string(scene.param.name); });
 
 }  // namespace
