@@ -30,6 +30,18 @@ void apply(Panel& panel, const ClickStep& step) {
   for (const std::string& line : describe_click(click.result, sent)) std::cout << "  " << line << "\n";
 }
 
+void apply(Panel& panel, const HoldStep& step) {
+  const Panel::Hold hold = panel.hold(step.x, step.y, step.seconds);
+  std::cout << "press at (" << step.x << ", " << step.y << ") held " << fixed(step.seconds, 3) << " s";
+  if (hold.gauge < 0) {
+    std::cout << ": on no gauge\n";
+    return;
+  }
+  std::cout << ": gauge " << hold.gauge + 1 << " (\"" << panel.gauges()[std::size_t(hold.gauge)].spec.gauge << "\") at ("
+            << hold.gauge_x << ", " << hold.gauge_y << "), " << hold.result.repeats.size() << " repeats\n";
+  for (const std::string& line : describe_click(hold.result.press, {})) std::cout << "  " << line << "\n";
+}
+
 }  // namespace
 
 int panel_command(const std::string& path, const std::vector<std::string>& settings, const std::vector<RunStep>& steps,
