@@ -37,8 +37,8 @@ struct PanelSpec {
 // Reads a panel file (JSON):
 //   {"name": "...", "size": [W, H], "background": "#RRGGBB", "cadence": 18,
 //    "gauges": [{"module": "EPR.gau", "gauge": "EPR", "position": [X, Y], "size": [W, H]}, ...]}
-// "cadence" and a gauge's "size" may be left out; module paths are made relative
-// to the panel file's folder. Throws PanelFileError naming the file and the entry
+// "cadence" and a gauge's "size" may be left out; a relative module path is
+// taken from the panel file's folder. Throws PanelFileError naming the file and the entry
 // at fault: bad JSON, a missing field, a bad size or colour, a missing module.
 // Panel refuses what needs the modules loaded: an unknown gauge, a gauge off the
 // panel, two gauges overlapping.
@@ -85,7 +85,8 @@ class Panel {
   Click press(int x, int y) { return click(x, y, kMouseLeftSingle); }
   Click release(int x, int y);
   // Press, hold for the given seconds while the panel runs at its cadence, release.
-  // Repeats and rounds come in time order; the repeats are in result.repeats.
+  // Repeats and rounds come in time order, a repeat before a round due at the
+  // same moment; the repeats are in result.repeats.
   struct Hold {
     int gauge = -1;
     int gauge_x = 0, gauge_y = 0;
