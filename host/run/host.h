@@ -19,10 +19,20 @@
 #include "host/run/simulation.h"
 #include "host/run/trace.h"
 
-// Mouse-event bits the host gives a click; a child region answers the clicks
-// whose bits it shares.
+// The mouse model. A press of the left button carries kMouseLeftSingle; a child
+// region whose event bits share a press's bits acts once, on the press. A
+// release acts on nothing. kMouseRepeatWhileHeld in a region's bits makes it
+// act again while the button is held, as a selector knob steps when turned and
+// held: first kMouseFirstRepeat seconds after the press, then kMouseRepeatRate
+// times a second, each repeat acting as the press did.
 inline constexpr std::uint32_t kMouseLeftSingle = 0x20000000;
-inline constexpr std::uint32_t kMouseLeftRelease = 0x00200000;
+inline constexpr std::uint32_t kMouseRepeatWhileHeld = 0x00200000;
+inline constexpr double kMouseFirstRepeat = 0.5;  // seconds after the press
+inline constexpr double kMouseRepeatRate = 8.0;   // repeats a second after the first
+
+// When a region that repeats acts again during a hold of the given seconds:
+// seconds after the press, up to and including the release.
+std::vector<double> mouse_repeat_times(double seconds);
 
 struct ClickResult {
   enum class Action { NotRegistered, Nothing, Handler, KeyEvent };
@@ -32,6 +42,12 @@ struct ClickResult {
   std::uint32_t help_text = 0;  // from the innermost parent under the point
   std::uint32_t handler_result = 0;
   KeyEvent event{};   // the key event the host sent for a key-event region
+  bool repeats = false;  // the region acts again while the button is held
+};
+
+struct HoldResult {
+  ClickResult press;
+  std::vector<ClickResult> repeats;  // one per repeat, in order
 };
 
 class Host final : private ServiceSink {
@@ -62,7 +78,15 @@ class Host final : private ServiceSink {
   // install, init, then advance(updates).
   void run(int updates);
 
+  // A mouse event with the given bits at a gauge point; the bit
+  // kMouseRepeatWhileHeld alone takes no region.
   ClickResult click(int x, int y, std::uint32_t event_flags = kMouseLeftSingle);
+  ClickResult press(int x, int y) { return click(x, y, kMouseLeftSingle); }
+  // Finds the region under the point, acts on nothing.
+  ClickResult release(int x, int y);
+  // Press, hold for the given seconds, release: the press, then the repeats of a
+  // region that repeats. The gauge is not updated in between.
+  HoldResult hold(int x, int y, double seconds);
 
   void fail_system(std::uint32_t system) { failed_systems_.insert(system); }
   void repair_system(std::uint32_t system) { failed_systems_.erase(system); }
@@ -98,6 +122,8 @@ class Host final : private ServiceSink {
   void trapped(int slot) override;
   void service_failed(const char* service, const std::string& why) override;
 
+  // The child region a mouse event with these bits takes at a point, without acting; fills the decoded list.
+  ClickResult hit_test(int x, int y, std::uint32_t event_flags, std::vector<DecodedRegion>& regions);
   void log(TraceKind kind, std::string name, std::vector<std::pair<std::string, std::string>> args = {});
   void violation(std::string what);
   std::string name_of(ModuleAddress address) const;

@@ -18,6 +18,13 @@ bool parent_contains(const PixelBox& box, int x, int y) {
 
 }  // namespace
 
+std::vector<double> mouse_repeat_times(double seconds) {
+  std::vector<double> times;
+  for (double t = kMouseFirstRepeat; t <= seconds; t = kMouseFirstRepeat + double(times.size()) / kMouseRepeatRate)
+    times.push_back(t);
+  return times;
+}
+
 void Host::install_mouse(ModuleAddress regions, ModuleAddress descriptor, ModuleAddress image_location) {
   const ModuleAddress expected = states_.empty() ? 0 : states_.front().image_record + 4;
   std::string refusal;
@@ -54,11 +61,10 @@ void Host::unregister_mouse(ModuleAddress regions, ModuleAddress descriptor) {
   registered_ = false;
 }
 
-ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
+ClickResult Host::hit_test(int x, int y, std::uint32_t event_flags, std::vector<DecodedRegion>& regions) {
   ClickResult result;
   if (module_ == nullptr || !registered_ || regions_ == 0) return result;
-  // The list is read afresh, and checked again, at every click.
-  std::vector<DecodedRegion> regions;
+  // The list is read afresh, and checked again, at every mouse event.
   try {
     regions = decode_region_list(module_->memory(), regions_, module_->path());
   } catch (const ModuleError& e) {
@@ -66,7 +72,9 @@ ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
     return result;
   }
   result.action = ClickResult::Action::Nothing;
-  // The innermost child whose box and event bits match takes the click; the
+  // The repeat bit says how a region acts, not which events it takes.
+  const std::uint32_t taken_bits = event_flags & ~kMouseRepeatWhileHeld;
+  // The innermost child whose box and event bits match takes the event; the
   // innermost parent under the point that carries a help text gives it.
   std::vector<bool> open_parents;  // whether each open parent contains the point
   int best_depth = -1, help_depth = -1;
@@ -84,12 +92,19 @@ ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
     } else if (region.kind == kRegionParentEnd) {
       open_parents.pop_back();
     } else if (region.kind == kRegionChild && inside_parents && box_contains(region.box, x, y) &&
-               (region.event_flags & event_flags) != 0 && depth > best_depth) {
+               (region.event_flags & taken_bits) != 0 && depth > best_depth) {
       best_depth = depth;
       result.region = int(i);
       result.cursor = region.cursor;
+      result.repeats = (region.event_flags & kMouseRepeatWhileHeld) != 0;
     }
   }
+  return result;
+}
+
+ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
+  std::vector<DecodedRegion> regions;
+  ClickResult result = hit_test(x, y, event_flags, regions);
   if (result.region < 0) return result;
   const DecodedRegion& hit = regions[std::size_t(result.region)];
   if (hit.key_event != 0) {
@@ -108,4 +123,18 @@ ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
         {{"region", std::to_string(result.region)}, {"result", std::to_string(result.handler_result)}});
   }
   return result;
+}
+
+ClickResult Host::release(int x, int y) {
+  std::vector<DecodedRegion> regions;
+  return hit_test(x, y, kMouseLeftSingle, regions);
+}
+
+HoldResult Host::hold(int x, int y, double seconds) {
+  HoldResult held;
+  held.press = press(x, y);
+  const std::size_t repeats = held.press.repeats ? mouse_repeat_times(seconds).size() : 0;
+  for (std::size_t i = 0; i < repeats; ++i) held.repeats.push_back(press(x, y));
+  release(x, y);
+  return held;
 }

@@ -25,6 +25,7 @@ struct PanelGaugeSpec {
 };
 
 struct PanelSpec {
+  std::string source;  // the panel file it was read from, for messages; may be empty
   std::string name;
   int width = 0;
   int height = 0;
@@ -33,9 +34,14 @@ struct PanelSpec {
   std::vector<PanelGaugeSpec> gauges;
 };
 
-// Reads a panel file (JSON). Throws PanelFileError naming the file and the entry
-// at fault: bad JSON, a missing module, an unknown gauge, a gauge off the panel,
-// two gauges overlapping.
+// Reads a panel file (JSON):
+//   {"name": "...", "size": [W, H], "background": "#RRGGBB", "cadence": 18,
+//    "gauges": [{"module": "EPR.gau", "gauge": "EPR", "position": [X, Y], "size": [W, H]}, ...]}
+// "cadence" and a gauge's "size" may be left out; a relative module path is
+// taken from the panel file's folder. Throws PanelFileError naming the file and the entry
+// at fault: bad JSON, a missing field, a bad size or colour, a missing module.
+// Panel refuses what needs the modules loaded: an unknown gauge, a gauge off the
+// panel, two gauges overlapping.
 class PanelFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -54,6 +60,9 @@ class Panel {
   // Loads every module, then installs and initialises every gauge in panel order.
   // Throws ModuleError or PanelFileError.
   explicit Panel(const PanelSpec& spec);
+  // The gauges' hosts hold the panel's simulation by address.
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
 
   const PanelSpec& spec() const { return spec_; }
   Simulation& simulation() { return simulation_; }
@@ -64,6 +73,26 @@ class Panel {
 
   // The gauge under a panel point, and the point in that gauge's own pixels; -1 when none.
   int gauge_at(int x, int y, int& gauge_x, int& gauge_y) const;
+
+  // Mouse events at panel points, passed to the gauge under the point in its own
+  // pixels (host.h has the mouse model). gauge is -1, and nothing happens, off every gauge.
+  struct Click {
+    int gauge = -1;
+    int gauge_x = 0, gauge_y = 0;
+    ClickResult result;
+  };
+  Click click(int x, int y, std::uint32_t event_flags = kMouseLeftSingle);
+  Click press(int x, int y) { return click(x, y, kMouseLeftSingle); }
+  Click release(int x, int y);
+  // Press, hold for the given seconds while the panel runs at its cadence, release.
+  // Repeats and rounds come in time order, a repeat before a round due at the
+  // same moment; the repeats are in result.repeats.
+  struct Hold {
+    int gauge = -1;
+    int gauge_x = 0, gauge_y = 0;
+    HoldResult result;
+  };
+  Hold hold(int x, int y, double seconds);
 
   void fail_system(std::uint32_t system);
   void repair_system(std::uint32_t system);

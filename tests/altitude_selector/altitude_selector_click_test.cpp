@@ -13,16 +13,17 @@ TEST_P(AltitudeSelector, AreasBesideTheKnobSendTheAltitudeKeyEvents) {
   };
   const Case cases[] = {
       // left of the knob: columns 48..55, rows 22..31
-      {48, 22, kMouseLeftSingle, 65893, 2}, {55, 31, kMouseLeftSingle, 65893, 2}, {51, 27, kMouseLeftRelease, 65893, 2},
+      {48, 22, kMouseLeftSingle, 65893, 2}, {55, 31, kMouseLeftSingle, 65893, 2},
       // right of the knob: columns 66..73
-      {66, 22, kMouseLeftSingle, 65892, 1}, {73, 31, kMouseLeftSingle, 65892, 1}, {70, 27, kMouseLeftRelease, 65892, 1},
+      {66, 22, kMouseLeftSingle, 65892, 1}, {73, 31, kMouseLeftSingle, 65892, 1},
       // the knob itself: columns 56..65
       {56, 27, kMouseLeftSingle, 0, -1}, {60, 25, kMouseLeftSingle, 0, -1}, {65, 31, kMouseLeftSingle, 0, -1},
       // just outside the two areas, and elsewhere on the face
       {47, 27, kMouseLeftSingle, 0, -1}, {74, 27, kMouseLeftSingle, 0, -1}, {50, 21, kMouseLeftSingle, 0, -1},
       {70, 32, kMouseLeftSingle, 0, -1}, {20, 10, kMouseLeftSingle, 0, -1}, {0, 0, kMouseLeftSingle, 0, -1},
-      // inside an area, with event bits the areas do not answer
-      {51, 27, 0x00000001, 0, -1},
+      // inside an area, with event bits the areas do not answer; the repeat bit
+      // the areas carry says how they act and takes no region on its own
+      {51, 27, 0x00000001, 0, -1}, {51, 27, kMouseRepeatWhileHeld, 0, -1}, {70, 27, kMouseRepeatWhileHeld, 0, -1},
   };
   host.run(1);
   for (const Case& c : cases) {
@@ -75,6 +76,50 @@ TEST_P(AltitudeSelector, ClicksStepTheSelectedAltitudeShownOnTheReadout) {
     EXPECT_EQ(host.simulation().get(kSelectedAltitudeVariable), c.after);
     EXPECT_EQ(readout().text, c.text);
   }
+  EXPECT_EQ(violations(), "");
+}
+
+TEST_P(AltitudeSelector, AReleaseSendsNothing) {
+  host.run(1);
+  host.simulation().set(kSelectedAltitudeVariable, 12500);
+  host.clear_trace();
+  for (const int x : {51, 70}) {
+    const ClickResult result = host.release(x, 27);
+    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
+    EXPECT_TRUE(result.repeats) << "the region under the point is still reported";
+  }
+  EXPECT_TRUE(host.simulation().received().empty());
+  EXPECT_TRUE(host.trace().empty());
+  EXPECT_EQ(host.simulation().get(kSelectedAltitudeVariable), 12500);
+}
+
+TEST_P(AltitudeSelector, HoldingAnAreaStepsOnThePressThenRepeatsHalfASecondLaterAtEightASecond) {
+  struct Case {
+    int x;
+    double seconds;
+    int repeats;
+    double after;
+  };
+  const Case cases[] = {
+      {70, 0.0, 0, 12600},  {70, 0.49, 0, 12600}, {70, 0.5, 1, 12700},  {70, 0.6, 1, 12700},
+      {70, 1.0, 5, 13100},  {70, 2.0, 13, 13900}, {51, 1.0, 5, 11900},
+  };
+  host.run(1);
+  for (const Case& c : cases) {
+    host.simulation().set(kSelectedAltitudeVariable, 12500);
+    const HoldResult held = host.hold(c.x, 27, c.seconds);
+    host.update();
+    SCOPED_TRACE("hold at x " + std::to_string(c.x) + " for " + std::to_string(c.seconds) + " s");
+    EXPECT_EQ(held.press.action, ClickResult::Action::KeyEvent);
+    EXPECT_TRUE(held.press.repeats);
+    ASSERT_EQ(int(held.repeats.size()), c.repeats);
+    for (const ClickResult& repeat : held.repeats) EXPECT_EQ(repeat.event.id, held.press.event.id);
+    EXPECT_EQ(host.simulation().get(kSelectedAltitudeVariable), c.after);
+  }
+  host.simulation().set(kSelectedAltitudeVariable, 12500);
+  host.hold(70, 27, 1.0);
+  host.update();
+  EXPECT_EQ(readout().text, "13100");
   EXPECT_EQ(violations(), "");
 }
 

@@ -166,9 +166,24 @@ TEST_P(SpoilerGauge, EachHalfOfTheFaceStepsOneWay) {
     EXPECT_EQ(result.cursor, c.cursor) << c.x << ", " << c.y;
     EXPECT_EQ(result.help_text, 41251u) << c.x << ", " << c.y;
   }
-  // Both halves answer the left click alone.
-  EXPECT_EQ(host.click(kStepUpX, kClickY, kMouseLeftRelease).action, A::Nothing);
-  EXPECT_EQ(host.click(kStepDownX, kClickY, kMouseLeftRelease).action, A::Nothing);
+  // Both halves answer the left press alone.
+  EXPECT_EQ(host.click(kStepUpX, kClickY, kMouseRepeatWhileHeld).action, A::Nothing);
+  EXPECT_EQ(host.click(kStepDownX, kClickY, 0x00000001).action, A::Nothing);
+}
+
+TEST_P(SpoilerGauge, AHalfStepsOnceOnThePressNeitherOnTheReleaseNorWhileHeld) {
+  host.clear_trace();
+  EXPECT_EQ(host.release(kStepUpX, kClickY).action, ClickResult::Action::Nothing);
+  EXPECT_TRUE(host.trace().empty()) << "a release runs no module code";
+  for (const int x : {kStepUpX, kStepDownX}) {
+    const std::size_t sent_before = host.simulation().received().size();
+    const HoldResult held = host.hold(x, kClickY, 2.0);
+    EXPECT_EQ(held.press.action, ClickResult::Action::Handler);
+    EXPECT_FALSE(held.press.repeats);
+    EXPECT_TRUE(held.repeats.empty());
+    EXPECT_EQ(host.simulation().received().size(), sent_before + 1);
+  }
+  EXPECT_DOUBLE_EQ(host.simulation().get(kRightHalf), 0);
 }
 
 TEST_P(SpoilerGauge, NeedleFollowsAClickOnceTheSimulationHasMovedTheSpoilers) {

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   bool summary = false;
   int click_x = 0, click_y = 0;
   std::uint32_t click_flags = kMouseLeftSingle;
+  double hold_seconds = -1;
+  std::string panel_path, output;
 
   CLI::App* inspect = app.add_subcommand("inspect", "print the module's records as JSON");
   inspect->add_option("MODULE", module_path, "module file (.gau)")->required();
@@ -44,7 +46,25 @@ int main(int argc, char** argv) {
   click->add_option("X", click_x, "x in the gauge's pixels")->required();
   click->add_option("Y", click_y, "y in the gauge's pixels")->required();
   click->add_option("--flags", click_flags, "mouse-event bits of the click (default 0x20000000, a left click)");
+  click->add_option("--hold", hold_seconds,
+                    "press and hold SECONDS, then release; a region with bit 0x00200000 repeats while held, "
+                    "first after 0.5 s, then 8 times a second")
+      ->check(CLI::Range(0.0, 3600.0));
   click->add_option("--set", settings, "set simulation variable ID to VALUE before loading (ID=VALUE)");
+
+  CLI::App* panel = app.add_subcommand("panel", "drive a panel file's gauges over one simulation and draw it as a PNG");
+  panel->footer(
+      "Example: hold the altitude selector's right area, then draw:\n"
+      "  gaugehost panel panels/default.json --step \"update 20\" --step \"click 500 300\" --step \"update 20\" -o panel.png");
+  panel->add_option("PANEL", panel_path, "panel file (JSON)")->required();
+  panel->add_option("--set", settings, "set simulation variable ID to VALUE once the gauges are initialised (ID=VALUE)");
+  CLI::Option* panel_updates =
+      panel->add_option("--updates", updates, "number of rounds (default 120; the same as one --step \"update N\")")
+          ->check(CLI::Range(0, 1000000));
+  panel->add_option("--step", step_texts, std::string(kRunStepHelp) + "; clicks are in panel pixels")
+      ->allow_extra_args(false)
+      ->excludes(panel_updates);
+  panel->add_option("-o,--output", output, "PNG file to write")->required();
 
   const RenderCommands render_commands(app);
 
@@ -62,7 +82,15 @@ int main(int argc, char** argv) {
                              : parse_run_steps(step_texts);
       return run_command(module_path, settings, steps, json_output, summary);
     }
-    if (*click) return click_command(module_path, click_x, click_y, click_flags, settings);
+    if (*click) return click_command(module_path, click_x, click_y, click_flags, hold_seconds, settings);
+    if (*panel) {
+      // Enough rounds for every needle to settle, unless told otherwise.
+      const int rounds = panel_updates->count() == 0 ? 120 : updates;
+      const std::vector<RunStep> steps =
+          step_texts.empty() ? std::vector<RunStep>{{"update " + std::to_string(rounds), UpdateStep{rounds}}}
+                             : parse_run_steps(step_texts);
+      return panel_command(panel_path, settings, steps, output);
+    }
     if (render_commands.chosen()) return render_commands.run();
   } catch (const CLI::ValidationError& e) {
     std::cerr << "gaugehost: " << e.what() << "\n";

@@ -52,6 +52,22 @@ class Run {
     for (const std::string& line : describe_click(result, sent)) std::cout << "  " << line << "\n";
   }
 
+  void apply(const std::string& text, const HoldStep& step) {
+    const std::size_t from = host_.trace().size();
+    const HoldResult held = host_.hold(step.x, step.y, step.seconds);
+    const std::vector<KeyEvent> sent = events_sent_by_module(host_.trace(), from);
+    if (json_output_) {
+      Json repeats = Json::array();
+      for (const ClickResult& repeat : held.repeats) repeats.push_back(click_json(step.x, step.y, kMouseLeftSingle, repeat, {}));
+      actions_.push_back({{"after_update", updates_done_}, {"step", text}, {"seconds", step.seconds},
+                          {"press", click_json(step.x, step.y, kMouseLeftSingle, held.press, sent)}, {"repeats", repeats}});
+      return;
+    }
+    std::cout << "press at (" << step.x << ", " << step.y << ") held " << fixed(step.seconds, 3) << " s, "
+              << held.repeats.size() << " repeats:\n";
+    for (const std::string& line : describe_click(held.press, sent)) std::cout << "  " << line << "\n";
+  }
+
   void record_update(bool print) {
     Json elements = Json::array();
     print = print && !json_output_;

@@ -60,7 +60,20 @@ RunStep parse_run_step(const std::string& text) {
     if (words.size() == 4 && !read_number(words[3], step.flags)) refuse(text, "FLAGS must be a 32-bit number");
     return {text, step};
   }
-  refuse(text, "unknown step '" + verb + "'; expected update, set or click");
+  if (verb == "hold") {
+    HoldStep step;
+    if (words.size() != 4) refuse(text, "expected \"hold X Y SECONDS\"");
+    if (!read_number(words[1], step.x) || !read_number(words[2], step.y)) refuse(text, "X and Y must be integers");
+    try {
+      std::size_t used = 0;
+      step.seconds = std::stod(words[3], &used);
+      if (used != words[3].size() || !(step.seconds >= 0 && step.seconds <= 3600)) throw std::out_of_range("seconds");
+    } catch (const std::exception&) {
+      refuse(text, "SECONDS must be a number from 0 to 3600");
+    }
+    return {text, step};
+  }
+  refuse(text, "unknown step '" + verb + "'; expected update, set, click or hold");
 }
 
 std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts) {

@@ -20,12 +20,18 @@ struct ClickStep {
   std::uint32_t flags = 0;
 };
 
-struct RunStep {
-  std::string text;  // as given, for the output
-  std::variant<UpdateStep, SetStep, ClickStep> action;
+// A left press held for a time, then released.
+struct HoldStep {
+  int x = 0, y = 0;
+  double seconds = 0;
 };
 
-// "update [N]", "set ID=VALUE" or "click X Y [FLAGS]"; throws CLI::ValidationError.
+struct RunStep {
+  std::string text;  // as given, for the output
+  std::variant<UpdateStep, SetStep, ClickStep, HoldStep> action;
+};
+
+// "update [N]", "set ID=VALUE", "click X Y [FLAGS]" or "hold X Y SECONDS"; throws CLI::ValidationError.
 RunStep parse_run_step(const std::string& text);
 std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts);
 
@@ -33,4 +39,6 @@ inline constexpr const char* kRunStepHelp =
     "a step applied after install and init, in the order given (repeatable): "
     "\"update [N]\" runs N rounds of update, generate and draw (default 1); "
     "\"set ID=VALUE\" changes a simulation variable; "
-    "\"click X Y [FLAGS]\" clicks at a point of the gauge (default flags 0x20000000, a left click)";
+    "\"click X Y [FLAGS]\" clicks at a point of the gauge (default flags 0x20000000, a left press); "
+    "\"hold X Y SECONDS\" presses there and holds, a region with bit 0x00200000 repeating 0.5 s after the press, "
+    "then 8 times a second";

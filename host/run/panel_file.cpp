@@ -1,0 +1,108 @@
+// Reading a panel file: its JSON form, checked entry by entry.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/run/panel.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class PanelFileReader {
+ public:
+  explicit PanelFileReader(const std::string& path) : path_(path) {}
+
+  PanelSpec read() {
+    std::ifstream in(path_);
+    if (!in) refuse("cannot be read");
+    Json json;
+    try {
+      json = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+      refuse(std::string("is no JSON: ") + e.what());
+    }
+    if (!json.is_object()) refuse("is no JSON object");
+    PanelSpec spec;
+    spec.source = path_;
+    spec.name = text(json, "name", path_);
+    read_size(json, "size", path_, spec.width, spec.height);
+    spec.background = colour(json, path_);
+    if (json.contains("cadence")) {
+      const Json& cadence = json["cadence"];
+      if (!cadence.is_number() || cadence.get<double>() <= 0 || cadence.get<double>() > 1000)
+        refuse(path_, "\"cadence\" must be updates a second, more than 0 and at most 1000");
+      spec.cadence = cadence.get<double>();
+    }
+    if (!json.contains("gauges") || !json["gauges"].is_array()) refuse(path_, "\"gauges\" must be a list");
+    const Json& gauges = json["gauges"];
+    for (std::size_t i = 0; i < gauges.size(); ++i) spec.gauges.push_back(gauge(gauges[i], i));
+    return spec;
+  }
+
+ private:
+  [[noreturn]] void refuse(const std::string& why) const { throw PanelFileError(path_ + ": " + why); }
+  [[noreturn]] void refuse(const std::string& where, const std::string& why) const {
+    throw PanelFileError(where + ": " + why);
+  }
+
+  std::string text(const Json& json, const char* key, const std::string& where) const {
+    if (!json.contains(key) || !json[key].is_string() || json[key].get<std::string>().empty())
+      refuse(where, std::string("\"") + key + "\" must be a text");
+    return json[key].get<std::string>();
+  }
+
+  // A pair of integers [A, B]; positive for a size.
+  void read_pair(const Json& json, const char* key, const std::string& where, bool size, int& a, int& b) const {
+    const char* form = size ? "must be [width, height], positive integers" : "must be [x, y], integers";
+    if (!json.contains(key)) refuse(where, std::string("\"") + key + "\" is missing");
+    const Json& pair = json[key];
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() || !pair[1].is_number_integer())
+      refuse(where, std::string("\"") + key + "\" " + form);
+    const long long first = pair[0].get<long long>(), second = pair[1].get<long long>();
+    const long long low = size ? 1 : -100000;
+    if (first < low || second < low || first > 100000 || second > 100000)
+      refuse(where, std::string("\"") + key + "\" " + form + " up to 100000");
+    a = int(first);
+    b = int(second);
+  }
+  void read_size(const Json& json, const char* key, const std::string& where, int& w, int& h) const {
+    read_pair(json, key, where, true, w, h);
+  }
+
+  std::uint32_t colour(const Json& json, const std::string& where) const {
+    const std::string value = text(json, "background", where);
+    std::size_t used = 0;
+    unsigned long rgb = 0;
+    try {
+      if (value.size() == 7 && value[0] == '#') rgb = std::stoul(value.substr(1), &used, 16);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != 6) refuse(where, "\"background\" must be a colour \"#RRGGBB\", not \"" + value + "\"");
+    return std::uint32_t(rgb);
+  }
+
+  PanelGaugeSpec gauge(const Json& json, std::size_t index) const {
+    std::string where = path_ + ": gauge " + std::to_string(index + 1);
+    if (!json.is_object()) refuse(where, "is no JSON object");
+    PanelGaugeSpec gauge;
+    gauge.gauge = text(json, "gauge", where);
+    where += " (\"" + gauge.gauge + "\")";
+    const std::filesystem::path module = text(json, "module", where);
+    gauge.module = (module.is_absolute() ? module : std::filesystem::path(path_).parent_path() / module)
+                       .lexically_normal()
+                       .string();
+    if (!std::filesystem::is_regular_file(gauge.module)) refuse(where, "no module file " + gauge.module);
+    read_pair(json, "position", where, false, gauge.x, gauge.y);
+    if (json.contains("size")) read_size(json, "size", where, gauge.width, gauge.height);
+    return gauge;
+  }
+
+  std::string path_;
+};
+
+}  // namespace
+
+PanelSpec read_panel_file(const std::string& path) { return PanelFileReader(path).read(); }

@@ -1,0 +1,90 @@
+// Panel files the host refuses, each with the file and the entry at fault.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/run/panel.h"
+#include "tests/panel/panel_files.h"
+
+namespace {
+
+const std::string kSpoilers = SPOILERS_MODULE_PATH;
+
+TEST(PanelFile, ReadsTheFormWithDefaultsAndModulesBesideTheFile) {
+  const std::string path = write_panel_file(
+      "form.json", "{\"name\": \"Form\", \"size\": [300, 200], \"background\": \"#a0B1c2\", \"gauges\": [" +
+                       gauge_entry(kSpoilers, "vq4.spoilers", 1, 2, 30, 40) + ", " +
+                       gauge_entry(std::filesystem::relative(kSpoilers, testing::TempDir()).string(), "vq4.spoilers",
+                                   100, 100) +
+                       "]}");
+  const PanelSpec spec = read_panel_file(path);
+  EXPECT_EQ(spec.source, path);
+  EXPECT_EQ(spec.name, "Form");
+  EXPECT_EQ(spec.width, 300);
+  EXPECT_EQ(spec.height, 200);
+  EXPECT_EQ(spec.background, 0xA0B1C2u);
+  EXPECT_EQ(spec.cadence, kDefaultCadence);
+  ASSERT_EQ(spec.gauges.size(), 2u);
+  EXPECT_EQ(spec.gauges[0].x, 1);
+  EXPECT_EQ(spec.gauges[0].y, 2);
+  EXPECT_EQ(spec.gauges[0].width, 30);
+  EXPECT_EQ(spec.gauges[0].height, 40);
+  EXPECT_EQ(spec.gauges[1].width, 0) << "the gauge's own size, known once loaded";
+  EXPECT_TRUE(std::filesystem::equivalent(spec.gauges[1].module, kSpoilers)) << "relative to the file's folder";
+}
+
+TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
+  struct Case {
+    const char* what;
+    std::string json;
+    std::string message;  // after the file's path
+  };
+  const std::string spoilers = gauge_entry(kSpoilers, "vq4.spoilers", 0, 0);
+  const Case cases[] = {
+      {"bad JSON", "{\"name\": ", ": is no JSON"},
+      {"no size", "{\"name\": \"p\", \"background\": \"#000000\", \"gauges\": []}", ": \"size\" is missing"},
+      {"a panel size of zero", panel_json(0, 100, ""), ": \"size\" must be [width, height], positive integers"},
+      {"a bad colour", "{\"name\": \"p\", \"size\": [9, 9], \"background\": \"#12345\", \"gauges\": []}",
+       ": \"background\" must be a colour \"#RRGGBB\", not \"#12345\""},
+      {"a bad cadence",
+       "{\"name\": \"p\", \"size\": [9, 9], \"background\": \"#123456\", \"cadence\": 0, \"gauges\": []}",
+       ": \"cadence\" must be updates a second"},
+      {"a missing module", panel_json(300, 300, spoilers + ", " + gauge_entry("missing.gau", "EPR", 100, 100)),
+       ": gauge 2 (\"EPR\"): no module file "},
+      {"a gauge without a name", panel_json(300, 300, "{\"module\": \"" + kSpoilers + "\", \"position\": [0, 0]}"),
+       ": gauge 1: \"gauge\" must be a text"},
+      {"a bad gauge size", panel_json(300, 300, gauge_entry(kSpoilers, "vq4.spoilers", 0, 0, -4, 10)),
+       ": gauge 1 (\"vq4.spoilers\"): \"size\" must be [width, height], positive integers"},
+      {"an unknown gauge name", panel_json(300, 300, spoilers + ", " + gauge_entry(kSpoilers, "EPR", 100, 100)),
+       ": gauge 2 (\"EPR\"): the module's gauge is \"vq4.spoilers\""},
+      {"a gauge off the panel", panel_json(300, 300, spoilers + ", " + gauge_entry(kSpoilers, "vq4.spoilers", 250, 0)),
+       ": gauge 2 (\"vq4.spoilers\"): lies off the panel"},
+      {"a scaled gauge off the panel",
+       panel_json(300, 300, gauge_entry(kSpoilers, "vq4.spoilers", 0, 0, 88, 301)),
+       ": gauge 1 (\"vq4.spoilers\"): lies off the panel"},
+      {"a gauge left of the panel", panel_json(300, 300, gauge_entry(kSpoilers, "vq4.spoilers", -1, 0)),
+       ": gauge 1 (\"vq4.spoilers\"): lies off the panel"},
+      {"two gauges overlapping",
+       panel_json(300, 300, spoilers + ", " + gauge_entry(kSpoilers, "vq4.spoilers", 87, 85)),
+       ": gauge 2 (\"vq4.spoilers\"): overlaps gauge 1 (\"vq4.spoilers\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = write_panel_file("refused.json", c.json);
+    try {
+      Panel panel(read_panel_file(path));
+      ADD_FAILURE() << "not refused";
+    } catch (const PanelFileError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(PanelFile, GaugesTouchingEdgeToEdgeDoNotOverlap) {
+  const std::string gauges = gauge_entry(kSpoilers, "vq4.spoilers", 0, 0) + ", " +
+                             gauge_entry(kSpoilers, "vq4.spoilers", 88, 0) + ", " +
+                             gauge_entry(kSpoilers, "vq4.spoilers", 0, 86);
+  EXPECT_NO_THROW(Panel(read_panel_file(write_panel_file("touching.json", panel_json(176, 172, gauges)))));
+}
+
+}  // namespace

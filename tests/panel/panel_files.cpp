@@ -1,0 +1,24 @@
+#include "tests/panel/panel_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+std::string write_panel_file(const std::string& name, const std::string& json) {
+  const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+  std::ofstream(path) << json;
+  return path;
+}
+
+std::string gauge_entry(const std::string& module, const std::string& gauge, int x, int y, int width, int height) {
+  std::string entry = "{\"module\": \"" + module + "\", \"gauge\": \"" + gauge + "\", \"position\": [" +
+                      std::to_string(x) + ", " + std::to_string(y) + "]";
+  if (width != 0) entry += ", \"size\": [" + std::to_string(width) + ", " + std::to_string(height) + "]";
+  return entry + "}";
+}
+
+std::string panel_json(int width, int height, const std::string& gauges) {
+  return "{\"name\": \"test\", \"size\": [" + std::to_string(width) + ", " + std::to_string(height) +
+         "], \"background\": \"#202428\", \"gauges\": [" + gauges + "]}";
+}

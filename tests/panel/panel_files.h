@@ -1,0 +1,12 @@
+#pragma once
+// Panel files written by a test into its temporary folder.
+#include <string>
+
+// Writes the JSON text to a file of that name in the test's temporary folder; returns its path.
+std::string write_panel_file(const std::string& name, const std::string& json);
+
+// A gauge entry of a panel file; no size keeps the gauge's own.
+std::string gauge_entry(const std::string& module, const std::string& gauge, int x, int y, int width = 0,
+                        int height = 0);
+// A whole panel file's text with the given gauge entries.
+std::string panel_json(int width, int height, const std::string& gauges);
