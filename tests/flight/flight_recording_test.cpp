@@ -167,4 +167,16 @@ TEST_F(FlightRecordingFile, RefusesAMissingFileAndOneTooLarge) {
                   large.string() + ": file too large (67108865 bytes, at most 67108864)"));
 }
 
+TEST(SampleFlight, IsAMinuteWithEveryGaugesVariableAndAnExhaustTemperatureFailure) {
+  const FlightRecording recording = read_flight_recording(SAMPLE_FLIGHT_PATH);
+  EXPECT_DOUBLE_EQ(recording.start(), 0.0);
+  EXPECT_DOUBLE_EQ(recording.duration(), 60.0);
+  std::set<std::uint32_t> ids;
+  for (const RecordedVariable& variable : recording.variables()) ids.insert(variable.id);
+  EXPECT_THAT(ids, testing::IsSupersetOf({208u, 138u, 78u, 80u, 74u, 109u, 325u, 327u, 214u, 249u, 183u}));
+  EXPECT_TRUE(recording.failed_systems(0).empty());
+  EXPECT_THAT(recording.failed_systems(38), testing::ElementsAre(2u));
+  EXPECT_TRUE(recording.failed_systems(60).empty());
+}
+
 }  // namespace
