@@ -6,6 +6,7 @@
 #include "host/run/host.h"
 #include "host/inspect/module_error.h"
 #include "tools/gaugehost/commands.h"
+#include "tools/gaugehost/play_command.h"
 #include "tools/gaugehost/render_commands.h"
 
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   click->add_option("--set", settings, "set simulation variable ID to VALUE before loading (ID=VALUE)");
 
   const RenderCommands render_commands(app);
+  const PlayCommand play_command(app);
 
   try {
     app.parse(argc, argv);
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     }
     if (*click) return click_command(module_path, click_x, click_y, click_flags, settings);
     if (render_commands.chosen()) return render_commands.run();
+    if (play_command.chosen()) return play_command.run();
   } catch (const CLI::ValidationError& e) {
     std::cerr << "gaugehost: " << e.what() << "\n";
     return 2;
