@@ -26,9 +26,9 @@ TEST(FlightFrameCount, IsAFrameAtTheStartAndEveryWholeStepAfter) {
 
 // The EPR gauge at 150 x 150 on a 200 x 160 panel, ten rounds a second.
 PanelSpec epr_panel() {
-  PanelSpec spec{.name = "epr", .width = 200, .height = 160, .background = 0x202020, .cadence = 10};
-  spec.gauges.push_back({.module = EPR_MODULE_PATH, .gauge = "Epr", .x = 25, .y = 5, .width = 150, .height = 150});
-  return spec;
+  PanelSpec panel{.name = "epr", .width = 200, .height = 160, .background = 0x202020, .cadence = 10};
+  panel.gauges.push_back({.module = EPR_MODULE_PATH, .gauge = "Epr", .x = 25, .y = 5, .width = 150, .height = 150});
+  return panel;
 }
 
 TEST(PanelFlight, DrawsAFramePerStepOfTheCutWithTheRecordingApplied) {
