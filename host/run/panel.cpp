@@ -4,23 +4,23 @@
 
 namespace {
 
-std::string entry_name(const PanelSpec& spec, std::size_t index) {
-  const std::string file = spec.source.empty() ? "panel \"" + spec.name + "\"" : spec.source;
-  return file + ": gauge " + std::to_string(index + 1) + " (\"" + spec.gauges[index].gauge + "\")";
+std::string entry_name(const PanelLayout& layout, std::size_t index) {
+  const std::string file = layout.source.empty() ? "panel \"" + layout.name + "\"" : layout.source;
+  return file + ": gauge " + std::to_string(index + 1) + " (\"" + layout.gauges[index].gauge + "\")";
 }
 
-bool overlap(const PanelGaugeSpec& a, const PanelGaugeSpec& b) {
+bool overlap(const PanelGaugeLayout& a, const PanelGaugeLayout& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 }  // namespace
 
-Panel::Panel(const PanelSpec& spec) : spec_(spec) {
-  for (std::size_t i = 0; i < spec_.gauges.size(); ++i) {
-    Gauge gauge{spec_.gauges[i], std::make_unique<Host>(simulation_)};
-    gauge.host->load(gauge.spec.module);
-    if (gauge.host->module().gauge_name() != gauge.spec.gauge)
-      throw PanelFileError(entry_name(spec_, i) + ": the module's gauge is \"" + gauge.host->module().gauge_name() +
+Panel::Panel(const PanelLayout& layout) : layout_(layout) {
+  for (std::size_t i = 0; i < layout_.gauges.size(); ++i) {
+    Gauge gauge{layout_.gauges[i], std::make_unique<Host>(simulation_)};
+    gauge.host->load(gauge.layout.module);
+    if (gauge.host->module().gauge_name() != gauge.layout.gauge)
+      throw PanelFileError(entry_name(layout_, i) + ": the module's gauge is \"" + gauge.host->module().gauge_name() +
                            "\"");
     gauges_.push_back(std::move(gauge));
   }
@@ -34,19 +34,19 @@ Panel::Panel(const PanelSpec& spec) : spec_(spec) {
         elements.empty() ? nullptr
                          : gauge.host->module().bitmap(
                                gauge.host->record(elements.front()).signed_word(kElementBaseLayout.bitmap_id));
-    if (background == nullptr) throw PanelFileError(entry_name(spec_, i) + ": the gauge has no background bitmap");
+    if (background == nullptr) throw PanelFileError(entry_name(layout_, i) + ": the gauge has no background bitmap");
     gauge.own_width = background->width;
     gauge.own_height = background->height;
-    if (gauge.spec.width == 0) gauge.spec.width = gauge.own_width;
-    if (gauge.spec.height == 0) gauge.spec.height = gauge.own_height;
-    spec_.gauges[i] = gauge.spec;
-    if (gauge.spec.x < 0 || gauge.spec.y < 0 || gauge.spec.x + gauge.spec.width > spec_.width ||
-        gauge.spec.y + gauge.spec.height > spec_.height)
-      throw PanelFileError(entry_name(spec_, i) + ": lies off the panel");
+    if (gauge.layout.width == 0) gauge.layout.width = gauge.own_width;
+    if (gauge.layout.height == 0) gauge.layout.height = gauge.own_height;
+    layout_.gauges[i] = gauge.layout;
+    if (gauge.layout.x < 0 || gauge.layout.y < 0 || gauge.layout.x + gauge.layout.width > layout_.width ||
+        gauge.layout.y + gauge.layout.height > layout_.height)
+      throw PanelFileError(entry_name(layout_, i) + ": lies off the panel");
     for (std::size_t j = 0; j < i; ++j)
-      if (overlap(gauges_[j].spec, gauge.spec))
-        throw PanelFileError(entry_name(spec_, i) + ": overlaps gauge " + std::to_string(j + 1) + " (\"" +
-                             gauges_[j].spec.gauge + "\")");
+      if (overlap(gauges_[j].layout, gauge.layout))
+        throw PanelFileError(entry_name(layout_, i) + ": overlaps gauge " + std::to_string(j + 1) + " (\"" +
+                             gauges_[j].layout.gauge + "\")");
   }
 }
 
@@ -57,7 +57,7 @@ void Panel::advance(int rounds) {
 
 int Panel::gauge_at(int x, int y, int& gauge_x, int& gauge_y) const {
   for (std::size_t i = 0; i < gauges_.size(); ++i) {
-    const PanelGaugeSpec& at = gauges_[i].spec;
+    const PanelGaugeLayout& at = gauges_[i].layout;
     if (x < at.x || y < at.y || x >= at.x + at.width || y >= at.y + at.height) continue;
     // Scaled back to the gauge's own pixels, rounding down.
     gauge_x = (x - at.x) * gauges_[i].own_width / at.width;
@@ -87,12 +87,12 @@ Panel::Hold Panel::hold(int x, int y, double seconds) {
   if (hold.gauge < 0) return hold;
   Host& host = *gauges_[std::size_t(hold.gauge)].host;
   hold.result.press = host.press(hold.gauge_x, hold.gauge_y);
-  const int rounds = int(std::floor(seconds * spec_.cadence));
+  const int rounds = int(std::floor(seconds * layout_.cadence));
   int rounds_run = 0;
   // A round due at the moment of a repeat runs after it, as the press comes before the first round.
   if (hold.result.press.repeats)
     for (const double at : mouse_repeat_times(seconds)) {
-      for (; rounds_run < rounds && double(rounds_run + 1) / spec_.cadence < at; ++rounds_run) advance(1);
+      for (; rounds_run < rounds && double(rounds_run + 1) / layout_.cadence < at; ++rounds_run) advance(1);
       hold.result.repeats.push_back(host.press(hold.gauge_x, hold.gauge_y));
     }
   advance(rounds - rounds_run);

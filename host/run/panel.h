@@ -15,7 +15,7 @@
 inline constexpr double kDefaultCadence = 18.0;  // updates a second
 
 // One gauge of a panel file: which module and gauge, where and how large on the panel.
-struct PanelGaugeSpec {
+struct PanelGaugeLayout {
   std::string module;  // the module file, relative to the panel file's folder or absolute
   std::string gauge;   // the gauge name in the module's descriptor
   int x = 0;
@@ -24,14 +24,14 @@ struct PanelGaugeSpec {
   int height = 0;
 };
 
-struct PanelSpec {
+struct PanelLayout {
   std::string source;  // the panel file it was read from, for messages; may be empty
   std::string name;
   int width = 0;
   int height = 0;
   std::uint32_t background = 0;  // 0xRRGGBB
   double cadence = kDefaultCadence;
-  std::vector<PanelGaugeSpec> gauges;
+  std::vector<PanelGaugeLayout> gauges;
 };
 
 // Reads a panel file (JSON):
@@ -46,12 +46,12 @@ class PanelFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-PanelSpec read_panel_file(const std::string& path);
+PanelLayout read_panel_file(const std::string& path);
 
 class Panel {
  public:
   struct Gauge {
-    PanelGaugeSpec spec;  // with width and height filled in
+    PanelGaugeLayout layout;  // with width and height filled in
     std::unique_ptr<Host> host;
     int own_width = 0;  // the gauge's background size, its own pixels
     int own_height = 0;
@@ -59,12 +59,12 @@ class Panel {
 
   // Loads every module, then installs and initialises every gauge in panel order.
   // Throws ModuleError or PanelFileError.
-  explicit Panel(const PanelSpec& spec);
+  explicit Panel(const PanelLayout& layout);
   // The gauges' hosts hold the panel's simulation by address.
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
-  const PanelSpec& spec() const { return spec_; }
+  const PanelLayout& layout() const { return layout_; }
   Simulation& simulation() { return simulation_; }
   const std::vector<Gauge>& gauges() const { return gauges_; }
 
@@ -98,7 +98,7 @@ class Panel {
   void repair_system(std::uint32_t system);
 
  private:
-  PanelSpec spec_;
+  PanelLayout layout_;
   Simulation simulation_;
   std::vector<Gauge> gauges_;
 };

@@ -14,7 +14,7 @@ class PanelFileReader {
  public:
   explicit PanelFileReader(const std::string& path) : path_(path) {}
 
-  PanelSpec read() {
+  PanelLayout read() {
     std::ifstream in(path_);
     if (!in) refuse("cannot be read");
     Json json;
@@ -24,21 +24,21 @@ class PanelFileReader {
       refuse(std::string("is no JSON: ") + e.what());
     }
     if (!json.is_object()) refuse("is no JSON object");
-    PanelSpec spec;
-    spec.source = path_;
-    spec.name = text(json, "name", path_);
-    read_size(json, "size", path_, spec.width, spec.height);
-    spec.background = colour(json, path_);
+    PanelLayout layout;
+    layout.source = path_;
+    layout.name = text(json, "name", path_);
+    read_size(json, "size", path_, layout.width, layout.height);
+    layout.background = colour(json, path_);
     if (json.contains("cadence")) {
       const Json& cadence = json["cadence"];
       if (!cadence.is_number() || cadence.get<double>() <= 0 || cadence.get<double>() > 1000)
         refuse(path_, "\"cadence\" must be updates a second, more than 0 and at most 1000");
-      spec.cadence = cadence.get<double>();
+      layout.cadence = cadence.get<double>();
     }
     if (!json.contains("gauges") || !json["gauges"].is_array()) refuse(path_, "\"gauges\" must be a list");
     const Json& gauges = json["gauges"];
-    for (std::size_t i = 0; i < gauges.size(); ++i) spec.gauges.push_back(gauge(gauges[i], i));
-    return spec;
+    for (std::size_t i = 0; i < gauges.size(); ++i) layout.gauges.push_back(gauge(gauges[i], i));
+    return layout;
   }
 
  private:
@@ -84,10 +84,10 @@ class PanelFileReader {
     return std::uint32_t(rgb);
   }
 
-  PanelGaugeSpec gauge(const Json& json, std::size_t index) const {
+  PanelGaugeLayout gauge(const Json& json, std::size_t index) const {
     std::string where = path_ + ": gauge " + std::to_string(index + 1);
     if (!json.is_object()) refuse(where, "is no JSON object");
-    PanelGaugeSpec gauge;
+    PanelGaugeLayout gauge;
     gauge.gauge = text(json, "gauge", where);
     where += " (\"" + gauge.gauge + "\")";
     const std::filesystem::path module = text(json, "module", where);
@@ -105,4 +105,4 @@ class PanelFileReader {
 
 }  // namespace
 
-PanelSpec read_panel_file(const std::string& path) { return PanelFileReader(path).read(); }
+PanelLayout read_panel_file(const std::string& path) { return PanelFileReader(path).read(); }

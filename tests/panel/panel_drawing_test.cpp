@@ -55,7 +55,7 @@ RgbaImage scaled_over_background(const RgbaImage& alone, int width, int height) 
 
 // The largest difference of a colour channel between the panel's pixels at the
 // gauge's place and the expected picture.
-int largest_difference(const RgbaImage& panel, const PanelGaugeSpec& at, const RgbaImage& expected) {
+int largest_difference(const RgbaImage& panel, const PanelGaugeLayout& at, const RgbaImage& expected) {
   int largest = 0;
   for (int y = 0; y < at.height; ++y)
     for (int x = 0; x < at.width; ++x)
@@ -93,7 +93,7 @@ TEST_F(PanelDrawing, AGaugeAtItsOwnSizeIsDrawnAsItIsAloneAndThePanelElsewhereIsI
     for (int x = 0; x < alone.width; ++x) {
       if (alone.alpha(x, y) != 255) continue;
       ++opaque;
-      if (drawn.at(gauge.spec.x + x, gauge.spec.y + y) != alone.at(x, y)) ++differing;
+      if (drawn.at(gauge.layout.x + x, gauge.layout.y + y) != alone.at(x, y)) ++differing;
     }
   EXPECT_GT(opaque, alone.width * alone.height / 2);
   EXPECT_EQ(differing, 0);
@@ -108,7 +108,7 @@ TEST_F(PanelDrawing, AScaledGaugeIsDrawnAsItIsAloneScaledTheSameWayWithinOnePerC
     const Panel::Gauge& gauge = panel.gauges()[index];
     SCOPED_TRACE("gauge " + std::to_string(index));
     const RgbaImage alone = render_gauge(*gauge.host);
-    EXPECT_LE(largest_difference(drawn, gauge.spec, scaled_over_background(alone, gauge.spec.width, gauge.spec.height)), 1);
+    EXPECT_LE(largest_difference(drawn, gauge.layout, scaled_over_background(alone, gauge.layout.width, gauge.layout.height)), 1);
   }
 }
 

@@ -17,20 +17,20 @@ TEST(PanelFile, ReadsTheFormWithDefaultsAndModulesBesideTheFile) {
                        gauge_entry(std::filesystem::relative(kSpoilers, testing::TempDir()).string(), "vq4.spoilers",
                                    100, 100) +
                        "]}");
-  const PanelSpec spec = read_panel_file(path);
-  EXPECT_EQ(spec.source, path);
-  EXPECT_EQ(spec.name, "Form");
-  EXPECT_EQ(spec.width, 300);
-  EXPECT_EQ(spec.height, 200);
-  EXPECT_EQ(spec.background, 0xA0B1C2u);
-  EXPECT_EQ(spec.cadence, kDefaultCadence);
-  ASSERT_EQ(spec.gauges.size(), 2u);
-  EXPECT_EQ(spec.gauges[0].x, 1);
-  EXPECT_EQ(spec.gauges[0].y, 2);
-  EXPECT_EQ(spec.gauges[0].width, 30);
-  EXPECT_EQ(spec.gauges[0].height, 40);
-  EXPECT_EQ(spec.gauges[1].width, 0) << "the gauge's own size, known once loaded";
-  EXPECT_TRUE(std::filesystem::equivalent(spec.gauges[1].module, kSpoilers)) << "relative to the file's folder";
+  const PanelLayout layout = read_panel_file(path);
+  EXPECT_EQ(layout.source, path);
+  EXPECT_EQ(layout.name, "Form");
+  EXPECT_EQ(layout.width, 300);
+  EXPECT_EQ(layout.height, 200);
+  EXPECT_EQ(layout.background, 0xA0B1C2u);
+  EXPECT_EQ(layout.cadence, kDefaultCadence);
+  ASSERT_EQ(layout.gauges.size(), 2u);
+  EXPECT_EQ(layout.gauges[0].x, 1);
+  EXPECT_EQ(layout.gauges[0].y, 2);
+  EXPECT_EQ(layout.gauges[0].width, 30);
+  EXPECT_EQ(layout.gauges[0].height, 40);
+  EXPECT_EQ(layout.gauges[1].width, 0) << "the gauge's own size, known once loaded";
+  EXPECT_TRUE(std::filesystem::equivalent(layout.gauges[1].module, kSpoilers)) << "relative to the file's folder";
 }
 
 TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {

@@ -31,8 +31,8 @@ TEST_F(PanelMouse, GaugesKeepTheirOwnSizeUnlessGivenOne) {
   ASSERT_EQ(panel.gauges().size(), 3u);
   EXPECT_EQ(panel.gauges()[0].own_width, 88);
   EXPECT_EQ(panel.gauges()[0].own_height, 86);
-  EXPECT_EQ(panel.gauges()[0].spec.width, 88);
-  EXPECT_EQ(panel.gauges()[0].spec.height, 86);
+  EXPECT_EQ(panel.gauges()[0].layout.width, 88);
+  EXPECT_EQ(panel.gauges()[0].layout.height, 86);
   EXPECT_EQ(panel.gauges()[2].own_width, 75);
   EXPECT_EQ(panel.gauges()[2].own_height, 38);
 }

@@ -6,6 +6,7 @@
 #include "host/run/host.h"
 #include "host/inspect/module_error.h"
 #include "tools/gaugehost/commands.h"
+#include "tools/gaugehost/play_command.h"
 #include "tools/gaugehost/render_commands.h"
 
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   panel->add_option("-o,--output", output, "PNG file to write")->required();
 
   const RenderCommands render_commands(app);
+  const PlayCommand play_command(app);
 
   try {
     app.parse(argc, argv);
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
       return panel_command(panel_path, settings, steps, output);
     }
     if (render_commands.chosen()) return render_commands.run();
+    if (play_command.chosen()) return play_command.run();
   } catch (const CLI::ValidationError& e) {
     std::cerr << "gaugehost: " << e.what() << "\n";
     return 2;

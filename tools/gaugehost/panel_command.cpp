@@ -24,7 +24,7 @@ void apply(Panel& panel, const ClickStep& step) {
     return;
   }
   const Panel::Gauge& gauge = panel.gauges()[std::size_t(click.gauge)];
-  std::cout << ": gauge " << click.gauge + 1 << " (\"" << gauge.spec.gauge << "\") at (" << click.gauge_x << ", "
+  std::cout << ": gauge " << click.gauge + 1 << " (\"" << gauge.layout.gauge << "\") at (" << click.gauge_x << ", "
             << click.gauge_y << ")\n";
   const std::vector<KeyEvent> sent = events_sent_by_module(gauge.host->trace(), traced[std::size_t(click.gauge)]);
   for (const std::string& line : describe_click(click.result, sent)) std::cout << "  " << line << "\n";
@@ -37,7 +37,7 @@ void apply(Panel& panel, const HoldStep& step) {
     std::cout << ": on no gauge\n";
     return;
   }
-  std::cout << ": gauge " << hold.gauge + 1 << " (\"" << panel.gauges()[std::size_t(hold.gauge)].spec.gauge << "\") at ("
+  std::cout << ": gauge " << hold.gauge + 1 << " (\"" << panel.gauges()[std::size_t(hold.gauge)].layout.gauge << "\") at ("
             << hold.gauge_x << ", " << hold.gauge_y << "), " << hold.result.repeats.size() << " repeats\n";
   for (const std::string& line : describe_click(hold.result.press, {})) std::cout << "  " << line << "\n";
 }
@@ -57,7 +57,7 @@ int panel_command(const std::string& path, const std::vector<std::string>& setti
   bool clean = true;
   for (const Panel::Gauge& gauge : panel.gauges())
     for (const std::string& v : gauge.host->violations()) {
-      std::cerr << "gaugehost: " << gauge.spec.gauge << ": violation: " << v << "\n";
+      std::cerr << "gaugehost: " << gauge.layout.gauge << ": violation: " << v << "\n";
       clean = false;
     }
   return clean ? 0 : 3;

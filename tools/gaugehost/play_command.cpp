@@ -1,0 +1,86 @@
+#include "tools/gaugehost/play_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "host/draw/animation_file.h"
+#include "host/draw/panel_flight.h"
+#include "host/run/flight_recording.h"
+#include "host/run/panel.h"
+
+namespace {
+
+// Redrawn in place on standard error, only when someone watches it.
+class ProgressBar {
+ public:
+  ProgressBar() : shown_(isatty(STDERR_FILENO) != 0) {}
+  void show(int done, int count) {
+    if (!shown_) return;
+    constexpr int kWidth = 40;
+    const int filled = count > 0 ? done * kWidth / count : kWidth;
+    std::cerr << "\r[" << std::string(std::size_t(filled), '#') << std::string(std::size_t(kWidth - filled), '.') << "] "
+              << done << "/" << count << " frames" << (done == count ? "\n" : "") << std::flush;
+  }
+
+ private:
+  bool shown_;
+};
+
+std::string frame_file_name(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%05d.png", index);
+  return name;
+}
+
+}  // namespace
+
+PlayCommand::PlayCommand(CLI::App& app) {
+  play_ = app.add_subcommand("play", "fly a panel through a recorded flight and draw it as an animation");
+  play_->footer(
+      "One frame every 1/cadence seconds of the recording, from --from to --to (default: all of it).\n"
+      "Example: gaugehost play panels/default.json panels/flights/sample.csv -o out/flight.webp");
+  play_->add_option("PANEL", panel_, "panel file (.json)")->required()->check(CLI::ExistingFile);
+  play_->add_option("RECORDING", recording_, "recorded flight (.csv)")->required()->check(CLI::ExistingFile);
+  play_->add_option("-o,--output", output_, "animated WebP to write, or a folder ending in / for numbered PNG frames")
+      ->required();
+  from_option_ = play_->add_option("--from", from_, "start at this time of the recording, in seconds");
+  to_option_ = play_->add_option("--to", to_, "end at this time of the recording, in seconds");
+}
+
+int PlayCommand::run() const {
+  const FlightRecording recording = read_flight_recording(recording_);
+  const double from = from_option_->count() > 0 ? from_ : recording.start();
+  const double to = to_option_->count() > 0 ? to_ : recording.end();
+  Panel panel(read_panel_file(panel_));
+  const double cadence = panel.layout().cadence;
+  flight_frame_count(from, to, cadence);  // refuses a bad cut before anything is written
+
+  const bool as_frames = output_.ends_with('/');
+  if (as_frames) std::filesystem::create_directories(output_);
+  std::unique_ptr<AnimationFile> film;
+  ProgressBar progress;
+  fly_panel(panel, recording, from, to, [&](const RgbaImage& frame, int index, int count) {
+    if (as_frames) {
+      write_png(frame, output_ + frame_file_name(index));
+    } else {
+      if (!film) film = std::make_unique<AnimationFile>(output_, frame.width, frame.height, 1000.0 / cadence);
+      film->add(frame);
+    }
+    progress.show(index + 1, count);
+  });
+  if (film) film->finish();
+
+  bool clean = true;
+  for (const Panel::Gauge& gauge : panel.gauges())
+    for (const std::string& v : gauge.host->violations()) {
+      std::cerr << "gaugehost: " << gauge.layout.gauge << ": violation: " << v << "\n";
+      clean = false;
+    }
+  std::cout << output_ << "\n";
+  return clean ? 0 : 3;
+}
