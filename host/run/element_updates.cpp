@@ -2,22 +2,11 @@
 // variables, calls its callbacks and applies any failed system's response.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "host/inspect/record_limits.h"
 #include "host/run/host.h"
 #include "host/run/needle_motion.h"
-
-namespace {
-
-std::string number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
-}  // namespace
 
 FailureResponse Host::failure_of(const RecordView& element) const {
   if (failed_systems_.empty()) return FailureResponse::None;
@@ -72,13 +61,13 @@ void Host::update_needle(ElementState& state) {
     const std::string name = name_of(state.address);
     if (const ModuleAddress callback = needle.pointer(l.input_callback).target; callback != 0) {
       value = module_->calls().input_callback(callback, input.address(), l.input_callback.name);
-      log(TraceKind::Callback, "input callback", {{"element", name}, {"result", number(value)}});
+      log(TraceKind::Callback, "input callback", {{"element", name}, {"result", trace_number(value)}});
     }
     if (const ModuleAddress callback = needle.pointer(l.transform_callback).target; callback != 0) {
       const double argument = value;
       value = module_->calls().value_transform(callback, argument, l.transform_callback.name);
       log(TraceKind::Callback, "value transform callback",
-          {{"element", name}, {"argument", number(argument)}, {"result", number(value)}});
+          {{"element", name}, {"argument", trace_number(argument)}, {"result", trace_number(value)}});
     }
   }
   const PixelPoint placement = needle.point(kElementBaseLayout.placement);
@@ -96,7 +85,7 @@ double Host::group_value(ElementState& state, const RecordView& group, const cha
   if (const ModuleAddress callback = group.pointer(kSpriteGroupLayout.input_callback).target; callback != 0) {
     const std::string what = std::string(which) + " input callback";
     value = module_->calls().input_callback(callback, input.address(), what.c_str());
-    log(TraceKind::Callback, what, {{"element", name_of(state.address)}, {"result", number(value)}});
+    log(TraceKind::Callback, what, {{"element", name_of(state.address)}, {"result", trace_number(value)}});
   }
   return value * group.real(kSpriteGroupLayout.factor);
 }
@@ -137,7 +126,7 @@ void Host::update_string(ElementState& state) {
   const std::size_t length = strnlen(written, capacity);
   state.text.assign(written, std::min(length, characters));
   log(TraceKind::Callback, "value transform callback",
-      {{"element", name_of(state.address)}, {"argument", number(value)}, {"result", number(result)}, {"text", state.text}});
+      {{"element", name_of(state.address)}, {"argument", trace_number(value)}, {"result", trace_number(result)}, {"text", state.text}});
   if (length == capacity) violation(name_of(state.address) + " wrote text without an end into its buffer");
   if (std::any_of(buffer.begin() + std::ptrdiff_t(capacity), buffer.end(), [](std::uint8_t b) { return b != kTextGuardByte; }))
     violation(name_of(state.address) + " wrote past the end of its text buffer");
@@ -156,7 +145,7 @@ void Host::update_icon(ElementState& state) {
   const ModuleAddress callback = icon.pointer(l.input_callback).target;
   if (state.failure != FailureResponse::Rest && callback != 0) {
     value = module_->calls().input_callback(callback, input.address(), l.input_callback.name);
-    log(TraceKind::Callback, "input callback", {{"element", name_of(state.address)}, {"result", number(value)}});
+    log(TraceKind::Callback, "input callback", {{"element", name_of(state.address)}, {"result", trace_number(value)}});
   }
   if (state.failure == FailureResponse::Rest) value = 0;
   state.value = value;

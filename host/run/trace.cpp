@@ -1,5 +1,7 @@
 #include "host/run/trace.h"
 
+#include <cstdio>
+
 const char* trace_kind_name(TraceKind kind) {
   switch (kind) {
     case TraceKind::Service: return "service";
@@ -23,4 +25,10 @@ std::vector<std::string> trace_names(const Trace& trace, TraceKind kind) {
   for (const TraceEntry& e : trace)
     if (e.kind == kind) names.push_back(e.name);
   return names;
+}
+
+std::string trace_number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
 }

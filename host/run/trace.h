@@ -35,3 +35,6 @@ std::vector<std::string> trace_names(const Trace& trace, TraceKind kind);
 // The names of the routines and the services they called, in order: the
 // gauge's life cycle without its callbacks.
 std::vector<std::string> life_cycle_names(const Trace& trace);
+
+// A value as the trace shows it: every digit a double needs to be read back exactly.
+std::string trace_number(double value);

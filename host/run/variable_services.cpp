@@ -1,15 +1,8 @@
 // Key events and variables: what the module sends the simulation and reads from it.
-#include <cstdio>
 
 #include "host/run/host.h"
 
 namespace {
-
-std::string number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
 
 std::string slot_name(int slot) {
   if (slot < 24) return "leading entry " + std::to_string(slot);
@@ -49,7 +42,7 @@ void Host::read_variable(ModuleAddress address) {
   if (!is_bound(variable)) violation("host_read_variable on variable " + std::to_string(id) + " before it was bound");
   refresh(variable);
   log(TraceKind::Service, "host_read_variable",
-      {{"variable", std::to_string(id)}, {"value", number(variable.real(kVariableLayout.current_value))}});
+      {{"variable", std::to_string(id)}, {"value", trace_number(variable.real(kVariableLayout.current_value))}});
 }
 
 void Host::trapped(int slot) {
