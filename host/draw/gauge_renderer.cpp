@@ -9,6 +9,7 @@
 #include "host/draw/cairo_handles.h"
 #include "host/draw/sprite_layout.h"
 #include "host/draw/string_drawing.h"
+#include "host/inspect/element_kinds.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ class GaugePainter {
       cairo_set_source_surface(cr.get(), texture_surface.get(), -layout.texture_ref_x, -layout.texture_ref_y);
       cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
       cairo_paint(cr.get());
+      if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(cairo_status(cr.get())));
     }
     cairo_set_source_surface(cr_, layer.get(), layout.window_x, layout.window_y);
     cairo_mask_surface(cr_, split.see_through.get(), layout.window_x, layout.window_y);
@@ -129,7 +131,18 @@ RgbaImage render_gauge(const Host& host, const RenderOptions& options) {
   for (std::size_t i = 0; i < states.size(); ++i) {
     const bool chosen = options.elements.empty() ||
                         std::find(options.elements.begin(), options.elements.end(), int(i)) != options.elements.end();
-    if (chosen) painter.paint(states[i]);
+    if (!chosen) continue;
+    // A drawing error leaves cairo refusing everything after it: fail, never a picture with parts missing.
+    std::string error;
+    try {
+      painter.paint(states[i]);
+      if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) error = cairo_status_to_string(cairo_status(cr.get()));
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    if (!error.empty())
+      throw std::runtime_error(host.module().path() + ": element " + std::to_string(i) + " (" +
+                               element_kind_name(states[i].kind) + ") cannot be drawn: " + error);
   }
   return image_from_surface(surface.get());
 }

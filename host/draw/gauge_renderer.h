@@ -31,5 +31,6 @@ struct RenderOptions {
 };
 
 // Throws std::logic_error before install, std::runtime_error when a bitmap an
-// element names is missing.
+// element names is missing or an element cannot be drawn (the drawing library's
+// error, with the element).
 RgbaImage render_gauge(const Host& host, const RenderOptions& options = {});

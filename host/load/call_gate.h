@@ -14,6 +14,9 @@ class CallGate {
   virtual ~CallGate() = default;
 
   void connect(ServiceSink* sink) { sink_ = sink; }
+  // How long one call into module code may run, in seconds (0: no limit). A form
+  // that counts its code's instructions instead keeps its own budget.
+  virtual void set_call_limit(double) {}
 
   // `what` names the routine or callback, for the messages of a module that misbehaves.
   virtual void routine(ModuleAddress code, const char* what) = 0;

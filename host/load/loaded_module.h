@@ -21,6 +21,8 @@ class LoadedModule {
   const std::string& path() const { return path_; }
   const ModuleMemory& memory() const { return form_->memory(); }
   CallGate& calls() const { return form_->calls(); }
+  // How long one call into its code may run, in seconds (0: no limit; see CallGate).
+  void set_call_limit(double seconds) const { form_->calls().set_call_limit(seconds); }
   // The records as the checker decoded them at load: the element tree in walking
   // order, the descriptor, the exported records' addresses.
   const StaticModule& records() const { return records_; }

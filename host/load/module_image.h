@@ -25,6 +25,10 @@ class ModuleImage {
   bool holds_writable(const void* p, std::size_t size) const;
   bool holds_code(const void* function) const;
 
+  // The lowest and the end of the highest loaded address; module offsets count from the lowest.
+  std::uintptr_t lowest() const;
+  std::uintptr_t highest_end() const;
+
   // The segment holding all size bytes at p, or null.
   const Segment* segment_of(const void* p, std::size_t size) const;
 

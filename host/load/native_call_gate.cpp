@@ -12,28 +12,31 @@ Function function_at(ModuleAddress code) {
 
 }  // namespace
 
-void NativeCallGate::routine(ModuleAddress code, const char*) {
+void NativeCallGate::routine(ModuleAddress code, const char* what) {
   const ActiveServiceSink active(sink());
-  function_at<GaugeRoutine>(code)();
+  guarded_call(site_, what, limit_seconds_, [&] { function_at<GaugeRoutine>(code)(); });
 }
 
-void NativeCallGate::routine(ModuleAddress code, std::uint32_t value, const char*) {
+void NativeCallGate::routine(ModuleAddress code, std::uint32_t value, const char* what) {
   const ActiveServiceSink active(sink());
-  function_at<GaugeValueRoutine>(code)(value);
+  guarded_call(site_, what, limit_seconds_, [&] { function_at<GaugeValueRoutine>(code)(value); });
 }
 
-double NativeCallGate::input_callback(ModuleAddress code, ModuleAddress variable, const char*) {
+double NativeCallGate::input_callback(ModuleAddress code, ModuleAddress variable, const char* what) {
   const ActiveServiceSink active(sink());
-  return function_at<InputCallback>(code)(reinterpret_cast<VariableBinding*>(std::uintptr_t(variable)));
+  return guarded_call(site_, what, limit_seconds_, [&] {
+    return function_at<InputCallback>(code)(reinterpret_cast<VariableBinding*>(std::uintptr_t(variable)));
+  });
 }
 
-double NativeCallGate::value_transform(ModuleAddress code, double value, const char*) {
+double NativeCallGate::value_transform(ModuleAddress code, double value, const char* what) {
   const ActiveServiceSink active(sink());
-  return function_at<ValueTransformCallback>(code)(value);
+  return guarded_call(site_, what, limit_seconds_, [&] { return function_at<ValueTransformCallback>(code)(value); });
 }
 
 std::uint32_t NativeCallGate::region_handler(ModuleAddress code, std::uint32_t position, std::uint32_t event_flags,
-                                             const char*) {
+                                             const char* what) {
   const ActiveServiceSink active(sink());
-  return function_at<RegionHandler>(code)(position, event_flags);
+  return guarded_call(site_, what, limit_seconds_,
+                      [&] { return function_at<RegionHandler>(code)(position, event_flags); });
 }

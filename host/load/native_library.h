@@ -25,12 +25,19 @@ class NativeLibrary final : public ModuleForm {
   ModuleAddress linkage() const override { return linkage_; }
   ModuleAddress import_table() const override { return import_table_; }
   ModuleAddress services_table() const override;
-  ModuleAddress lend(std::size_t size, std::size_t, const char*) override { return memory_.lend(size); }
+  ModuleAddress lend(std::size_t size, std::size_t guard, const char* what) override {
+    return memory_.lend(size, guard, what);
+  }
   void release(ModuleAddress address) override { memory_.release(address); }
 
  private:
-  NativeLibrary(void* handle, ModuleImage image, ModuleAddress linkage, ModuleAddress import_table)
-      : handle_(handle), memory_(std::move(image)), linkage_(linkage), import_table_(import_table) {}
+  NativeLibrary(void* handle, const std::string& path, ModuleImage image, ModuleAddress linkage,
+                ModuleAddress import_table)
+      : handle_(handle),
+        memory_(image),
+        gate_(NativeModuleSite{path, image.lowest(), image.highest_end()}),
+        linkage_(linkage),
+        import_table_(import_table) {}
 
   void* handle_;
   NativeMemory memory_;

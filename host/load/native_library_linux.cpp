@@ -19,6 +19,9 @@ void require_data_symbol(const ElfFile& elf, const std::string& path, const char
                                       std::to_string(size) + ")");
 }
 
+// Loading reads and maps the file too: more time than a call.
+constexpr double kLoadLimitSeconds = 5 * kDefaultCallLimitSeconds;
+
 ModuleAddress address_of(void* p) { return ModuleAddress(reinterpret_cast<std::uintptr_t>(p)); }
 
 }  // namespace
@@ -48,9 +51,13 @@ std::map<std::int32_t, Bitmap> check_library_file(const std::string& path) {
 }
 
 std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path) {
-  void* handle = dlopen(path.find('/') == std::string::npos ? ("./" + path).c_str() : path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The library's own initialisation is module code too; where it lies is not known before it is loaded.
+  const NativeModuleSite loading{path, 0, 0};
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* handle = guarded_call(loading, "its initialisation", kLoadLimitSeconds,
+                              [&] { return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL); });
   if (handle == nullptr) throw ModuleError(path, "file", std::string("cannot be loaded: ") + dlerror());
-  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, ModuleImage::of_library(handle),
+  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, path, ModuleImage::of_library(handle),
                                                           address_of(dlsym(handle, "Linkage")),
                                                           address_of(dlsym(handle, "ImportTable"))));
 }

@@ -158,7 +158,7 @@ std::map<std::int32_t, Bitmap> check_library_file(const std::string& path) {
 std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path) {
   HMODULE handle = LoadLibraryA(path.c_str());
   if (handle == nullptr) throw ModuleError(path, "file", "cannot be loaded: " + last_error());
-  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, ModuleImage::of_library(handle),
+  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, path, ModuleImage::of_library(handle),
                                                           exported_record(handle, "Linkage"),
                                                           exported_record(handle, "ImportTable")));
 }

@@ -1,5 +1,15 @@
 #include "host/load/native_memory.h"
 
+#include <new>
+
+#if defined(_WIN32)
+#include <cstdlib>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include "host/load/native_call_guard.h"
 
 namespace {
 void* as_pointer(ModuleAddress address) { return reinterpret_cast<void*>(std::uintptr_t(address)); }
@@ -19,7 +29,7 @@ ModuleMemory::Span NativeMemory::span_of(ModuleAddress address, std::size_t size
   auto it = lent_.upper_bound(address);
   if (it == lent_.begin()) return {};
   --it;
-  return {it->first, it->first + it->second.size, it->second.bytes.get(), true};
+  return {it->first, it->first + it->second.size, it->second.bytes, true};
 }
 
 bool NativeMemory::is_code(ModuleAddress address) const { return image_.holds_code(as_pointer(address)); }
@@ -36,14 +46,45 @@ PointerWord NativeMemory::pointer_at(ModuleAddress address) const {
   return word;
 }
 
-ModuleAddress NativeMemory::lend(std::size_t size) {
-  Lent buffer{std::make_unique<std::uint8_t[]>(size), size};
-  const ModuleAddress address = ModuleAddress(reinterpret_cast<std::uintptr_t>(buffer.bytes.get()));
-  lent_.emplace(address, std::move(buffer));
+NativeMemory::~NativeMemory() {
+  for (const auto& [address, buffer] : lent_) unmap(buffer);
+}
+
+#if defined(_WIN32)
+ModuleAddress NativeMemory::lend(std::size_t size, std::size_t, const char*) {
+  void* bytes = std::calloc(size == 0 ? 1 : size, 1);
+  if (bytes == nullptr) throw std::bad_alloc();
+  const ModuleAddress address = ModuleAddress(reinterpret_cast<std::uintptr_t>(bytes));
+  lent_.emplace(address, Lent{static_cast<std::uint8_t*>(bytes), size, bytes, size});
   return address;
 }
 
+void NativeMemory::unmap(const Lent& buffer) { std::free(buffer.mapping); }
+#else
+ModuleAddress NativeMemory::lend(std::size_t size, std::size_t, const char* what) {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  const std::size_t pages = (size + page - 1) / page + 1;
+  void* mapping = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) throw std::bad_alloc();
+  auto* guard_page = static_cast<std::uint8_t*>(mapping) + (pages - 1) * page;
+  mprotect(guard_page, page, PROT_NONE);
+  native_call_guard::watch_guard_page(reinterpret_cast<std::uintptr_t>(guard_page), what);
+  std::uint8_t* bytes = guard_page - size;
+  const ModuleAddress address = ModuleAddress(reinterpret_cast<std::uintptr_t>(bytes));
+  lent_.emplace(address, Lent{bytes, size, mapping, pages * page});
+  return address;
+}
+
+void NativeMemory::unmap(const Lent& buffer) {
+  native_call_guard::forget_guard_page(reinterpret_cast<std::uintptr_t>(buffer.bytes + buffer.size));
+  munmap(buffer.mapping, buffer.mapping_size);
+}
+#endif
+
 void NativeMemory::release(ModuleAddress address) {
-  lent_.erase(address);
+  const auto it = lent_.find(address);
+  if (it == lent_.end()) return;
+  unmap(it->second);
+  lent_.erase(it);
   forget_span();
 }

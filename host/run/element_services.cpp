@@ -10,6 +10,10 @@ constexpr std::uint64_t kBindingSignature = 0x56415242;  // "BRAV": bound by thi
 }  // namespace
 
 bool Host::accept_root(ModuleAddress root, const char* service) {
+  if (callbacks_running_ > 0) {
+    violation(std::string(service) + " called from an element callback would re-enter the host; refused");
+    return false;
+  }
   const StaticModule& records = module_->records();
   if (!records.elements.empty() && root == records.elements.front().address) return true;
   violation(std::string(service) + " was given " + name_of(root) + ", not the gauge's checked root element");

@@ -47,8 +47,9 @@ struct ElementState {
   // sprite: each group's value times its factor. Horizontal and vertical shift
   // the texture behind the window in pixels (positive right and down); turn turns
   // it in degrees (positive clockwise).
+  // Values that are no numbers or infinite leave the sprite (and a needle) at rest.
   double sprite[3] = {0, 0, 0};
-  std::string text;                 // string: the text its callback wrote
+  std::string text;                 // string: the text its callback wrote, as UTF-8 (windows_text.h)
   int picture = 0;                  // icon: the picture shown
   FailureResponse failure = FailureResponse::None;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/inspect/record_limits.h"
+#include "host/inspect/windows_text.h"
 #include "host/run/host.h"
 #include "host/run/needle_motion.h"
 
@@ -37,6 +38,17 @@ void Host::read_scale(ElementState& state) const {
   }
 }
 
+ModuleAddress Host::callback_code(const ElementState& state, const RecordView& record, const Field& field) {
+  // Read afresh at every call: module code may have changed the pointer since the load check.
+  const PointerWord code = record.pointer(field);
+  if (code.problem.empty() && code.target == 0) return 0;
+  if (!code.problem.empty() || !module_->memory().is_code(code.target)) {
+    violation(name_of(state.address) + ": " + field.name + " no longer points at the module's code; not called");
+    return 0;
+  }
+  return code.target;
+}
+
 void Host::update_element(ElementState& state) {
   state.failure = failure_of(record(state));
   if (state.failure == FailureResponse::Freeze) return;
@@ -59,19 +71,25 @@ void Host::update_needle(ElementState& state) {
     if (input.word(kVariableLayout.variable_id) != 0) refresh(input);
     value = input.real(kVariableLayout.current_value);
     const std::string name = name_of(state.address);
-    if (const ModuleAddress callback = needle.pointer(l.input_callback).target; callback != 0) {
+    if (const ModuleAddress callback = callback_code(state, needle, l.input_callback); callback != 0) {
+      const RunningCallback running(*this);
       value = module_->calls().input_callback(callback, input.address(), l.input_callback.name);
       log(TraceKind::Callback, "input callback", {{"element", name}, {"result", trace_number(value)}});
     }
-    if (const ModuleAddress callback = needle.pointer(l.transform_callback).target; callback != 0) {
+    if (const ModuleAddress callback = callback_code(state, needle, l.transform_callback); callback != 0) {
       const double argument = value;
+      const RunningCallback running(*this);
       value = module_->calls().value_transform(callback, argument, l.transform_callback.name);
       log(TraceKind::Callback, "value transform callback",
           {{"element", name}, {"argument", trace_number(argument)}, {"result", trace_number(value)}});
     }
   }
+  // A value that is no number, or an infinite one, leaves the needle at rest.
+  if (!std::isfinite(value)) value = state.scale.front().value;
   const PixelPoint placement = needle.point(kElementBaseLayout.placement);
-  const NeedlePose target = needle_pose(placement, state.scale, value);
+  NeedlePose target = needle_pose(placement, state.scale, value);
+  if (!std::isfinite(target.angle) || !std::isfinite(target.radius))  // a scale table of values that are no numbers
+    target = needle_pose(placement, state.scale, std::nan(""));
   state.value = value;
   state.target_angle = target.angle;
   state.angle = limit_turn(state.angle, target.angle, needle.signed_word(l.turn_rate_limit));
@@ -82,8 +100,9 @@ double Host::group_value(ElementState& state, const RecordView& group, const cha
   const RecordView input = group.record(kSpriteGroupLayout.input);
   if (input.word(kVariableLayout.variable_id) != 0) refresh(input);
   double value = input.real(kVariableLayout.current_value);
-  if (const ModuleAddress callback = group.pointer(kSpriteGroupLayout.input_callback).target; callback != 0) {
+  if (const ModuleAddress callback = callback_code(state, group, kSpriteGroupLayout.input_callback); callback != 0) {
     const std::string what = std::string(which) + " input callback";
+    const RunningCallback running(*this);
     value = module_->calls().input_callback(callback, input.address(), what.c_str());
     log(TraceKind::Callback, what, {{"element", name_of(state.address)}, {"result", trace_number(value)}});
   }
@@ -99,6 +118,16 @@ void Host::update_sprite(ElementState& state) {
   state.sprite[0] = group_value(state, sprite.record(kSpriteLayout.horizontal), "horizontal");
   state.sprite[1] = group_value(state, sprite.record(kSpriteLayout.vertical), "vertical");
   state.sprite[2] = group_value(state, sprite.record(kSpriteLayout.turn), "turn");
+  // Values that are no numbers, or infinite, leave the sprite at rest; a shift
+  // beyond this moves the texture out of any window, and a turn is one of 360 degrees.
+  constexpr double kFarthestShift = 1e6;
+  if (!std::all_of(std::begin(state.sprite), std::end(state.sprite), [](double v) { return std::isfinite(v); })) {
+    state.sprite[0] = state.sprite[1] = state.sprite[2] = 0;
+    return;
+  }
+  state.sprite[0] = std::clamp(state.sprite[0], -kFarthestShift, kFarthestShift);
+  state.sprite[1] = std::clamp(state.sprite[1], -kFarthestShift, kFarthestShift);
+  state.sprite[2] = std::fmod(state.sprite[2], 360.0);
 }
 
 void Host::update_string(ElementState& state) {
@@ -112,7 +141,7 @@ void Host::update_string(ElementState& state) {
   if (input.word(kVariableLayout.variable_id) != 0) refresh(input);
   const double value = input.real(kVariableLayout.current_value);
   state.value = value;
-  const ModuleAddress callback = text.pointer(l.transform_callback).target;
+  const ModuleAddress callback = callback_code(state, text, l.transform_callback);
   if (callback == 0) return;
   const std::size_t characters = text.word(l.character_count);
   const std::size_t capacity = characters + 1;
@@ -120,11 +149,15 @@ void Host::update_string(ElementState& state) {
   const ModuleMemory& memory = module_->memory();
   memory.write(state.text_buffer + capacity, buffer.data() + capacity, kTextGuardBytes);
   text.set_host_word(l.text_buffer, state.text_buffer);
-  const double result = module_->calls().value_transform(callback, value, l.transform_callback.name);
+  double result = 0;
+  {
+    const RunningCallback running(*this);
+    result = module_->calls().value_transform(callback, value, l.transform_callback.name);
+  }
   memory.read(state.text_buffer, buffer.data(), buffer.size());
   const char* written = reinterpret_cast<const char*>(buffer.data());
   const std::size_t length = strnlen(written, capacity);
-  state.text.assign(written, std::min(length, characters));
+  state.text = utf8_from_windows_1252(std::string_view(written, std::min(length, characters)));
   log(TraceKind::Callback, "value transform callback",
       {{"element", name_of(state.address)}, {"argument", trace_number(value)}, {"result", trace_number(result)}, {"text", state.text}});
   if (length == capacity) violation(name_of(state.address) + " wrote text without an end into its buffer");
@@ -142,8 +175,9 @@ void Host::update_icon(ElementState& state) {
   const RecordView input = icon.record(l.input);
   if (input.word(kVariableLayout.variable_id) != 0) refresh(input);
   double value = input.real(kVariableLayout.current_value);
-  const ModuleAddress callback = icon.pointer(l.input_callback).target;
-  if (state.failure != FailureResponse::Rest && callback != 0) {
+  const ModuleAddress callback = state.failure == FailureResponse::Rest ? 0 : callback_code(state, icon, l.input_callback);
+  if (callback != 0) {
+    const RunningCallback running(*this);
     value = module_->calls().input_callback(callback, input.address(), l.input_callback.name);
     log(TraceKind::Callback, "input callback", {{"element", name_of(state.address)}, {"result", trace_number(value)}});
   }

@@ -2,13 +2,26 @@
 // trace every call goes into.
 #include "host/run/host.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 
+#include "host/load/native_call_guard.h"
 #include "host/load/module_fault.h"
 
-Host::Host() = default;
-Host::Host(Simulation& shared) : simulation_(&shared) {}
+namespace {
+std::atomic<double> default_call_limit{kDefaultCallLimitSeconds};
+}  // namespace
+
+Host::Host() : call_limit_(default_call_limit) {}
+Host::Host(Simulation& shared) : simulation_(&shared), call_limit_(default_call_limit) {}
+
+void Host::set_default_call_limit(double seconds) { default_call_limit = seconds; }
+
+void Host::set_call_limit(double seconds) {
+  call_limit_ = seconds;
+  if (module_ != nullptr) module_->set_call_limit(seconds);
+}
 
 Host::~Host() {
   if (module_ != nullptr) {
@@ -45,6 +58,7 @@ void Host::load(const std::string& path) {
   if (module_ != nullptr) unload();
   module_ = LoadedModule::load(path);
   module_->calls().connect(this);
+  module_->set_call_limit(call_limit_);
   view(module_->services_entry()).set_host_word(kImportEntryLayout.services, module_->services_table());
   log(TraceKind::Routine, "on_module_load");
   module_->calls().routine(module_->records().linkage.load, "on_module_load");

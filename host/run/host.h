@@ -63,6 +63,11 @@ class Host final : private ServiceSink {
   // load routine. Throws ModuleError when the module is refused.
   void load(const std::string& path);
   void unload();
+  // How long one call into the module's code may run, in seconds (0: no limit);
+  // a native module's call past it ends the process (native_call_guard.h). Hosts
+  // made later start with the default.
+  void set_call_limit(double seconds);
+  static void set_default_call_limit(double seconds);
   bool loaded() const { return module_ != nullptr; }
 
   // The gauge routines, called through the descriptor.
@@ -144,6 +149,21 @@ class Host final : private ServiceSink {
   void update_string(ElementState& state);
   void update_icon(ElementState& state);
   double group_value(ElementState& state, const RecordView& group, const char* which);
+  // A callback's code, read from its record at the call; 0 when there is none or
+  // when it no longer points at the module's code (a violation).
+  ModuleAddress callback_code(const ElementState& state, const RecordView& record, const Field& field);
+  // Marks an element callback as running: the element services, which would
+  // re-enter the update that called it, are refused meanwhile.
+  class RunningCallback {
+   public:
+    explicit RunningCallback(Host& host) : host_(host) { ++host_.callbacks_running_; }
+    ~RunningCallback() { --host_.callbacks_running_; }
+    RunningCallback(const RunningCallback&) = delete;
+    RunningCallback& operator=(const RunningCallback&) = delete;
+
+   private:
+    Host& host_;
+  };
   // Calls one of the gauge routines through the descriptor, traced.
   void call_routine(const Field& routine, std::vector<std::pair<std::string, std::string>> args,
                     const std::uint32_t* value = nullptr);
@@ -158,4 +178,6 @@ class Host final : private ServiceSink {
   bool registered_ = false;
   bool installed_ = false;
   int updates_ = 0;
+  int callbacks_running_ = 0;
+  double call_limit_;
 };

@@ -5,6 +5,7 @@
 
 #include "host/run/host.h"
 #include "host/inspect/module_error.h"
+#include "host/load/native_call_guard.h"
 #include "tools/gaugehost/commands.h"
 #include "tools/gaugehost/play_command.h"
 #include "tools/gaugehost/render_commands.h"
@@ -13,6 +14,13 @@
 int main(int argc, char** argv) {
   CLI::App app{"gaugehost: load a gauge module into the stand-in host and see what it does"};
   app.require_subcommand(1);
+  // Options of the tool as a whole, given before or after the command.
+  app.fallthrough();
+  double call_limit = kDefaultCallLimitSeconds;
+  app.add_option("--call-limit", call_limit,
+                 "seconds a call into module code may run before the host stops it (default 2, 0: no limit); "
+                 "a native module's call past it ends gaugehost with status 5")
+      ->check(CLI::Range(0.0, 3600.0));
 
   std::string module_path;
   std::vector<std::string> settings;
@@ -76,6 +84,7 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  Host::set_default_call_limit(call_limit);
   try {
     if (*inspect) return inspect_command(module_path);
     if (*run) {

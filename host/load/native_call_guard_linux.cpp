@@ -1,0 +1,261 @@
+// The guard over calls into native module code on Linux: signal handlers on an
+// alternate stack for the faults, and a per-thread timer for the call limit.
+#include <signal.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+#include <sys/syscall.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include "host/load/native_call_guard.h"
+
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+// The per-thread timer of the call limit signals the calling thread with this.
+constexpr int kLimitSignal = SIGALRM;
+constexpr std::size_t kHandlerStack = 64 * 1024;
+
+thread_local NativeCallFrame* innermost = nullptr;
+thread_local bool thread_ready = false;
+thread_local timer_t limit_timer{};
+thread_local int stop_status = kExitModuleCrashed;
+
+struct sigaction previous_actions[NSIG];
+std::once_flag handlers_installed;
+
+// The guard pages after lent buffers, read by the handler: slots of a page and its name.
+constexpr std::size_t kWatchedPages = 4096;
+std::array<std::atomic<std::uintptr_t>, kWatchedPages> watched_pages{};
+std::array<const char*, kWatchedPages> watched_names{};
+
+// A message built without allocating: text and hexadecimal numbers into a fixed buffer.
+class Message {
+ public:
+  Message& text(const char* s) {
+    while (*s != '\0' && length_ < sizeof buffer_) buffer_[length_++] = *s++;
+    return *this;
+  }
+  Message& hex(std::uintptr_t value) {
+    char digits[2 * sizeof value];
+    int n = 0;
+    do {
+      digits[n++] = "0123456789abcdef"[value & 0xF];
+      value >>= 4;
+    } while (value != 0);
+    text("0x");
+    while (n > 0 && length_ < sizeof buffer_) buffer_[length_++] = digits[--n];
+    return *this;
+  }
+  Message& decimal(std::uint64_t value) {
+    char digits[24];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (n > 0 && length_ < sizeof buffer_) buffer_[length_++] = digits[--n];
+    return *this;
+  }
+  void write_out() const {
+    std::size_t done = 0;
+    while (done < length_) {
+      const ssize_t n = ::write(STDERR_FILENO, buffer_ + done, length_ - done);
+      if (n <= 0) break;
+      done += std::size_t(n);
+    }
+  }
+
+ private:
+  char buffer_[2048];
+  std::size_t length_ = 0;
+};
+
+std::uintptr_t instruction_of(const void* context) {
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  return std::uintptr_t(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+  return std::uintptr_t(uc->uc_mcontext.gregs[REG_EIP]);
+#elif defined(__aarch64__)
+  return std::uintptr_t(uc->uc_mcontext.pc);
+#else
+  (void)uc;
+  return 0;
+#endif
+}
+
+std::uintptr_t stack_pointer_of(const void* context) {
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  return std::uintptr_t(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__i386__)
+  return std::uintptr_t(uc->uc_mcontext.gregs[REG_ESP]);
+#elif defined(__aarch64__)
+  return std::uintptr_t(uc->uc_mcontext.sp);
+#else
+  (void)uc;
+  return 0;
+#endif
+}
+
+const char* watched_page_name(std::uintptr_t address) {
+  const std::uintptr_t page = address & ~std::uintptr_t(sysconf(_SC_PAGESIZE) - 1);
+  for (std::size_t i = 0; i < kWatchedPages; ++i)
+    if (page != 0 && watched_pages[i].load(std::memory_order_relaxed) == page) return watched_names[i];
+  return nullptr;
+}
+
+const char* signal_description(int signal) {
+  switch (signal) {
+    case SIGSEGV: return "crashed: segmentation fault (SIGSEGV)";
+    case SIGBUS: return "crashed: bus error (SIGBUS)";
+    case SIGILL: return "crashed: illegal instruction (SIGILL)";
+    case SIGFPE: return "crashed: arithmetic fault (SIGFPE)";
+    default: return "crashed";
+  }
+}
+
+void describe_fault(Message& m, int signal, const siginfo_t* info, const void* context) {
+  m.text(signal_description(signal));
+  if (signal != SIGSEGV && signal != SIGBUS) return;
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  // Sent, or a protection fault the processor gives no address for.
+  if (info->si_code <= 0 || info->si_code == SI_KERNEL) return;
+  const std::uintptr_t sp = stack_pointer_of(context);
+  if (const char* name = watched_page_name(address)) {
+    m.text(" writing past ").text(name).text(" at ").hex(address);
+  } else if (signal == SIGSEGV && address + kHandlerStack >= sp && address < sp + kHandlerStack) {
+    m.text(": it overflowed its stack at ").hex(address);
+  } else {
+    m.text(" at address ").hex(address);
+  }
+}
+
+void describe_limit(Message& m, double seconds) {
+  const auto milliseconds = std::uint64_t(std::llround(seconds * 1000));
+  m.text("did not return within ").decimal(milliseconds / 1000);
+  if (milliseconds % 1000 != 0) {
+    char fraction[4] = {char('0' + milliseconds / 100 % 10), char('0' + milliseconds / 10 % 10),
+                        char('0' + milliseconds % 10), '\0'};
+    for (int i = 2; i > 0 && fraction[i] == '0'; --i) fraction[i] = '\0';
+    m.text(".").text(fraction);
+  }
+  m.text(" s");
+}
+
+void on_signal(int signal, siginfo_t* info, void* context) {
+  NativeCallFrame* frame = innermost;
+  if (frame == nullptr) {
+    if (signal == kLimitSignal) return;  // a limit that ran out as its call returned
+    // Not module code: the signal is handled as it was before the guard.
+    sigaction(signal, &previous_actions[signal], nullptr);
+    if (info->si_code <= 0) raise(signal);
+    return;
+  }
+  const std::uintptr_t at = instruction_of(context);
+  Message m;
+  m.text("gauge host: ").text(frame->module->path.c_str()).text(": ").text(frame->what).text(": ");
+  if (signal == kLimitSignal)
+    describe_limit(m, frame->limit_seconds);
+  else
+    describe_fault(m, signal, info, context);
+  if (at >= frame->module->begin && at < frame->module->end)
+    m.text(" (instruction at module offset ").hex(at - frame->module->begin).text(")");
+  else
+    m.text(" (instruction at ").hex(at).text(", outside the module)");
+  m.text("\n").write_out();
+  stop_status = signal == kLimitSignal ? kExitModuleHung : kExitModuleCrashed;
+  siglongjmp(frame->landing, 1);
+}
+
+void install_handlers() {
+  struct sigaction action {};
+  action.sa_sigaction = on_signal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kFaultSignals) sigaction(signal, &action, &previous_actions[signal]);
+  sigaction(kLimitSignal, &action, &previous_actions[kLimitSignal]);
+}
+
+// A stack for the handler, so a stack overflow is reported too, and the thread's timer.
+void prepare_thread() {
+  std::call_once(handlers_installed, install_handlers);
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    void* stack = mmap(nullptr, kHandlerStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack != MAP_FAILED) {
+      const stack_t ours{stack, 0, kHandlerStack};
+      sigaltstack(&ours, nullptr);
+    }
+  }
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = kLimitSignal;
+  event._sigev_un._tid = pid_t(syscall(SYS_gettid));
+  if (timer_create(CLOCK_MONOTONIC, &event, &limit_timer) != 0) {
+    std::perror("gauge host: cannot make the timer of the call limit");
+    std::abort();
+  }
+  thread_ready = true;
+}
+
+void set_timer(double seconds) {
+  itimerspec spec{};
+  if (seconds > 0) {
+    const double whole = std::floor(seconds);
+    spec.it_value.tv_sec = time_t(whole);
+    spec.it_value.tv_nsec = long((seconds - whole) * 1e9);
+    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+  }
+  timer_settime(limit_timer, 0, &spec, nullptr);
+}
+
+}  // namespace
+
+namespace native_call_guard {
+
+void enter(NativeCallFrame& frame) {
+  if (!thread_ready) prepare_thread();
+  frame.outer = innermost;
+  // The outermost call's limit covers everything it calls.
+  if (frame.outer == nullptr && frame.limit_seconds > 0) set_timer(frame.limit_seconds);
+  innermost = &frame;
+}
+
+void leave(NativeCallFrame& frame) {
+  innermost = frame.outer;
+  if (frame.outer == nullptr && frame.limit_seconds > 0) set_timer(0);
+}
+
+void end_process() {
+  innermost = nullptr;
+  std::cout.flush();
+  std::fflush(nullptr);
+  _exit(stop_status);
+}
+
+void watch_guard_page(std::uintptr_t page, const char* what) {
+  for (std::size_t i = 0; i < kWatchedPages; ++i) {
+    std::uintptr_t empty = 0;
+    if (watched_pages[i].load(std::memory_order_relaxed) != 0) continue;
+    watched_names[i] = what;
+    if (watched_pages[i].compare_exchange_strong(empty, page)) return;
+  }
+}
+
+void forget_guard_page(std::uintptr_t page) {
+  for (std::size_t i = 0; i < kWatchedPages; ++i) {
+    std::uintptr_t expected = page;
+    if (watched_pages[i].compare_exchange_strong(expected, 0)) return;
+  }
+}
+
+}  // namespace native_call_guard
