@@ -3,6 +3,7 @@
 #include <iostream>
 #include <variant>
 
+#include "host/inspect/windows_text.h"
 #include "tools/gaugehost/click_description.h"
 #include "tools/gaugehost/command_common.h"
 #include "tools/gaugehost/commands.h"
@@ -10,18 +11,53 @@
 
 namespace {
 
+// A JSON value as one line; text that is not UTF-8 cannot reach it, and would be replaced.
+std::string one_line(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The trace as the run goes: what a step added is taken out of the host, so the
+// memory a run takes stays flat however many updates it runs. The violations
+// are kept, the first kKeptViolations of them, and counted.
+class TraceDrain {
+ public:
+  static constexpr std::size_t kKeptViolations = 100;
+
+  explicit TraceDrain(Host& host) : host_(host) {}
+
+  // The entries since the last drain, as JSON when asked for; then forgets them.
+  Json drain(bool as_json) {
+    Json entries = as_json ? trace_json(host_.trace()) : Json();
+    for (const std::string& v : host_.violations()) {
+      if (violations_.size() < kKeptViolations) violations_.push_back(v);
+      ++violation_count_;
+    }
+    host_.clear_trace();
+    return entries;
+  }
+  const std::vector<std::string>& violations() const { return violations_; }
+  std::size_t violation_count() const { return violation_count_; }
+
+ private:
+  Host& host_;
+  std::vector<std::string> violations_;
+  std::size_t violation_count_ = 0;
+};
+
 class Run {
  public:
-  Run(Host& host, bool json_output, bool summary) : host_(host), json_output_(json_output), summary_(summary) {}
+  Run(Host& host, TraceDrain& drain, bool json_output, bool summary)
+      : host_(host), drain_(drain), json_output_(json_output), summary_(summary) {}
 
   void apply(const RunStep& step) {
     std::visit([&](const auto& action) { apply(step.text, action); }, step.action);
   }
 
-  Json updates_json() const { return updates_; }
+  // Actions are few, one a step; updates are written as they happen.
   Json actions_json() const { return actions_; }
 
  private:
+  // Without the trace to print at the end, nothing of it is kept.
+  bool streams() const { return json_output_ || summary_; }
+
   void apply(const std::string&, const UpdateStep& step) {
     for (int round = 1; round <= step.rounds; ++round) {
       host_.advance(1);
@@ -45,11 +81,12 @@ class Run {
     const std::vector<KeyEvent> sent = events_sent_by_module(host_.trace(), from);
     if (json_output_) {
       actions_.push_back({{"after_update", updates_done_}, {"step", text},
-                          {"click", click_json(step.x, step.y, step.flags, result, sent)}});
+                          {"click", click_json(step.x, step.y, step.flags, result, sent)}, {"trace", drain_.drain(true)}});
       return;
     }
     std::cout << "click at (" << step.x << ", " << step.y << ") with event bits " << hex_word(step.flags) << ":\n";
     for (const std::string& line : describe_click(result, sent)) std::cout << "  " << line << "\n";
+    if (streams()) drain_.drain(false);
   }
 
   void apply(const std::string& text, const HoldStep& step) {
@@ -60,34 +97,37 @@ class Run {
       Json repeats = Json::array();
       for (const ClickResult& repeat : held.repeats) repeats.push_back(click_json(step.x, step.y, kMouseLeftSingle, repeat, {}));
       actions_.push_back({{"after_update", updates_done_}, {"step", text}, {"seconds", step.seconds},
-                          {"press", click_json(step.x, step.y, kMouseLeftSingle, held.press, sent)}, {"repeats", repeats}});
+                          {"press", click_json(step.x, step.y, kMouseLeftSingle, held.press, sent)}, {"repeats", repeats},
+                          {"trace", drain_.drain(true)}});
       return;
     }
     std::cout << "press at (" << step.x << ", " << step.y << ") held " << fixed(step.seconds, 3) << " s, "
               << held.repeats.size() << " repeats:\n";
     for (const std::string& line : describe_click(held.press, sent)) std::cout << "  " << line << "\n";
+    if (streams()) drain_.drain(false);
   }
 
   void record_update(bool print) {
-    Json elements = Json::array();
-    print = print && !json_output_;
-    if (print) std::cout << "update " << updates_done_ << ":\n";
-    for (std::size_t i = 0; i < host_.elements().size(); ++i) {
-      const ElementState& s = host_.elements()[i];
-      if (json_output_) {
-        elements.push_back(element_state_json(s, int(i)));
-      } else if (const std::string line = describe_state(host_, int(i)); print && !line.empty()) {
-        std::cout << line << "\n";
-      }
+    if (json_output_) {
+      Json elements = Json::array();
+      for (std::size_t i = 0; i < host_.elements().size(); ++i) elements.push_back(element_state_json(host_.elements()[i], int(i)));
+      std::cout << (updates_done_ == 1 ? "\n    " : ",\n    ")
+                << one_line({{"update", updates_done_}, {"elements", elements}, {"trace", drain_.drain(true)}});
+      return;
     }
-    if (json_output_) updates_.push_back({{"update", updates_done_}, {"elements", elements}});
+    if (print) {
+      std::cout << "update " << updates_done_ << ":\n";
+      for (std::size_t i = 0; i < host_.elements().size(); ++i)
+        if (const std::string line = describe_state(host_, int(i)); !line.empty()) std::cout << line << "\n";
+    }
+    if (streams()) drain_.drain(false);
   }
 
   Host& host_;
+  TraceDrain& drain_;
   const bool json_output_;
   const bool summary_;
   int updates_done_ = 0;
-  Json updates_ = Json::array();
   Json actions_ = Json::array();
 };
 
@@ -96,23 +136,39 @@ class Run {
 int run_command(const std::string& path, const std::vector<std::string>& settings, const std::vector<RunStep>& steps,
                 bool json_output, bool summary) {
   Host host;
+  TraceDrain drain(host);
   apply_settings(host, settings);
   host.load(path);
   host.install();
   host.init();
-  if (!json_output) std::cout << path << ": gauge \"" << host.module().gauge_name() << "\"\n";
-  Run run(host, json_output, summary);
+  Json trace = Json::array();
+  if (json_output) {
+    // Written as it goes: each update with the calls of its round, then the
+    // actions with theirs, then the calls before and after the steps.
+    trace = drain.drain(true);
+    std::cout << "{\n  \"module\": " << one_line(path) << ",\n  \"gauge\": " << one_line(utf8_from_windows_1252(host.module().gauge_name()))
+              << ",\n  \"updates\": [";
+  } else {
+    std::cout << path << ": gauge \"" << utf8_from_windows_1252(host.module().gauge_name()) << "\"\n";
+  }
+  Run run(host, drain, json_output, summary);
   for (const RunStep& step : steps) run.apply(step);
   host.kill();
   host.unload();
   if (json_output) {
-    std::cout << Json{{"module", path}, {"updates", run.updates_json()}, {"actions", run.actions_json()},
-                      {"trace", trace_json(host.trace())}}
-                     .dump(2)
-              << "\n";
+    for (Json& entry : drain.drain(true)) trace.push_back(std::move(entry));
+    Json actions = run.actions_json();
+    std::cout << "\n  ],\n  \"actions\": [";
+    for (std::size_t i = 0; i < actions.size(); ++i) std::cout << (i == 0 ? "\n    " : ",\n    ") << one_line(actions[i]);
+    std::cout << "\n  ],\n  \"trace\": [";
+    for (std::size_t i = 0; i < trace.size(); ++i) std::cout << (i == 0 ? "\n    " : ",\n    ") << one_line(trace[i]);
+    std::cout << "\n  ]\n}\n";
   } else if (!summary) {
     print_trace(host.trace());
   }
-  for (const std::string& v : host.violations()) std::cerr << "gaugehost: violation: " << v << "\n";
-  return host.violations().empty() ? 0 : 3;
+  drain.drain(false);
+  for (const std::string& v : drain.violations()) std::cerr << "gaugehost: violation: " << v << "\n";
+  if (drain.violation_count() > drain.violations().size())
+    std::cerr << "gaugehost: " << drain.violation_count() - drain.violations().size() << " more violations\n";
+  return drain.violation_count() == 0 ? 0 : 3;
 }

@@ -40,7 +40,7 @@ RunStep parse_run_step(const std::string& text) {
   if (verb == "update") {
     UpdateStep step;
     if (words.size() > 2) refuse(text, "expected \"update [N]\"");
-    if (words.size() == 2 && (!read_number(words[1], step.rounds) || step.rounds < 0 || step.rounds > 1000000))
+    if (words.size() == 2 && (!read_number(words[1], step.rounds) || step.rounds < 0 || step.rounds > kMaxRunUpdates))
       refuse(text, "the number of updates must be 0 to 1000000");
     return {text, step};
   }
@@ -77,7 +77,15 @@ RunStep parse_run_step(const std::string& text) {
 }
 
 std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts) {
+  if (texts.size() > kMaxRunSteps)
+    throw CLI::ValidationError("--step", "at most " + std::to_string(kMaxRunSteps) + " steps, got " + std::to_string(texts.size()));
   std::vector<RunStep> steps;
-  for (const std::string& text : texts) steps.push_back(parse_run_step(text));
+  long long updates = 0;
+  for (const std::string& text : texts) {
+    steps.push_back(parse_run_step(text));
+    if (const auto* update = std::get_if<UpdateStep>(&steps.back().action)) updates += update->rounds;
+    if (updates > kMaxRunUpdates)
+      throw CLI::ValidationError("--step", "the steps run more than " + std::to_string(kMaxRunUpdates) + " updates in all");
+  }
   return steps;
 }

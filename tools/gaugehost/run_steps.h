@@ -1,6 +1,7 @@
 #pragma once
 // The steps `gaugehost run --step` applies in order after install and init:
 // rounds of update, changes of simulation variables and clicks on the gauge.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -31,13 +32,17 @@ struct RunStep {
   std::variant<UpdateStep, SetStep, ClickStep, HoldStep> action;
 };
 
+// The most updates the steps may run in all, and the most steps.
+inline constexpr int kMaxRunUpdates = 1000000;
+inline constexpr std::size_t kMaxRunSteps = 10000;
+
 // "update [N]", "set ID=VALUE", "click X Y [FLAGS]" or "hold X Y SECONDS"; throws CLI::ValidationError.
 RunStep parse_run_step(const std::string& text);
 std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts);
 
 inline constexpr const char* kRunStepHelp =
     "a step applied after install and init, in the order given (repeatable): "
-    "\"update [N]\" runs N rounds of update, generate and draw (default 1); "
+    "\"update [N]\" runs N rounds of update, generate and draw (default 1; at most 1000000 in all steps); "
     "\"set ID=VALUE\" changes a simulation variable; "
     "\"click X Y [FLAGS]\" clicks at a point of the gauge (default flags 0x20000000, a left press); "
     "\"hold X Y SECONDS\" presses there and holds, a region with bit 0x00200000 repeating 0.5 s after the press, "

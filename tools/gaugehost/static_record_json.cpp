@@ -1,5 +1,7 @@
 #include "tools/gaugehost/static_record_json.h"
 
+#include "host/inspect/windows_text.h"
+
 #include "host/inspect/element_kinds.h"
 
 using json = Json;
@@ -91,7 +93,7 @@ json element_json(const DecodedElement& e, int index) {
     out["paper_colour"] = hex_word(s.paper_colour);
     out["accent_colour"] = hex_word(s.accent_colour);
     out["zero_c"] = s.zero_c;
-    out["typeface"] = s.typeface;
+    out["typeface"] = utf8_from_windows_1252(s.typeface);
     out["typeface_weight"] = s.typeface_weight;
     out["character_set"] = s.character_set;
     out["layout_flags"] = hex_word(s.layout_flags);
@@ -182,7 +184,7 @@ json static_module_json(const ModuleFile& file, const StaticModule& module) {
       {"ImportTable", imports},
       {"GaugeDescriptor",
        {{"version", d.version},
-        {"name", d.name},
+        {"name", utf8_from_windows_1252(d.name)},
         {"root_cell", "root element"},
         {"routines", json::array({"gauge_query", "gauge_install", "gauge_init", "gauge_update", "gauge_generate",
                                   "gauge_draw", "gauge_kill"})},
