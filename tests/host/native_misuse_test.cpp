@@ -1,0 +1,72 @@
+// Native module code that breaks the host's rules without crashing: the host
+// refuses what would re-enter it or follow a pointer changed after the load
+// check, records a violation and goes on; a call past the host's limit ends
+// the process with its own status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "host/load/native_call_guard.h"
+#include "host/run/host.h"
+
+namespace {
+
+constexpr std::uint32_t kTrigger = 208;  // the fixtures misbehave once it is not 0
+constexpr int kNeedle = 1, kReadout = 2;
+
+bool has_violation(const Host& host, const std::string& words) {
+  const std::vector<std::string> violations = host.violations();
+  return std::any_of(violations.begin(), violations.end(),
+                     [&](const std::string& v) { return v.find(words) != std::string::npos; });
+}
+
+TEST(NativeMisuseTest, AnElementServiceCalledFromACallbackIsRefused) {
+  Host host;
+  host.load(FIXTURE_NATIVE_REENTRY_PATH);
+  host.install();
+  host.init();
+  host.simulation().set(kTrigger, 40);
+  host.advance(2);
+  EXPECT_TRUE(has_violation(host, "host_update_elements called from an element callback would re-enter the host; refused"));
+  // The update that called the callback finished as usual.
+  EXPECT_EQ(host.updates(), 2);
+  EXPECT_DOUBLE_EQ(host.elements()[kNeedle].value, 40);
+}
+
+TEST(NativeMisuseTest, ACallbackPointerChangedAfterTheLoadCheckIsNotFollowed) {
+  Host host;
+  host.load(FIXTURE_NATIVE_CALLBACK_REPOINTED_PATH);
+  host.install();
+  host.init();
+  host.simulation().set(kTrigger, 40);
+  host.advance(1);  // the callback points itself at the module's data
+  EXPECT_TRUE(host.violations().empty());
+  host.advance(1);
+  EXPECT_TRUE(has_violation(host, "element 1: input callback no longer points at the module's code; not called"));
+  // The needle shows its input variable, as one without a callback does.
+  EXPECT_DOUBLE_EQ(host.elements()[kNeedle].value, 40);
+}
+
+TEST(NativeMisuseTest, ModuleTextIsReadInTheModulesCodePage) {
+  Host host;
+  host.load(FIXTURE_NATIVE_REENTRY_PATH);
+  host.run(1);
+  EXPECT_EQ(host.elements()[kReadout].text, "0000\u00B0");
+  EXPECT_TRUE(host.violations().empty());
+}
+
+TEST(NativeMisuseDeathTest, ACallPastTheHostsLimitEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run_endless = [] {
+    Host host;
+    host.set_call_limit(0.25);
+    host.load(FIXTURE_NATIVE_ENDLESS_LOOP_PATH);
+    host.simulation().set(kTrigger, 1);
+    host.run(1);
+  };
+  EXPECT_EXIT(run_endless(), ::testing::ExitedWithCode(kExitModuleHung),
+              "native_endless_loop.gau: input callback: did not return within 0.25 s \\(instruction at module offset 0x");
+}
+
+}  // namespace
