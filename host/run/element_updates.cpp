@@ -119,7 +119,7 @@ void Host::update_sprite(ElementState& state) {
   state.sprite[1] = group_value(state, sprite.record(kSpriteLayout.vertical), "vertical");
   state.sprite[2] = group_value(state, sprite.record(kSpriteLayout.turn), "turn");
   // Values that are no numbers, or infinite, leave the sprite at rest; a shift
-  // beyond this moves the texture out of any window, and a turn is one of 360 degrees.
+  // beyond this moves the texture out of any window, and keeps the drawing's arithmetic finite.
   constexpr double kFarthestShift = 1e6;
   if (!std::all_of(std::begin(state.sprite), std::end(state.sprite), [](double v) { return std::isfinite(v); })) {
     state.sprite[0] = state.sprite[1] = state.sprite[2] = 0;
@@ -127,7 +127,6 @@ void Host::update_sprite(ElementState& state) {
   }
   state.sprite[0] = std::clamp(state.sprite[0], -kFarthestShift, kFarthestShift);
   state.sprite[1] = std::clamp(state.sprite[1], -kFarthestShift, kFarthestShift);
-  state.sprite[2] = std::fmod(state.sprite[2], 360.0);
 }
 
 void Host::update_string(ElementState& state) {
