@@ -1,32 +1,91 @@
 // The guard over calls into native module code on Linux: signal handlers on an
-// alternate stack for the faults, and a per-thread timer for the call limit.
+// alternate stack for the faults, and for the call limit a watchdog thread that
+// signals a thread whose call has run past its deadline. A call only stores its
+// deadline: no system call on the way in or out.
 #include <signal.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 #include <sys/syscall.h>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "host/load/native_call_guard.h"
 
 namespace {
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
-// The per-thread timer of the call limit signals the calling thread with this.
+// The watchdog signals a thread whose call ran past its limit with this.
 constexpr int kLimitSignal = SIGALRM;
 constexpr std::size_t kHandlerStack = 64 * 1024;
+// How often the watchdog looks: a call is stopped at most this late.
+constexpr auto kWatchPeriod = std::chrono::milliseconds(20);
+
+// What the watchdog sees of a thread that calls module code.
+struct ThreadWatch {
+  pthread_t thread{};
+  std::atomic<std::int64_t> deadline_ns{0};  // of the outermost call running, 0 for none
+  std::atomic<std::uint64_t> serial{0};      // of the outermost call
+  std::atomic<std::uint64_t> stopped{0};     // the serial the watchdog signalled
+};
+
+std::mutex watches_mutex;
+std::vector<ThreadWatch*>& watches() {
+  static auto* all = new std::vector<ThreadWatch*>;  // outlives every thread
+  return *all;
+}
+
+// A thread's watch, known to the watchdog while the thread lives.
+struct Registration {
+  ThreadWatch watch;
+  Registration() {
+    watch.thread = pthread_self();
+    const std::lock_guard lock(watches_mutex);
+    watches().push_back(&watch);
+  }
+  ~Registration() {
+    const std::lock_guard lock(watches_mutex);
+    std::erase(watches(), &watch);
+  }
+};
 
 thread_local NativeCallFrame* innermost = nullptr;
 thread_local bool thread_ready = false;
-thread_local timer_t limit_timer{};
+thread_local ThreadWatch* own_watch = nullptr;
 thread_local int stop_status = kExitModuleCrashed;
+
+std::int64_t monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+[[noreturn]] void watch_calls() {
+  for (;;) {
+    std::this_thread::sleep_for(kWatchPeriod);
+    const std::int64_t now = monotonic_ns();
+    const std::lock_guard lock(watches_mutex);
+    for (ThreadWatch* w : watches()) {
+      const std::uint64_t serial = w->serial.load();
+      const std::int64_t deadline = w->deadline_ns.load();
+      if (deadline == 0 || now < deadline || w->serial.load() != serial) continue;
+      w->stopped.store(serial);
+      pthread_kill(w->thread, kLimitSignal);
+    }
+  }
+}
 
 struct sigaction previous_actions[NSIG];
 std::once_flag handlers_installed;
@@ -153,8 +212,11 @@ void describe_limit(Message& m, double seconds) {
 
 void on_signal(int signal, siginfo_t* info, void* context) {
   NativeCallFrame* frame = innermost;
+  // A limit that ran out as its call returned, or for a call before this one.
+  if (signal == kLimitSignal && (frame == nullptr || own_watch->deadline_ns.load() == 0 ||
+                                 own_watch->stopped.load() != own_watch->serial.load()))
+    return;
   if (frame == nullptr) {
-    if (signal == kLimitSignal) return;  // a limit that ran out as its call returned
     // Not module code: the signal is handled as it was before the guard.
     sigaction(signal, &previous_actions[signal], nullptr);
     if (info->si_code <= 0) raise(signal);
@@ -196,26 +258,11 @@ void prepare_thread() {
       sigaltstack(&ours, nullptr);
     }
   }
-  sigevent event{};
-  event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = kLimitSignal;
-  event._sigev_un._tid = pid_t(syscall(SYS_gettid));
-  if (timer_create(CLOCK_MONOTONIC, &event, &limit_timer) != 0) {
-    std::perror("gauge host: cannot make the timer of the call limit");
-    std::abort();
-  }
+  static thread_local Registration registration;
+  own_watch = &registration.watch;
+  static std::once_flag watchdog_started;
+  std::call_once(watchdog_started, [] { std::thread(watch_calls).detach(); });
   thread_ready = true;
-}
-
-void set_timer(double seconds) {
-  itimerspec spec{};
-  if (seconds > 0) {
-    const double whole = std::floor(seconds);
-    spec.it_value.tv_sec = time_t(whole);
-    spec.it_value.tv_nsec = long((seconds - whole) * 1e9);
-    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
-  }
-  timer_settime(limit_timer, 0, &spec, nullptr);
 }
 
 }  // namespace
@@ -226,13 +273,16 @@ void enter(NativeCallFrame& frame) {
   if (!thread_ready) prepare_thread();
   frame.outer = innermost;
   // The outermost call's limit covers everything it calls.
-  if (frame.outer == nullptr && frame.limit_seconds > 0) set_timer(frame.limit_seconds);
+  if (frame.outer == nullptr && frame.limit_seconds > 0) {
+    own_watch->serial.fetch_add(1);
+    own_watch->deadline_ns.store(monotonic_ns() + std::int64_t(frame.limit_seconds * 1e9));
+  }
   innermost = &frame;
 }
 
 void leave(NativeCallFrame& frame) {
   innermost = frame.outer;
-  if (frame.outer == nullptr && frame.limit_seconds > 0) set_timer(0);
+  if (frame.outer == nullptr) own_watch->deadline_ns.store(0);
 }
 
 void end_process() {
