@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/inspect/bitmap_pack.h"
+#include "host/inspect/bounded_file.h"
 #include "host/inspect/module_error.h"
+#include "host/inspect/record_limits.h"
 #include "host/inspect/region_search.h"
 
 std::unique_ptr<ModuleFile> ModuleFile::read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ModuleError(path, "file", "cannot be opened");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = read_bounded_file(path, kMaxModuleFileBytes);
+  } catch (const FileReadError& e) {
+    throw ModuleError(path, "file", e.what());
+  }
   return parse(std::move(bytes), path);
 }
 
@@ -171,9 +174,11 @@ std::vector<std::uint64_t> ModuleFile::code_references() const {
     // Without relocations, every 32-bit word in the code that holds an image address may be one.
     for (const Region& r : regions_) {
       if (!r.executable) continue;
-      for (std::uint64_t at = r.begin; at + 4 <= r.end; ++at) {
+      std::vector<std::uint8_t> code(r.end - r.begin);  // the image is bounded (kMaxImageBytes)
+      if (!read(r.begin, code.data(), code.size())) continue;
+      for (std::size_t at = 0; at + 4 <= code.size(); ++at) {
         std::uint32_t value = 0;
-        read(at, &value, 4);
+        std::memcpy(&value, code.data() + at, 4);
         if (value >= pe_->image_base() && value - pe_->image_base() < pe_->image_size()) out.push_back(value - pe_->image_base());
       }
     }
@@ -212,7 +217,9 @@ std::vector<std::uint64_t> ModuleFile::rip_relative_targets() const {
 StaticModule decode_module_file(const ModuleFile& file) {
   std::uint64_t linkage = 0, import_table = 0;
   const auto exports = file.exports();
-  for (const auto& [name, target] : {std::pair<const char*, std::uint64_t*>{"Linkage", &linkage}, {"ImportTable", &import_table}}) {
+  for (const auto& wanted : {std::pair<const char*, std::uint64_t*>{"Linkage", &linkage}, {"ImportTable", &import_table}}) {
+    const char* name = wanted.first;
+    std::uint64_t* target = wanted.second;
     const auto it = std::find_if(exports.begin(), exports.end(), [&](const ModuleExport& e) { return e.name == name; });
     if (it == exports.end()) throw ModuleError(file.path(), name, "is not exported: the file is not a gauge module");
     if (!it->is_data) throw ModuleError(file.path(), name, "is exported as code, not as a data record");
