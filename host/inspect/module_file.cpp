@@ -172,9 +172,8 @@ std::vector<std::uint64_t> ModuleFile::code_references() const {
     }
   } else {
     // Without relocations, every 32-bit word in the code that holds an image address may be one.
-    for (const Region& r : regions_) {
-      if (!r.executable) continue;
-      std::vector<std::uint8_t> code(r.end - r.begin);  // the image is bounded (kMaxImageBytes)
+    for (const Region& r : code_regions()) {
+      std::vector<std::uint8_t> code(r.end - r.begin);
       if (!read(r.begin, code.data(), code.size())) continue;
       for (std::size_t at = 0; at + 4 <= code.size(); ++at) {
         std::uint32_t value = 0;
@@ -194,8 +193,7 @@ std::vector<std::uint64_t> ModuleFile::code_references() const {
 // then the 32-bit displacement, counted from the end of the instruction.
 std::vector<std::uint64_t> ModuleFile::rip_relative_targets() const {
   std::vector<std::uint64_t> out;
-  for (const Region& r : regions_) {
-    if (!r.executable) continue;
+  for (const Region& r : code_regions()) {
     std::vector<std::uint8_t> code(r.end - r.begin);
     if (!read(r.begin, code.data(), code.size())) continue;
     for (std::size_t i = 0; i + 7 <= code.size(); ++i) {
@@ -210,6 +208,19 @@ std::vector<std::uint64_t> ModuleFile::rip_relative_targets() const {
         out.push_back(cell.target);
       }
     }
+  }
+  return out;
+}
+
+// Sections or segments may overlap, each as large as the image: the code scanned
+// for references is bounded as a whole, by the image's bound.
+std::vector<ModuleFile::Region> ModuleFile::code_regions() const {
+  std::vector<Region> out;
+  std::uint64_t total = 0;
+  for (const Region& r : regions_) {
+    if (!r.executable || r.end - r.begin > kMaxImageBytes - total) continue;
+    total += r.end - r.begin;
+    out.push_back(r);
   }
   return out;
 }
