@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,8 +21,6 @@ struct Regression {
   std::string target;
   fs::path input;
 };
-
-void PrintTo(const Regression& r, std::ostream* out) { *out << r.target << "/" << r.input.filename().string(); }
 
 const FuzzTarget* target_named(const std::string& name) {
   for (const FuzzTarget& t : kFuzzTargets)
@@ -42,22 +40,19 @@ std::vector<Regression> regressions() {
   return out;
 }
 
-class FuzzRegression : public testing::TestWithParam<Regression> {};
-
-TEST_P(FuzzRegression, IsReadWithoutFault) {
-  const Regression& r = GetParam();
-  std::ifstream in(r.input, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  target_named(r.target)->entry(bytes);
+// One test over every input, listed when it runs: an input added to the folders
+// is replayed without a rebuild. Each is named before it is read, so that a
+// crash or a sanitizer report shows which one it was.
+TEST(FuzzRegressions, AreReadWithoutFault) {
+  const std::vector<Regression> inputs = regressions();
+  for (const Regression& r : inputs) {
+    std::cerr << "replaying " << r.target << "/" << r.input.filename().string() << "\n";
+    std::ifstream in(r.input, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    target_named(r.target)->entry(bytes);
+  }
+  EXPECT_FALSE(inputs.empty()) << "no inputs under " << FUZZ_REGRESSIONS_DIR;
 }
-
-INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, testing::ValuesIn(regressions()),
-                         [](const testing::TestParamInfo<Regression>& param) {
-                           std::string name = param.param.target + "_" + param.param.input.filename().string();
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return name;
-                         });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegression);
 
 // An input filed under a folder no target reads would never be replayed.
 TEST(FuzzRegressions, AreFiledUnderTheirTargets) {
