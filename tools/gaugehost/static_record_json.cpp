@@ -76,7 +76,7 @@ json element_json(const DecodedElement& e, int index) {
     out["turn"] = group_json(s.turn);
     out["magnification"] = json::array({double(s.magnification_x), double(s.magnification_y)});
     out["window_reference"] = point_json(s.window_reference);
-    out["window_bitmap_id"] = e.bitmap_id + 3;
+    out["window_bitmap_id"] = std::int64_t(e.bitmap_id) + 3;
     out["host_owned"] = s.host_owned;
   }
   if (e.text) {
