@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/inspect/record_limits.h"
+
 namespace {
 
 std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
@@ -14,8 +16,6 @@ std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
   return std::uint16_t(b[at] | b[at + 1] << 8);
 }
 
-constexpr int kMaxSide = 8192;
-
 Bitmap decode(std::span<const std::uint8_t> dib, std::span<const std::uint8_t> pixel_bytes_or_empty) {
   if (dib.size() < 40) throw std::runtime_error("bitmap header is truncated");
   const std::uint32_t header_size = u32(dib, 0);
@@ -25,7 +25,7 @@ Bitmap decode(std::span<const std::uint8_t> dib, std::span<const std::uint8_t> p
   const int bits = u16(dib, 14);
   const std::uint32_t compression = u32(dib, 16);
   const std::uint32_t colours_used = u32(dib, 32);
-  if (width <= 0 || width > kMaxSide || raw_height == 0 || std::abs(raw_height) > kMaxSide)
+  if (width <= 0 || width > kMaxBitmapSide || raw_height == 0 || raw_height == INT32_MIN || std::abs(raw_height) > kMaxBitmapSide)
     throw std::runtime_error("bitmap has a bad size");
   if (compression != 0) throw std::runtime_error("bitmap is compressed");
   if (bits != 8 && bits != 24) throw std::runtime_error("bitmap has " + std::to_string(bits) + " bits per pixel");

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/inspect/record_limits.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'G', 'A', 'U', 'G', 'E', 'B', 'M', 'P'};
 constexpr std::size_t kHeaderSize = 16;
 constexpr std::size_t kEntrySize = 12;
-constexpr std::uint32_t kMaxEntries = 4096;
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
@@ -46,15 +47,20 @@ BitmapFiles read_bitmap_pack(std::span<const std::uint8_t> section) {
     throw std::runtime_error("bitmap section does not start with its signature");
   if (get32(section, 8) != kBitmapPackVersion) throw std::runtime_error("bitmap section has an unknown format version");
   const std::uint32_t count = get32(section, 12);
-  if (count > kMaxEntries || kHeaderSize + std::size_t(count) * kEntrySize > section.size())
+  if (count > kMaxBitmaps || kHeaderSize + std::size_t(count) * kEntrySize > section.size())
     throw std::runtime_error("bitmap section directory runs past the section");
   BitmapFiles files;
+  std::size_t total = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t at = kHeaderSize + std::size_t(i) * kEntrySize;
     const auto id = std::int32_t(get32(section, at));
     const std::size_t offset = get32(section, at + 4), size = get32(section, at + 8);
     if (offset > section.size() || size > section.size() - offset)
       throw std::runtime_error("bitmap " + std::to_string(id) + " lies outside the section");
+    // Entries that share bytes would copy a small section many times over.
+    total += size;
+    if (total > section.size())
+      throw std::runtime_error("bitmap " + std::to_string(id) + " shares its bytes with other bitmaps: together they exceed the section");
     if (!files.emplace(id, std::vector<std::uint8_t>(section.begin() + offset, section.begin() + offset + size)).second)
       throw std::runtime_error("bitmap " + std::to_string(id) + " appears twice");
   }

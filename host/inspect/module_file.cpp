@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/inspect/bitmap_pack.h"
+#include "host/inspect/bounded_file.h"
 #include "host/inspect/module_error.h"
+#include "host/inspect/record_limits.h"
 #include "host/inspect/region_search.h"
 
 std::unique_ptr<ModuleFile> ModuleFile::read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ModuleError(path, "file", "cannot be opened");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = read_bounded_file(path, kMaxModuleFileBytes);
+  } catch (const FileReadError& e) {
+    throw ModuleError(path, "file", e.what());
+  }
   return parse(std::move(bytes), path);
 }
 
@@ -169,11 +172,12 @@ std::vector<std::uint64_t> ModuleFile::code_references() const {
     }
   } else {
     // Without relocations, every 32-bit word in the code that holds an image address may be one.
-    for (const Region& r : regions_) {
-      if (!r.executable) continue;
-      for (std::uint64_t at = r.begin; at + 4 <= r.end; ++at) {
+    for (const Region& r : code_regions()) {
+      std::vector<std::uint8_t> code(r.end - r.begin);
+      if (!read(r.begin, code.data(), code.size())) continue;
+      for (std::size_t at = 0; at + 4 <= code.size(); ++at) {
         std::uint32_t value = 0;
-        read(at, &value, 4);
+        std::memcpy(&value, code.data() + at, 4);
         if (value >= pe_->image_base() && value - pe_->image_base() < pe_->image_size()) out.push_back(value - pe_->image_base());
       }
     }
@@ -189,8 +193,7 @@ std::vector<std::uint64_t> ModuleFile::code_references() const {
 // then the 32-bit displacement, counted from the end of the instruction.
 std::vector<std::uint64_t> ModuleFile::rip_relative_targets() const {
   std::vector<std::uint64_t> out;
-  for (const Region& r : regions_) {
-    if (!r.executable) continue;
+  for (const Region& r : code_regions()) {
     std::vector<std::uint8_t> code(r.end - r.begin);
     if (!read(r.begin, code.data(), code.size())) continue;
     for (std::size_t i = 0; i + 7 <= code.size(); ++i) {
@@ -209,10 +212,25 @@ std::vector<std::uint64_t> ModuleFile::rip_relative_targets() const {
   return out;
 }
 
+// Sections or segments may overlap, each as large as the image: the code scanned
+// for references is bounded as a whole, by the image's bound.
+std::vector<ModuleFile::Region> ModuleFile::code_regions() const {
+  std::vector<Region> out;
+  std::uint64_t total = 0;
+  for (const Region& r : regions_) {
+    if (!r.executable || r.end - r.begin > kMaxImageBytes - total) continue;
+    total += r.end - r.begin;
+    out.push_back(r);
+  }
+  return out;
+}
+
 StaticModule decode_module_file(const ModuleFile& file) {
   std::uint64_t linkage = 0, import_table = 0;
   const auto exports = file.exports();
-  for (const auto& [name, target] : {std::pair<const char*, std::uint64_t*>{"Linkage", &linkage}, {"ImportTable", &import_table}}) {
+  for (const auto& wanted : {std::pair<const char*, std::uint64_t*>{"Linkage", &linkage}, {"ImportTable", &import_table}}) {
+    const char* name = wanted.first;
+    std::uint64_t* target = wanted.second;
     const auto it = std::find_if(exports.begin(), exports.end(), [&](const ModuleExport& e) { return e.name == name; });
     if (it == exports.end()) throw ModuleError(file.path(), name, "is not exported: the file is not a gauge module");
     if (!it->is_data) throw ModuleError(file.path(), name, "is exported as code, not as a data record");

@@ -72,6 +72,7 @@ class ModuleFile : public ModuleMemory {
   ModuleFile() = default;
   const Region* region_of(std::uint64_t address, std::size_t size) const;
   std::vector<std::uint64_t> rip_relative_targets() const;
+  std::vector<Region> code_regions() const;
 
   std::string path_;
   std::optional<PeFile> pe_;

@@ -2,23 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "host/inspect/bounded_file.h"
 #include "host/inspect/file_bytes.h"
 #include "host/inspect/module_error.h"
+#include "host/inspect/record_limits.h"
 
 namespace {
-
-// Bounds on the tables of a module: far above what any gauge module holds, low
-// enough that a hostile count cannot make the reader spin.
-constexpr std::uint32_t kMaxSections = 96;
-constexpr std::uint32_t kMaxExports = 4096;
-constexpr std::uint32_t kMaxImportLibraries = 256;
-constexpr std::uint32_t kMaxImportFunctions = 4096;
-constexpr std::uint32_t kMaxResourceEntries = 4096;
-constexpr std::size_t kMaxNameLength = 512;
-constexpr int kMaxVersionDepth = 4;
 
 std::string machine_name(std::uint16_t machine) {
   switch (machine) {
@@ -65,10 +55,11 @@ std::string version_text(const std::uint16_t (&parts)[4]) {
 }
 
 PeFile PeFile::read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ModuleError(path, "file", "cannot be opened");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parse(std::move(bytes), path);
+  try {
+    return parse(read_bounded_file(path, kMaxModuleFileBytes), path);
+  } catch (const FileReadError& e) {
+    throw ModuleError(path, "file", e.what());
+  }
 }
 
 PeFile PeFile::parse(std::vector<std::uint8_t> bytes, const std::string& path) {
@@ -116,6 +107,9 @@ void PeFile::read_headers() {
     image_base_ = base32;
   }
   if (!ok || optional_size < (plus_ ? 112 : 96)) fail("optional header", "is truncated");
+  if (image_size_ > kMaxImageBytes)
+    fail("optional header", "claims an image of " + std::to_string(image_size_) + " bytes, more than " +
+                                std::to_string(kMaxImageBytes >> 20) + " MiB");
   directory_count = std::min<std::uint32_t>(directory_count, (optional_size - (plus_ ? 112u : 96u)) / 8);
 
   if (section_count > kMaxSections) fail("section table", "claims " + std::to_string(section_count) + " sections");
@@ -187,7 +181,7 @@ bool PeFile::read_string(std::uint32_t address, std::string& out) const {
   const std::uint64_t within = address - s->address;
   if (within >= s->file_size) return false;
   return read_c_string(std::span<const std::uint8_t>(bytes_.data() + s->file_offset, s->file_size), within,
-                       kMaxNameLength, out);
+                       kMaxFileNameLength, out);
 }
 
 bool PeFile::relocated(std::uint32_t address) const {
@@ -230,6 +224,7 @@ void PeFile::read_exports(std::uint32_t address, std::uint32_t size) {
 
 void PeFile::read_imports(std::uint32_t address) {
   const std::size_t thunk_size = plus_ ? 8 : 4;
+  std::size_t functions_seen = 0;
   for (std::uint32_t i = 0;; ++i) {
     if (i == kMaxImportLibraries) fail("import directory", "has no end within " + std::to_string(i) + " libraries");
     const auto entry = file_bytes_at(address + i * 20, 20);
@@ -243,7 +238,8 @@ void PeFile::read_imports(std::uint32_t address) {
     if (!read_string(name_at, library.library)) fail("import directory", "library " + std::to_string(i) + " has no readable name");
     const std::uint32_t table = lookup != 0 ? lookup : thunks;
     for (std::uint32_t t = 0;; ++t) {
-      if (t == kMaxImportFunctions) fail("imports of " + library.library, "have no end");
+      if (functions_seen++ == kMaxImportFunctions)
+        fail("imports of " + library.library, "have no end within " + std::to_string(kMaxImportFunctions) + " functions");
       std::uint64_t thunk = 0;
       const auto cell = file_bytes_at(table + std::uint32_t(t * thunk_size), std::uint32_t(thunk_size));
       if (cell.empty()) fail("imports of " + library.library, "run outside the file");
@@ -267,6 +263,7 @@ void PeFile::read_resources(std::uint32_t address, std::uint32_t size) {
   const auto tree = file_bytes_at(address, size);
   if (tree.empty()) fail("resource directory", "lies outside the file");
   std::uint32_t entries_seen = 0;
+  std::uint64_t resource_bytes = 0;
   // An entry's name: a number, or (high bit set) an offset to a counted UTF-16 string.
   auto name_of = [&](std::uint32_t word, std::uint32_t& id, std::string& text) {
     id = 0;
@@ -310,6 +307,9 @@ void PeFile::read_resources(std::uint32_t address, std::uint32_t size) {
           fail("resource directory", "has a data entry outside the directory");
         const std::string which = "resource " + std::to_string(r.type) + "/" + (r.name.empty() ? std::to_string(r.id) : r.name);
         if (file_bytes_at(r.address, r.size).empty() && r.size != 0) fail(which, "lies outside the file");
+        // Resources that share their bytes would let a small file decode to much more than it holds.
+        resource_bytes += r.size;
+        if (resource_bytes > bytes_.size()) fail(which, "shares its bytes with other resources: together they exceed the file");
         resources_.push_back(std::move(r));
       });
     });
@@ -331,6 +331,8 @@ void PeFile::read_relocations(std::uint32_t address, std::uint32_t size) {
       const std::uint16_t type = entry >> 12;
       if (type == 0) continue;  // padding
       if (type != pointer_type) fail("base relocations", "hold an entry of type " + std::to_string(type));
+      if (relocations_.size() == kMaxRelocations)
+        fail("base relocations", "number more than " + std::to_string(kMaxRelocations));
       relocations_.push_back(page + (entry & 0xFFF));
     }
     at += block_size;

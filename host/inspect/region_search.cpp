@@ -13,6 +13,7 @@
 
 #include "host/inspect/module_error.h"
 #include "host/inspect/module_file.h"
+#include "host/inspect/record_limits.h"
 #include "host/inspect/static_module.h"
 
 namespace {
@@ -43,7 +44,15 @@ bool well_formed(const std::vector<DecodedRegion>& list) {
 
 RegionSearch find_region_list(const ModuleFile& file, const StaticModule& records) {
   std::vector<std::uint64_t> found;
-  for (std::uint64_t address : file.code_references()) {
+  const std::vector<std::uint64_t> references = file.code_references();
+  RegionSearch search;
+  // Each candidate costs a region-list decode: past the bound the search gives up rather than spin.
+  if (references.size() > kMaxCodeReferences) {
+    search.explanation = "not statically reachable: the module's code refers to " + std::to_string(references.size()) +
+                         " addresses, more than the " + std::to_string(kMaxCodeReferences) + " the search examines";
+    return search;
+  }
+  for (std::uint64_t address : references) {
     if (file.is_code(address) || is_known_record(records, address)) continue;
     try {
       if (well_formed(decode_region_list(file, address, file.path()))) found.push_back(address);
@@ -51,7 +60,6 @@ RegionSearch find_region_list(const ModuleFile& file, const StaticModule& record
       // not a region list
     }
   }
-  RegionSearch search;
   if (found.size() == 1) {
     search.address = found.front();
     search.explanation = "the one well-formed region list the module's code refers to";

@@ -1,11 +1,13 @@
-// A native module: its file is checked as an ELF shared library before dlopen
-// may run any of its code, and its bitmaps come from the file's bitmap section.
+// A native module: its file is checked as an ELF shared library, its relocations
+// included, before dlopen may run any of its code, and its bitmaps come from the
+// file's bitmap section.
 #include <dlfcn.h>
 
 #include "frame/module_records.h"
 #include "host/inspect/bitmap_pack.h"
 #include "host/inspect/elf_file.h"
 #include "host/inspect/module_error.h"
+#include "host/load/library_relocations.h"
 #include "host/load/native_library.h"
 
 namespace {
@@ -28,6 +30,7 @@ ModuleAddress address_of(void* p) { return ModuleAddress(reinterpret_cast<std::u
 
 std::map<std::int32_t, Bitmap> check_library_file(const std::string& path) {
   const ElfFile elf = ElfFile::read(path);
+  check_library_relocations(elf, path);
   require_data_symbol(elf, path, "Linkage", kLinkageLayout.size.bytes(sizeof(void*)));
   require_data_symbol(elf, path, "ImportTable", kImportTableLayout.size.bytes(sizeof(void*)));
   const auto section = elf.section(kBitmapSectionName);

@@ -1,15 +1,20 @@
-#include <fstream>
-
+#include "host/inspect/bounded_file.h"
+#include "host/inspect/module_error.h"
+#include "host/inspect/record_limits.h"
 #include "host/load/emulated_library.h"
 #include "host/load/native_library.h"
 #include "host/load/open_form.h"
 
 namespace {
 
+// Read as the readers of either form will: only a regular file, only up to the bound.
 bool starts_like_a_windows_module(const std::string& path) {
-  char magic[2] = {};
-  std::ifstream(path, std::ios::binary).read(magic, sizeof magic);
-  return magic[0] == 'M' && magic[1] == 'Z';
+  try {
+    const std::vector<std::uint8_t> bytes = read_bounded_file(path, kMaxModuleFileBytes);
+    return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+  } catch (const FileReadError& e) {
+    throw ModuleError(path, "file", e.what());
+  }
 }
 
 }  // namespace

@@ -73,13 +73,15 @@ void check_record_rules(const StaticModule& records) { Rules(records).check(); }
 void check_module_bitmaps(const StaticModule& records, const std::map<std::int32_t, Bitmap>& bitmaps) {
   for (std::size_t i = 0; i < records.elements.size(); ++i) {
     const DecodedElement& e = records.elements[i];
-    std::vector<std::int32_t> needed;
+    // Wide ids: a bitmap id near the top of its range plus a picture's step leaves the range, and the bitmap is missing.
+    std::vector<std::int64_t> needed;
     if (e.kind != kStringElement || e.bitmap_id != -1) needed.push_back(e.bitmap_id);
-    if (e.kind == kSpriteElement) needed.push_back(e.bitmap_id + 3);  // the window
+    if (e.kind == kSpriteElement) needed.push_back(std::int64_t(e.bitmap_id) + 3);  // the window
     if (e.icon)
-      for (std::uint32_t p = 1; p < e.icon->picture_count; ++p) needed.push_back(e.bitmap_id + std::int32_t(3 * p));
-    for (std::int32_t id : needed)
-      if (bitmaps.find(id) == bitmaps.end())
+      for (std::uint32_t p = 1; p < e.icon->picture_count && p < kMaxPictures; ++p)
+        needed.push_back(std::int64_t(e.bitmap_id) + 3 * std::int64_t(p));
+    for (std::int64_t id : needed)
+      if (id < INT32_MIN || id > INT32_MAX || bitmaps.find(std::int32_t(id)) == bitmaps.end())
         throw ModuleError(records.path, describe_decoded_element(records, int(i)),
                           "needs bitmap " + std::to_string(id) + ", which the module lacks");
   }

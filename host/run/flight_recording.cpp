@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "host/inspect/bounded_file.h"
+
 namespace {
 
 constexpr std::string_view kFailurePrefix = "fail:";
@@ -145,18 +147,15 @@ FlightRecording parse_flight_recording(const std::string& text, const std::strin
 }
 
 FlightRecording read_flight_recording(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw FlightRecordingError(path + ": cannot read: " + error.message());
-  if (size > kFlightRecordingMaxBytes)
-    throw FlightRecordingError(path + ": file too large (" + std::to_string(size) + " bytes, at most " +
-                               std::to_string(kFlightRecordingMaxBytes) + ")");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw FlightRecordingError(path + ": cannot open");
   std::string text;
-  text.reserve(std::size_t(size));
-  // Read no more than the bound even if the file grows meanwhile.
-  std::copy_n(std::istreambuf_iterator<char>(file), std::size_t(size), std::back_inserter(text));
+  try {
+    text = read_bounded_text_file(path, kFlightRecordingMaxBytes);
+  } catch (const FileReadError& e) {
+    if (e.kind() == FileReadError::Kind::too_large)
+      throw FlightRecordingError(path + ": file too large (" + std::to_string(e.size()) + " bytes, at most " +
+                                 std::to_string(kFlightRecordingMaxBytes) + ")");
+    throw FlightRecordingError(path + ": cannot read: " + e.what());
+  }
   return parse_flight_recording(text, path);
 }
 

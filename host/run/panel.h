@@ -46,7 +46,9 @@ class PanelFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-PanelLayout read_panel_file(const std::string& path);
+PanelLayout read_panel_file(const std::string& path);  // a regular file of at most kMaxPanelFileBytes
+// The same from the file's text; path places relative module paths and names the file in errors.
+PanelLayout parse_panel_file(const std::string& text, const std::string& path);
 
 class Panel {
  public:

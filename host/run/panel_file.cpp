@@ -2,8 +2,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 
+#include "host/inspect/bounded_file.h"
+#include "host/inspect/record_limits.h"
 #include "host/run/panel.h"
 
 namespace {
@@ -15,12 +16,20 @@ class PanelFileReader {
   explicit PanelFileReader(const std::string& path) : path_(path) {}
 
   PanelLayout read() {
-    std::ifstream in(path_);
-    if (!in) refuse("cannot be read");
+    std::string contents;
+    try {
+      contents = read_bounded_text_file(path_, kMaxPanelFileBytes);
+    } catch (const FileReadError& e) {
+      refuse(e.what());
+    }
+    return parse(contents);
+  }
+
+  PanelLayout parse(const std::string& contents) {
     Json json;
     try {
-      json = Json::parse(in);
-    } catch (const Json::parse_error& e) {
+      json = Json::parse(contents);
+    } catch (const Json::exception& e) {  // a syntax error, or a number past what a double holds
       refuse(std::string("is no JSON: ") + e.what());
     }
     if (!json.is_object()) refuse("is no JSON object");
@@ -106,3 +115,5 @@ class PanelFileReader {
 }  // namespace
 
 PanelLayout read_panel_file(const std::string& path) { return PanelFileReader(path).read(); }
+
+PanelLayout parse_panel_file(const std::string& text, const std::string& path) { return PanelFileReader(path).parse(text); }

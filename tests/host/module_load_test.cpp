@@ -2,8 +2,12 @@
 // the record at fault, and never a crash.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +44,29 @@ std::string module_for_another_machine() {
   return write_temp("foreign.gau", bytes);
 }
 
+// The module with one dynamic relocation changed: the first of the type given.
+std::string module_with_relocation(const std::string& name, std::uint32_t type,
+                                   const std::function<void(Elf64_Rela&)>& change) {
+  auto bytes = read_file(EPR_MODULE_PATH);
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr section;
+    std::memcpy(&section, bytes.data() + header.e_shoff + i * sizeof section, sizeof section);
+    if (section.sh_type != SHT_RELA) continue;
+    for (std::uint64_t at = section.sh_offset; at < section.sh_offset + section.sh_size; at += sizeof(Elf64_Rela)) {
+      Elf64_Rela rela;
+      std::memcpy(&rela, bytes.data() + at, sizeof rela);
+      if (ELF64_R_TYPE(rela.r_info) != type) continue;
+      change(rela);
+      std::memcpy(bytes.data() + at, &rela, sizeof rela);
+      return write_temp(name + ".gau", bytes);
+    }
+  }
+  ADD_FAILURE() << "no relocation of type " << type << " in " << EPR_MODULE_PATH;
+  return EPR_MODULE_PATH;
+}
+
 struct LoadCase {
   const char* name;
   std::string path;
@@ -67,6 +94,21 @@ std::vector<LoadCase> load_cases() {
       {"pointer_outside_image", FIXTURE_POINTER_OUTSIDE_IMAGE_PATH, "element 1 (needle", "outside the module"},
       {"root_not_image", FIXTURE_ROOT_NOT_IMAGE_PATH, "root element", "not the static image"},
       {"missing_bitmap", FIXTURE_MISSING_BITMAP_PATH, "element 1 (needle", "needs bitmap 8195"},
+      // One flipped relocation would crash the system loader: the file is refused before it is loaded.
+      {"relocation_outside_data",
+       module_with_relocation("relocation_outside_data", R_X86_64_RELATIVE, [](Elf64_Rela& r) { r.r_offset = 0x7FFF0000; }),
+       "relocation", "writes outside the module's writable data"},
+      {"relocation_of_foreign_type",
+       module_with_relocation("relocation_of_foreign_type", R_X86_64_RELATIVE,
+                              [](Elf64_Rela& r) { r.r_info = ELF64_R_INFO(0, R_X86_64_PC32); }),
+       "relocation", "has type 2"},
+      {"relocation_symbol_out_of_range",
+       module_with_relocation("relocation_symbol_out_of_range", R_X86_64_GLOB_DAT,
+                              [](Elf64_Rela& r) { r.r_info = ELF64_R_INFO(0xFFFFFF, R_X86_64_GLOB_DAT); }),
+       "relocation", "the symbol table lacks"},
+      {"relocation_target_outside_image",
+       module_with_relocation("relocation_target_outside_image", R_X86_64_RELATIVE, [](Elf64_Rela& r) { r.r_addend = 0x7FFF0000; }),
+       "relocation", "outside the module's image"},
   };
 }
 

@@ -2,6 +2,8 @@
 // file and the record at fault, never a crash; reading it never runs it.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -23,13 +25,56 @@ std::string windows_epr() {
   return {};
 }
 
+std::string windows_altitude_selector() {
+  for (const auto& path : windows_modules_in(WINDOWS_X86_DIR))
+    if (path.filename() == "PEX3.AltSelector.gau") return path.string();
+  return {};
+}
+
 std::string native_epr() { return EPR_MODULE_PATH; }
+std::string native_adi() { return ADI_MODULE_PATH; }
+std::string native_altitude_selector() { return ALTITUDE_SELECTOR_MODULE_PATH; }
+
+// Where a native module's section header lies in its file: the first of the type, or of the name.
+std::size_t elf_section_header(const std::vector<std::uint8_t>& b, std::uint32_t type, const std::string& name = "") {
+  Elf64_Ehdr header;
+  std::memcpy(&header, b.data(), sizeof header);
+  Elf64_Shdr names;
+  std::memcpy(&names, b.data() + header.e_shoff + header.e_shstrndx * sizeof(Elf64_Shdr), sizeof names);
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const std::size_t at = header.e_shoff + i * sizeof(Elf64_Shdr);
+    Elf64_Shdr section;
+    std::memcpy(&section, b.data() + at, sizeof section);
+    const char* section_name = reinterpret_cast<const char*>(b.data() + names.sh_offset + section.sh_name);
+    if (section.sh_type == type && (name.empty() || name == section_name)) return at;
+  }
+  throw std::runtime_error("no such section");
+}
+
+template <typename T>
+void put(std::vector<std::uint8_t>& b, std::size_t at, T value) {
+  std::memcpy(b.data() + at, &value, sizeof value);
+}
+template <typename T>
+T get(const std::vector<std::uint8_t>& b, std::size_t at) {
+  T value;
+  std::memcpy(&value, b.data() + at, sizeof value);
+  return value;
+}
+
 
 const StaticModule& decoded(const std::string& path) {
   static std::map<std::string, StaticModule> cache;
   auto it = cache.find(path);
   if (it == cache.end()) it = cache.emplace(path, decode_module_file(*ModuleFile::read(path))).first;
   return it->second;
+}
+
+// The first element of a kind, as decoded from the intact module.
+const DecodedElement& first_element(const std::string& path, bool (*is)(const DecodedElement&)) {
+  for (const DecodedElement& e : decoded(path).elements)
+    if (is(e)) return e;
+  throw std::runtime_error("no such element in " + path);
 }
 
 // Damages a copy of a module; the case is skipped when the module is not built.
@@ -81,7 +126,57 @@ std::vector<FailureCase> failure_cases() {
     const std::uint32_t length = 0x10000000;
     std::memcpy(b.data() + file_offset_of(b, decoded(path).elements.at(1).address + kNeedleLayout.scale_length.at(layout_pointer(path))), &length, 4);
   };
+  // Counts and sizes that nothing bounded: each made the reader spin or allocate without end.
+  const auto section_count_bomb = [](const std::string&, std::vector<std::uint8_t>& b) {
+    put<std::uint16_t>(b, offsetof(Elf64_Ehdr, e_shnum), 0xFFFF);
+  };
+  const auto symbol_table_twice = [](const std::string&, std::vector<std::uint8_t>& b) {
+    put<std::uint32_t>(b, elf_section_header(b, SHT_STRTAB, ".dynstr") + offsetof(Elf64_Shdr, sh_type), SHT_DYNSYM);
+  };
+  const auto symbol_count_bomb = [](const std::string&, std::vector<std::uint8_t>& b) {
+    const std::size_t header = elf_section_header(b, SHT_DYNSYM);
+    put<std::uint64_t>(b, header + offsetof(Elf64_Shdr, sh_size), b.size() - get<std::uint64_t>(b, header + offsetof(Elf64_Shdr, sh_offset)));
+  };
+  const auto segment_size_bomb = [](const std::string&, std::vector<std::uint8_t>& b) {
+    const auto header = get<Elf64_Ehdr>(b, 0);
+    for (std::size_t i = 0; i < header.e_phnum; ++i) {
+      const std::size_t at = header.e_phoff + i * sizeof(Elf64_Phdr);
+      if (get<Elf64_Phdr>(b, at).p_type != PT_LOAD) continue;
+      put<std::uint64_t>(b, at + offsetof(Elf64_Phdr, p_memsz), std::uint64_t(1) << 40);
+      return;
+    }
+  };
+  const auto image_size_bomb = [](const std::string&, std::vector<std::uint8_t>& b) {
+    put<std::uint32_t>(b, get<std::uint32_t>(b, 0x3C) + 24 + 56, 0x7FFFFFFF);  // SizeOfImage
+  };
+  // Every bitmap entry names the whole section: a small section copied once per entry.
+  const auto bitmaps_share_bytes = [](const std::string&, std::vector<std::uint8_t>& b) {
+    const auto section = get<Elf64_Shdr>(b, elf_section_header(b, SHT_PROGBITS, ".gauge_bitmaps"));
+    const std::uint32_t count = get<std::uint32_t>(b, section.sh_offset + 12);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      put<std::uint32_t>(b, section.sh_offset + 16 + 12 * i + 4, 0);
+      put<std::uint32_t>(b, section.sh_offset + 16 + 12 * i + 8, std::uint32_t(section.sh_size));
+    }
+  };
+  const auto picture_count_bomb = [](const std::string& path, std::vector<std::uint8_t>& b) {
+    const DecodedElement& icon = first_element(path, [](const DecodedElement& e) { return e.icon.has_value(); });
+    put<std::uint32_t>(b, file_offset_of(b, icon.address + kIconLayout.picture_count.at(layout_pointer(path))), 0x7FFFFFF0);
+  };
+  // A sprite's window is its bitmap id plus 3: past the top of the id range.
+  const auto bitmap_id_at_top = [](const std::string& path, std::vector<std::uint8_t>& b) {
+    const DecodedElement& sprite = first_element(path, [](const DecodedElement& e) { return e.sprite.has_value(); });
+    put<std::int32_t>(b, file_offset_of(b, sprite.address + kElementBaseLayout.bitmap_id.at(layout_pointer(path))), 0x7FFFFFFF);
+  };
   return {
+      {"section_count_bomb", native_epr, section_count_bomb, "section table", "65535 sections, more than 96"},
+      {"symbol_table_twice", native_epr, symbol_table_twice, "dynamic symbol table", "appears twice"},
+      {"symbol_count_bomb", native_epr, symbol_count_bomb, "dynamic symbol table", "more than 4096"},
+      {"segment_size_bomb", native_epr, segment_size_bomb, "load segment", "reaches past 16 MiB"},
+      {"image_size_bomb", windows_epr, image_size_bomb, "optional header", "more than 16 MiB"},
+      {"bitmaps_share_bytes", native_epr, bitmaps_share_bytes, "bitmap resources", "shares its bytes"},
+      {"picture_count_bomb_native", native_altitude_selector, picture_count_bomb, "icon", "picture count is out of range"},
+      {"picture_count_bomb_windows", windows_altitude_selector, picture_count_bomb, "icon", "picture count is out of range"},
+      {"bitmap_id_at_top", native_adi, bitmap_id_at_top, "sprite", "needs bitmap 2147483647"},
       {"no_file", [] { return std::string("/nonexistent/EPR.gau"); }, nullptr, "file", "cannot be opened"},
       {"not_a_module", native_epr, text, "file", "not a module file"},
       {"truncated_native", native_epr, truncate, "section", "outside the file"},

@@ -3,6 +3,7 @@
 #include "host/inspect/windows_text.h"
 
 #include "host/inspect/element_kinds.h"
+#include "host/inspect/record_limits.h"
 
 using json = Json;
 
@@ -77,7 +78,7 @@ json element_json(const DecodedElement& e, int index) {
     out["turn"] = group_json(s.turn);
     out["magnification"] = json::array({double(s.magnification_x), double(s.magnification_y)});
     out["window_reference"] = point_json(s.window_reference);
-    out["window_bitmap_id"] = e.bitmap_id + 3;
+    out["window_bitmap_id"] = std::int64_t(e.bitmap_id) + 3;
     out["host_owned"] = s.host_owned;
   }
   if (e.text) {
@@ -107,7 +108,9 @@ json element_json(const DecodedElement& e, int index) {
     out["zero_a"] = i.zero_a;
     out["picture_count"] = i.picture_count;
     json pictures = json::array();
-    for (std::uint32_t p = 0; p < i.picture_count; ++p) pictures.push_back(e.bitmap_id + std::int32_t(3 * p));
+    // The checker bounds the count; the bound is kept here too, as the JSON may show unchecked records.
+    for (std::uint32_t p = 0; p < i.picture_count && p < kMaxPictures; ++p)
+      pictures.push_back(std::int64_t(e.bitmap_id) + 3 * std::int64_t(p));
     out["picture_bitmap_ids"] = pictures;
     out["zero_b"] = i.zero_b;
   }

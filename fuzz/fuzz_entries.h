@@ -1,0 +1,39 @@
+#pragma once
+// The readers of outside bytes, each behind one entry that takes any bytes: the
+// libFuzzer targets call these, and the regression test replays every input
+// that ever broke a reader through the same entries. An entry returns when the
+// reader accepted or refused the bytes with its own error; anything else (a
+// crash, a sanitizer report, an uncaught exception, unbounded time or memory) is
+// a fault of the reader.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+using FuzzEntry = void (*)(std::span<const std::uint8_t> bytes);
+
+// A module file (ELF64, PE32, PE32+): its tables, exports, imports, resources,
+// bitmaps and, for a native one, the relocations checked before it is loaded.
+void fuzz_module_file(std::span<const std::uint8_t> bytes);
+// A module file's records decoded and checked over its image: the checker the loader and `inspect` run.
+void fuzz_module_records(std::span<const std::uint8_t> bytes);
+// A bitmap: a BMP file (starting "BM") or a device-independent bitmap as a Windows resource holds it.
+void fuzz_bitmap(std::span<const std::uint8_t> bytes);
+// A native module's bitmap section.
+void fuzz_bitmap_pack(std::span<const std::uint8_t> bytes);
+// A panel file's text.
+void fuzz_panel_file(std::span<const std::uint8_t> bytes);
+// A flight recording's text.
+void fuzz_flight_recording(std::span<const std::uint8_t> bytes);
+
+struct FuzzTarget {
+  std::string_view name;  // the folder under fuzz/regressions/ and the fuzz target's name without "fuzz_"
+  FuzzEntry entry;
+};
+
+// Every target, in one table; a new reader (the workbench's request handlers, say) adds one line here.
+inline constexpr FuzzTarget kFuzzTargets[] = {
+    {"module_file", fuzz_module_file},     {"module_records", fuzz_module_records},
+    {"bitmap", fuzz_bitmap},               {"bitmap_pack", fuzz_bitmap_pack},
+    {"panel_file", fuzz_panel_file},       {"flight_recording", fuzz_flight_recording},
+};
