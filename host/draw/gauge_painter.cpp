@@ -61,7 +61,7 @@ std::vector<PixelBox> GaugePainter::paint() {
     shown_[i] = shown(states[i]);
   }
   if (boxes.empty()) return boxes;
-  const PixelBox whole{0, 0, picture_.width, picture_.height};
+  const PixelBox whole{0, 0, width_, height_};
   for (PixelBox& box : boxes) box = intersection(box, whole);
   merge_overlapping(boxes);
   painted_ = false;  // until the boxes are drawn: a frame that throws leaves the next one whole
@@ -74,10 +74,11 @@ std::vector<PixelBox> GaugePainter::paint_whole() {
   // Installed again (or another gauge): its bitmaps and size may differ.
   if (!tree_.empty() && !same_tree()) layers_ = std::make_unique<GaugeLayers>(host_);
   const std::vector<ElementState>& states = host_.elements();
-  if (!surface_ || picture_.width != layers_->width() || picture_.height != layers_->height()) {
-    surface_ = make_surface(layers_->width(), layers_->height());
+  if (!surface_ || width_ != layers_->width() || height_ != layers_->height()) {
+    width_ = layers_->width();
+    height_ = layers_->height();
+    surface_ = make_surface(width_, height_);
     cr_ = make_context(surface_.get());
-    picture_ = RgbaImage(layers_->width(), layers_->height());
   }
   tree_.clear();
   shown_.clear();
@@ -87,7 +88,7 @@ std::vector<PixelBox> GaugePainter::paint_whole() {
     shown_.push_back(shown(states[i]));
     layers_->cover(states[i], covers_[i]);
   }
-  std::vector<PixelBox> boxes{{0, 0, picture_.width, picture_.height}};
+  std::vector<PixelBox> boxes{{0, 0, width_, height_}};
   recompose(boxes);
   painted_ = true;
   return boxes;
@@ -99,7 +100,7 @@ void GaugePainter::recompose(const std::vector<PixelBox>& boxes) {
   const std::vector<ElementState>& states = host_.elements();
   cairo_surface_t* target = surface_.get();
   // The corners too, drawn alike, keep every pixel as a whole redraw draws it (clip_to_boxes).
-  const std::vector<PixelBox> drawn = with_corners(boxes, picture_.width, picture_.height);
+  const std::vector<PixelBox> drawn = with_corners(boxes, width_, height_);
   // The background, which drawn on nothing is its own keyed pixels, is copied in.
   const bool background = states.front().kind == kStaticImageElement && states.front().failure != FailureResponse::Hide;
   cairo_surface_flush(target);
@@ -114,7 +115,7 @@ void GaugePainter::recompose(const std::vector<PixelBox>& boxes) {
 
   cairo_t* cr = cr_.get();
   cairo_save(cr);
-  clip_to_boxes(cr, drawn, picture_.width, picture_.height);
+  clip_to_boxes(cr, drawn, width_, height_);
   try {
     for (std::size_t i = background ? 1 : 0; i < states.size(); ++i)
       if (touches(covers_[i], drawn)) layers_->draw(cr, states[i]);
@@ -128,11 +129,26 @@ void GaugePainter::recompose(const std::vector<PixelBox>& boxes) {
     throw std::runtime_error(std::string("cannot draw the gauge: ") + cairo_status_to_string(status));
   }
 
-  for (const PixelBox& box : drawn) copy_into_image(target, box, picture_);
+  unconverted_.insert(unconverted_.end(), drawn.begin(), drawn.end());
+  // Never asked for the picture (a panel's gauge), the list stays short.
+  if (unconverted_.size() > 64) unconverted_.assign(1, PixelBox{0, 0, width_, height_});
+}
+
+const RgbaImage& GaugePainter::picture() const {
+  if (picture_.width != width_ || picture_.height != height_) {
+    picture_ = RgbaImage(width_, height_);
+    unconverted_.assign(1, PixelBox{0, 0, width_, height_});
+  }
+  if (!unconverted_.empty()) {
+    merge_overlapping(unconverted_);
+    for (const PixelBox& box : unconverted_) copy_into_image(surface_.get(), box, picture_);
+    unconverted_.clear();
+  }
+  return picture_;
 }
 
 std::size_t GaugePainter::kept_bytes() const {
   std::size_t bytes = layers_->kept_bytes() + picture_.pixels.size() * sizeof(std::uint32_t);
-  if (surface_) bytes += std::size_t(cairo_image_surface_get_stride(surface_.get())) * std::size_t(picture_.height);
+  if (surface_) bytes += std::size_t(cairo_image_surface_get_stride(surface_.get())) * std::size_t(height_);
   return bytes;
 }

@@ -10,8 +10,9 @@
 // order, clipped to them. The picture equals the whole picture render_gauge
 // draws for the same state, within 1 in any channel.
 //
-// The picture is kept premultiplied for cairo and copied into picture() (straight
-// RGBA) only in the boxes that changed.
+// The picture is kept premultiplied for cairo; picture() copies the boxes that
+// changed since it was last asked for into straight RGBA, so a panel, which
+// scales the premultiplied surface, never pays for it.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -36,7 +37,9 @@ class GaugePainter {
   // is missing.
   std::vector<PixelBox> paint();
 
-  const RgbaImage& picture() const { return picture_; }
+  // The picture as last painted; the reference stays valid, and shows a later
+  // frame once picture() is called again after paint().
+  const RgbaImage& picture() const;
   // The same picture as cairo keeps it, premultiplied; for panels to scale from.
   cairo_surface_t* surface() const { return surface_.get(); }
   // Bytes kept for the gauge: its bitmaps as surfaces, the pictures.
@@ -62,7 +65,9 @@ class GaugePainter {
   std::unique_ptr<GaugeLayers> layers_;
   CairoSurface surface_;
   CairoContext cr_;
-  RgbaImage picture_;
+  int width_ = 0, height_ = 0;
+  mutable RgbaImage picture_;
+  mutable std::vector<PixelBox> unconverted_;  // drawn since picture() last copied
   std::vector<ModuleAddress> tree_;          // the elements' records, walking order
   std::vector<Shown> shown_;                 // as last drawn, one per element
   std::vector<std::vector<PixelBox>> covers_;  // what each element covered as last drawn

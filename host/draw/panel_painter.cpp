@@ -50,8 +50,9 @@ std::vector<PixelBox> PanelPainter::paint() {
     if (changed.empty()) continue;
     if (gauge.scaled) {
       // The changed boxes in panel-size pixels, grown by the filter's reach.
-      const RgbaImage& own = gauge.painter->picture();
-      const double sx = double(gauge.at.width) / own.width, sy = double(gauge.at.height) / own.height;
+      cairo_surface_t* own = gauge.painter->surface();
+      const double sx = double(gauge.at.width) / cairo_image_surface_get_width(own);
+      const double sy = double(gauge.at.height) / cairo_image_surface_get_height(own);
       const PixelBox all{0, 0, gauge.at.width, gauge.at.height};
       for (PixelBox& box : changed)
         box = intersection(all, box_around(box.x * sx - gauge.reach, box.y * sy - gauge.reach,
@@ -77,8 +78,9 @@ void PanelPainter::rescale(Placed& gauge, const std::vector<PixelBox>& boxes) {
   const CairoContext cr = make_context(gauge.scaled.get());
   clip_to_boxes(cr.get(), boxes, gauge.at.width, gauge.at.height);
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  const RgbaImage& own = gauge.painter->picture();
-  cairo_scale(cr.get(), double(gauge.at.width) / own.width, double(gauge.at.height) / own.height);
+  cairo_surface_t* own = gauge.painter->surface();
+  cairo_scale(cr.get(), double(gauge.at.width) / cairo_image_surface_get_width(own),
+              double(gauge.at.height) / cairo_image_surface_get_height(own));
   cairo_set_source_surface(cr.get(), gauge.painter->surface(), 0, 0);
   cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);

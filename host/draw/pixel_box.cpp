@@ -33,19 +33,43 @@ PixelBox box_around(double x0, double y0, double x1, double y1) {
 
 void merge_overlapping(std::vector<PixelBox>& boxes) {
   std::erase_if(boxes, [](const PixelBox& box) { return is_empty(box); });
-  // Lists are short (a few boxes per changed element). A grown box may reach one
-  // already passed, so passes repeat until one merges nothing.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-      for (std::size_t j = i + 1; j < boxes.size();) {
-        if (overlap(boxes[i], boxes[j])) {
-          boxes[i] = bounding_union(boxes[i], boxes[j]);
-          boxes.erase(boxes.begin() + std::ptrdiff_t(j));
-          merged = true;
-        } else {
-          ++j;
-        }
-      }
+  if (boxes.size() < 2) return;
+  // Cut into bands at every top and bottom edge; in each band, join the spans
+  // that overlap or touch; a band whose spans equal the band above's extends it.
+  std::vector<int> edges;
+  for (const PixelBox& box : boxes) {
+    edges.push_back(box.y);
+    edges.push_back(box.y + box.height);
   }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+  std::vector<PixelBox> merged;
+  std::vector<std::pair<int, int>> spans, above;
+  std::size_t above_first = 0;  // where the band above's boxes start in merged
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int top = edges[e], bottom = edges[e + 1];
+    spans.clear();
+    for (const PixelBox& box : boxes)
+      if (box.y <= top && box.y + box.height >= bottom) spans.emplace_back(box.x, box.x + box.width);
+    std::sort(spans.begin(), spans.end());
+    std::size_t joined = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      if (joined > 0 && spans[i].first <= spans[joined - 1].second)
+        spans[joined - 1].second = std::max(spans[joined - 1].second, spans[i].second);
+      else
+        spans[joined++] = spans[i];
+    }
+    spans.resize(joined);
+    const bool continues = !spans.empty() && spans == above && merged.size() - above_first == spans.size() &&
+                           merged[above_first].y + merged[above_first].height == top;
+    if (continues) {
+      for (std::size_t i = above_first; i < merged.size(); ++i) merged[i].height = bottom - merged[i].y;
+    } else {
+      above_first = merged.size();
+      for (const auto& [left, right] : spans) merged.push_back({left, top, right - left, bottom - top});
+    }
+    above = spans;
+  }
+  boxes = std::move(merged);
 }

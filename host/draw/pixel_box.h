@@ -17,6 +17,7 @@ bool overlap(const PixelBox& a, const PixelBox& b);
 // The smallest box of whole pixels holding the continuous rectangle [x0, x1) x [y0, y1).
 PixelBox box_around(double x0, double y0, double x1, double y1);
 
-// Drops empty boxes and replaces every two that overlap by their bounding union,
-// until none overlap: the same pixels and maybe a few more, none counted twice.
+// Replaces the boxes by boxes that cover the same pixels, no more, none twice:
+// bands of rows, top first, each cut where the boxes' edges are, its spans left
+// to right; bands of the same spans one above the other are one.
 void merge_overlapping(std::vector<PixelBox>& boxes);

@@ -95,7 +95,7 @@ TEST_P(PaintedGauge, EveryFrameEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
     const RgbaImage before = picture;
     boxes = painter.paint();
     SCOPED_TRACE("frame " + std::to_string(frame) + ", " + step);
-    ASSERT_EQ(frame_faults(before, picture, boxes, render_gauge(host)), "");
+    ASSERT_EQ(frame_faults(before, painter.picture(), boxes, render_gauge(host)), "");
     if (step == "nothing") {
       EXPECT_TRUE(boxes.empty());
     }
@@ -126,6 +126,7 @@ TEST(GaugePainter, KeepsTheGaugesBitmapsAndPictureAndRefusesAGaugeNotInstalled) 
   host.init();
   GaugePainter painter(host);
   painter.paint();
+  EXPECT_EQ(painter.picture().width, 145);
   // The background, two 256 x 256 textures, two windows and their layers, the picture twice.
   const std::size_t least = std::size_t(145 * 145 + 2 * 256 * 256 + 2 * 93 * 93 * 2 + 2 * 145 * 145) * 4;
   EXPECT_GE(painter.kept_bytes(), least);

@@ -29,21 +29,33 @@ TEST(PixelBoxes, BoxAroundTakesEveryPixelTheRectangleTouches) {
   EXPECT_TRUE(is_empty(box_around(3, 3, 3, 5)));
 }
 
-TEST(PixelBoxes, MergingLeavesNoOverlapAndLosesNoPixel) {
-  std::vector<PixelBox> boxes = {{0, 0, 10, 10}, {50, 50, 5, 5}, {8, 8, 10, 10}, {0, 0, 0, 0},
-                                 {17, 17, 40, 2}, {100, 0, 1, 1}};
-  const std::vector<PixelBox> given = boxes;
-  merge_overlapping(boxes);
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    for (std::size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(overlap(boxes[i], boxes[j]));
-  for (const PixelBox& box : given) {
-    if (is_empty(box)) continue;
-    bool held = false;
-    for (const PixelBox& merged : boxes) held = held || intersection(merged, box) == box;
-    EXPECT_TRUE(held) << box.x << ", " << box.y;
+bool covers(const std::vector<PixelBox>& boxes, int x, int y) {
+  for (const PixelBox& box : boxes)
+    if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) return true;
+  return false;
+}
+
+TEST(PixelBoxes, MergingCoversTheSamePixelsNoneTwice) {
+  const std::vector<std::vector<PixelBox>> cases = {
+      {{0, 0, 10, 10}, {50, 50, 5, 5}, {8, 8, 10, 10}, {0, 0, 0, 0}, {17, 17, 40, 2}, {100, 0, 1, 1}},
+      {{0, 0, 10, 10}, {5, 5, 10, 10}},                  // a slanted pair is not its bounding box
+      {{0, 0, 10, 4}, {0, 4, 10, 4}, {0, 8, 10, 4}},      // stacked, one box
+      {{0, 0, 4, 4}, {4, 0, 4, 4}, {2, 2, 1, 1}, {-3, -3, 2, 20}},
+      {},
+  };
+  for (const std::vector<PixelBox>& given : cases) {
+    std::vector<PixelBox> merged = given;
+    merge_overlapping(merged);
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      EXPECT_FALSE(is_empty(merged[i]));
+      for (std::size_t j = i + 1; j < merged.size(); ++j) EXPECT_FALSE(overlap(merged[i], merged[j]));
+    }
+    for (int y = -5; y < 110; ++y)
+      for (int x = -5; x < 110; ++x) ASSERT_EQ(covers(merged, x, y), covers(given, x, y)) << x << ", " << y;
   }
-  // The first and third joined, and the join reached the fifth; the others stand alone.
-  EXPECT_EQ(boxes.size(), 3u);
+  std::vector<PixelBox> stacked = cases[2];
+  merge_overlapping(stacked);
+  EXPECT_EQ(stacked, (std::vector<PixelBox>{{0, 0, 10, 12}}));
 }
 
 }  // namespace
