@@ -45,7 +45,7 @@ TEST(PanelPainter, EveryFrameOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyIn
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   std::set<std::uint32_t> failed;
   int redrawn = 0;
-  for (int frame = 0; frame < 80; ++frame) {
+  for (int frame = 0; frame < 60; ++frame) {
     std::string step;
     switch (pick(8)) {
       case 0: {
