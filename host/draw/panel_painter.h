@@ -32,7 +32,7 @@ class PanelPainter {
     std::unique_ptr<GaugePainter> painter;
     PixelBox at;          // on the panel
     CairoSurface scaled;  // the picture at its panel size; none when that is its own size
-    int reach = 0;        // how far one changed gauge pixel reaches when scaled, panel pixels
+    double reach_x = 0, reach_y = 0;  // how far a changed gauge pixel reaches when scaled, panel pixels
   };
   cairo_surface_t* layer(const Placed& gauge) const;
   void rescale(Placed& gauge, const std::vector<PixelBox>& boxes);
@@ -41,7 +41,6 @@ class PanelPainter {
   const Panel& panel_;
   std::vector<Placed> gauges_;
   CairoSurface surface_;
-  CairoContext cr_;
   RgbaImage picture_;
   bool painted_ = false;
 };
