@@ -26,8 +26,9 @@
 
 class GaugePainter {
  public:
-  // Throws std::logic_error when the gauge is not installed, std::runtime_error
-  // when it has no background bitmap.
+  // For the module the host holds now: after it loads another, make a new
+  // painter. Throws std::logic_error when the gauge is not installed,
+  // std::runtime_error when it has no background bitmap.
   explicit GaugePainter(const Host& host);
 
   // Brings picture() up to the host's state and returns the boxes that changed,
