@@ -16,27 +16,46 @@ CairoContext make_context(cairo_surface_t* surface) {
   return context;
 }
 
+std::vector<PixelBox> with_corners(std::vector<PixelBox> boxes, int width, int height) {
+  boxes.push_back({0, 0, 1, 1});
+  boxes.push_back({width - 1, height - 1, 1, 1});
+  merge_overlapping(boxes);
+  return boxes;
+}
+
+void clip_to_boxes(cairo_t* cr, const std::vector<PixelBox>& boxes, int width, int height) {
+  cairo_new_path(cr);
+  for (const PixelBox& box : with_corners(boxes, width, height)) cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  cairo_clip(cr);
+}
+
+namespace {
+
 // cairo keeps ARGB32 premultiplied by alpha; RgbaImage keeps straight colours.
-RgbaImage image_from_surface(cairo_surface_t* surface) {
+std::uint32_t straight(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  if (a == 0xFF) return p;
+  if (a == 0) return 0;
+  auto unmultiply = [a](std::uint32_t c) { return (c * 255 + a / 2) / a; };
+  return a << 24 | unmultiply(p >> 16 & 0xFF) << 16 | unmultiply(p >> 8 & 0xFF) << 8 | unmultiply(p & 0xFF);
+}
+
+}  // namespace
+
+void copy_into_image(cairo_surface_t* surface, const PixelBox& box, RgbaImage& image) {
   cairo_surface_flush(surface);
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  RgbaImage image(width, height);
-  for (int y = 0; y < height; ++y) {
+  for (int y = box.y; y < box.y + box.height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = row[x];
-      const std::uint32_t a = p >> 24;
-      std::uint32_t straight = 0;
-      if (a != 0) {
-        auto unmultiply = [a](std::uint32_t c) { return (c * 255 + a / 2) / a; };
-        straight = a << 24 | unmultiply(p >> 16 & 0xFF) << 16 | unmultiply(p >> 8 & 0xFF) << 8 | unmultiply(p & 0xFF);
-      }
-      image.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = straight;
-    }
+    std::uint32_t* out = image.pixels.data() + std::size_t(y) * std::size_t(image.width);
+    for (int x = box.x; x < box.x + box.width; ++x) out[x] = straight(row[x]);
   }
+}
+
+RgbaImage image_from_surface(cairo_surface_t* surface) {
+  RgbaImage image(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  copy_into_image(surface, {0, 0, image.width, image.height}, image);
   return image;
 }
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/draw/panel_renderer.h"
+#include "host/draw/panel_painter.h"
 
 namespace {
 
@@ -30,10 +30,12 @@ int fly_panel(Panel& panel, const FlightRecording& recording, double from, doubl
     else
       panel.repair_system(system);
   };
+  PanelPainter painter(panel);  // each frame redraws only what moved
   for (int frame = 0; frame < count; ++frame) {
     recording.apply(from + frame / cadence, panel.simulation(), set_system);
     panel.advance(1);
-    take_frame(render_panel(panel), frame, count);
+    painter.paint();
+    take_frame(painter.picture(), frame, count);
   }
   return count;
 }

@@ -1,0 +1,166 @@
+// Painting a panel by changed regions against drawing it whole, and against the
+// floor of copying the changed pixels without drawing them, over the same frames.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "host/draw/gauge_painter.h"
+#include "host/draw/gauge_renderer.h"
+#include "host/draw/panel_painter.h"
+#include "host/draw/panel_renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The default panel over this build's modules.
+PanelLayout default_panel() {
+  const char* modules[] = {ADI_MODULE_PATH, ALTITUDE_SELECTOR_MODULE_PATH, EGT3_MODULE_PATH, EGT4_MODULE_PATH,
+                           EPR_MODULE_PATH, FUEL_FLOW_MODULE_PATH, OIL_PRESSURE_MODULE_PATH, SPOILERS_MODULE_PATH};
+  PanelLayout layout = read_panel_file(DEFAULT_PANEL_FILE);
+  for (PanelGaugeLayout& gauge : layout.gauges) {
+    const std::string stem = std::filesystem::path(gauge.module).stem().string();
+    bool found = false;
+    for (const char* module : modules)
+      if (std::filesystem::path(module).stem().string() == stem) {
+        gauge.module = module;
+        found = true;
+      }
+    if (!found) throw std::runtime_error("no module built for " + gauge.module);
+  }
+  return layout;
+}
+
+struct Sweep {
+  std::uint32_t variable;
+  double low, high;
+};
+
+// Every variable of every gauge swept end to end and back, so that each needle
+// and sprite moves every frame, the limited ones by their turn-rate step.
+const Sweep kSweeps[] = {{325, 0, 16384}, {327, 0, 16384}, {214, 0, 30000}, {249, 0, 30000}, {208, 0, 14000},
+                         {183, 0, 8000},  {138, 0, 22000}, {78, -30, 30},    {80, -60, 60},    {109, 0, 40000},
+                         {74, 0, 40000}};
+constexpr int kSweepFrames = 120;
+
+void sweep(Simulation& simulation, long frame) {
+  const double phase = double(frame % (2 * kSweepFrames)) / kSweepFrames;
+  const double along = phase <= 1 ? phase : 2 - phase;
+  for (const Sweep& s : kSweeps) simulation.set(s.variable, s.low + (s.high - s.low) * along);
+}
+
+// Copies the changed boxes' rows of the picture, the least a frame must move.
+void copy_boxes(const RgbaImage& picture, const std::vector<PixelBox>& boxes, std::vector<std::uint32_t>& out) {
+  for (const PixelBox& box : boxes)
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      const std::size_t at = std::size_t(y) * std::size_t(picture.width) + std::size_t(box.x);
+      std::memcpy(out.data() + at, picture.pixels.data() + at, std::size_t(box.width) * sizeof(std::uint32_t));
+    }
+  benchmark::DoNotOptimize(out.data());
+  benchmark::ClobberMemory();
+}
+
+// Iteration time: painting one frame by regions. The whole redraw and the copy
+// of the changed pixels are timed on the same frames beside it.
+void panel_moving_frames(benchmark::State& state) {
+  Panel panel(default_panel());
+  PanelPainter painter(panel);
+  painter.paint();
+  std::vector<std::uint32_t> copy(painter.picture().pixels.size());
+  double painting = 0, whole = 0, floor = 0, pixels = 0;
+  long frame = 0;
+  for (auto _ : state) {
+    sweep(panel.simulation(), frame++);
+    panel.advance(1);
+
+    Clock::time_point start = Clock::now();
+    const std::vector<PixelBox> boxes = painter.paint();
+    const double painted = seconds_since(start);
+    painting += painted;
+    state.SetIterationTime(painted);
+
+    start = Clock::now();
+    const RgbaImage drawn = render_panel(panel);
+    benchmark::DoNotOptimize(drawn.pixels.data());
+    whole += seconds_since(start);
+
+    start = Clock::now();
+    copy_boxes(painter.picture(), boxes, copy);
+    floor += seconds_since(start);
+    for (const PixelBox& box : boxes) pixels += double(box.width) * box.height;
+  }
+  const double frames = double(state.iterations());
+  state.counters["speedup_vs_full_redraw"] = whole / painting;
+  state.counters["times_copy_floor"] = painting / floor;
+  state.counters["full_redraw_us"] = whole / frames * 1e6;
+  state.counters["copy_floor_us"] = floor / frames * 1e6;
+  state.counters["changed_pixels"] = pixels / frames;
+  state.counters["kept_bytes_per_gauge"] = double(painter.kept_bytes()) / double(panel.gauges().size());
+}
+BENCHMARK(panel_moving_frames)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// A frame in which nothing changed, for the whole panel; per_gauge_ns divides it among the gauges.
+void panel_unchanged_frame(benchmark::State& state) {
+  Panel panel(default_panel());
+  sweep(panel.simulation(), 30);
+  panel.advance(40);
+  PanelPainter painter(panel);
+  painter.paint();
+  for (auto _ : state) {
+    const std::vector<PixelBox> boxes = painter.paint();
+    if (!boxes.empty()) state.SkipWithError("a frame without changes redrew");
+    benchmark::DoNotOptimize(boxes.data());
+  }
+  state.counters["per_gauge_ns"] = benchmark::Counter(
+      double(state.iterations()) * double(panel.gauges().size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(panel_unchanged_frame)->Unit(benchmark::kNanosecond);
+
+// One gauge alone, at its own size, its variable swept: by regions against whole.
+void gauge_moving_frames(benchmark::State& state, const char* module, Sweep swept) {
+  Host host;
+  host.load(module);
+  host.install();
+  host.init();
+  GaugePainter painter(host);
+  painter.paint();
+  double painting = 0, whole = 0;
+  long frame = 0;
+  for (auto _ : state) {
+    const double phase = double(frame % (2 * kSweepFrames)) / kSweepFrames;
+    ++frame;
+    host.simulation().set(swept.variable, swept.low + (swept.high - swept.low) * (phase <= 1 ? phase : 2 - phase));
+    host.advance(1);
+    Clock::time_point start = Clock::now();
+    const std::vector<PixelBox> boxes = painter.paint();
+    benchmark::DoNotOptimize(boxes.data());
+    const double painted = seconds_since(start);
+    painting += painted;
+    state.SetIterationTime(painted);
+    start = Clock::now();
+    const RgbaImage drawn = render_gauge(host);
+    benchmark::DoNotOptimize(drawn.pixels.data());
+    whole += seconds_since(start);
+  }
+  state.counters["speedup_vs_full_redraw"] = whole / painting;
+  state.counters["kept_bytes"] = double(painter.kept_bytes());
+}
+BENCHMARK_CAPTURE(gauge_moving_frames, epr, EPR_MODULE_PATH, Sweep{208, 0, 14000})
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gauge_moving_frames, egt3, EGT3_MODULE_PATH, Sweep{214, 0, 30000})
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gauge_moving_frames, adi, ADI_MODULE_PATH, Sweep{80, -60, 60})
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gauge_moving_frames, altitude_selector, ALTITUDE_SELECTOR_MODULE_PATH, Sweep{109, 0, 40000})
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,154 @@
+#include "host/draw/gauge_painter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+std::uint32_t* row_of(cairo_surface_t* surface, int y) {
+  return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                          std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface));
+}
+
+bool touches(const std::vector<PixelBox>& covers, const std::vector<PixelBox>& boxes) {
+  for (const PixelBox& cover : covers)
+    for (const PixelBox& box : boxes)
+      if (overlap(cover, box)) return true;
+  return false;
+}
+
+}  // namespace
+
+GaugePainter::GaugePainter(const Host& host) : host_(host), layers_(std::make_unique<GaugeLayers>(host)) {}
+
+GaugePainter::Shown GaugePainter::shown(const ElementState& state) {
+  Shown now;
+  now.failure = state.failure;
+  now.angle = state.angle;
+  std::copy(std::begin(state.sprite), std::end(state.sprite), std::begin(now.sprite));
+  now.text = state.text;
+  now.picture = state.picture;
+  return now;
+}
+
+bool GaugePainter::same(const Shown& last, const ElementState& now) {
+  return last.failure == now.failure && last.angle == now.angle && last.sprite[0] == now.sprite[0] &&
+         last.sprite[1] == now.sprite[1] && last.sprite[2] == now.sprite[2] && last.picture == now.picture &&
+         last.text == now.text;
+}
+
+bool GaugePainter::same_tree() const {
+  const std::vector<ElementState>& states = host_.elements();
+  if (states.size() != tree_.size()) return false;
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].address != tree_[i]) return false;
+  return true;
+}
+
+std::vector<PixelBox> GaugePainter::paint() {
+  const std::vector<ElementState>& states = host_.elements();
+  if (!host_.loaded() || states.empty()) throw std::logic_error("a gauge is drawn only while it is installed");
+  if (!painted_ || !same_tree()) return paint_whole();
+
+  std::vector<PixelBox> boxes;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (same(shown_[i], states[i])) continue;
+    boxes.insert(boxes.end(), covers_[i].begin(), covers_[i].end());
+    covers_[i].clear();
+    layers_->cover(states[i], covers_[i]);
+    boxes.insert(boxes.end(), covers_[i].begin(), covers_[i].end());
+    shown_[i] = shown(states[i]);
+  }
+  if (boxes.empty()) return boxes;
+  const PixelBox whole{0, 0, width_, height_};
+  for (PixelBox& box : boxes) box = intersection(box, whole);
+  merge_overlapping(boxes);
+  painted_ = false;  // until the boxes are drawn: a frame that throws leaves the next one whole
+  recompose(boxes);
+  painted_ = true;
+  return boxes;
+}
+
+std::vector<PixelBox> GaugePainter::paint_whole() {
+  // Installed again (or another gauge): its bitmaps and size may differ.
+  if (!tree_.empty() && !same_tree()) layers_ = std::make_unique<GaugeLayers>(host_);
+  const std::vector<ElementState>& states = host_.elements();
+  if (!surface_ || width_ != layers_->width() || height_ != layers_->height()) {
+    width_ = layers_->width();
+    height_ = layers_->height();
+    surface_ = make_surface(width_, height_);
+    cr_ = make_context(surface_.get());
+  }
+  tree_.clear();
+  shown_.clear();
+  covers_.assign(states.size(), {});
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    tree_.push_back(states[i].address);
+    shown_.push_back(shown(states[i]));
+    layers_->cover(states[i], covers_[i]);
+  }
+  std::vector<PixelBox> boxes{{0, 0, width_, height_}};
+  recompose(boxes);
+  painted_ = true;
+  return boxes;
+}
+
+// Every pixel of the boxes drawn afresh: the background, then each element that
+// reaches them, in tree order.
+void GaugePainter::recompose(const std::vector<PixelBox>& boxes) {
+  const std::vector<ElementState>& states = host_.elements();
+  cairo_surface_t* target = surface_.get();
+  // The corners too, drawn alike, keep every pixel as a whole redraw draws it (clip_to_boxes).
+  const std::vector<PixelBox> drawn = with_corners(boxes, width_, height_);
+  // The background, which drawn on nothing is its own keyed pixels, is copied in.
+  const bool background = states.front().kind == kStaticImageElement && states.front().failure != FailureResponse::Hide;
+  cairo_surface_flush(target);
+  for (const PixelBox& box : drawn) {
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      std::uint32_t* row = row_of(target, y) + box.x;
+      if (background) std::memcpy(row, row_of(layers_->background(), y) + box.x, std::size_t(box.width) * 4);
+      else std::memset(row, 0, std::size_t(box.width) * 4);
+    }
+    cairo_surface_mark_dirty_rectangle(target, box.x, box.y, box.width, box.height);
+  }
+
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  clip_to_boxes(cr, drawn, width_, height_);
+  try {
+    for (std::size_t i = background ? 1 : 0; i < states.size(); ++i)
+      if (touches(covers_[i], drawn)) layers_->draw(cr, i);
+  } catch (...) {
+    cr_ = make_context(target);  // a fresh context, not one left clipped
+    throw;
+  }
+  cairo_restore(cr);
+  if (const cairo_status_t status = cairo_status(cr); status != CAIRO_STATUS_SUCCESS) {
+    cr_ = make_context(target);  // an error sticks to a context
+    throw std::runtime_error(std::string("cannot draw the gauge: ") + cairo_status_to_string(status));
+  }
+
+  unconverted_.insert(unconverted_.end(), drawn.begin(), drawn.end());
+  // Never asked for the picture (a panel's gauge), the list stays short.
+  if (unconverted_.size() > 64) unconverted_.assign(1, PixelBox{0, 0, width_, height_});
+}
+
+const RgbaImage& GaugePainter::picture() const {
+  if (picture_.width != width_ || picture_.height != height_) {
+    picture_ = RgbaImage(width_, height_);
+    unconverted_.assign(1, PixelBox{0, 0, width_, height_});
+  }
+  if (!unconverted_.empty()) {
+    merge_overlapping(unconverted_);
+    for (const PixelBox& box : unconverted_) copy_into_image(surface_.get(), box, picture_);
+    unconverted_.clear();
+  }
+  return picture_;
+}
+
+std::size_t GaugePainter::kept_bytes() const {
+  std::size_t bytes = layers_->kept_bytes() + picture_.pixels.size() * sizeof(std::uint32_t);
+  if (surface_) bytes += std::size_t(cairo_image_surface_get_stride(surface_.get())) * std::size_t(height_);
+  return bytes;
+}

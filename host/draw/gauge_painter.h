@@ -1,0 +1,76 @@
+#pragma once
+// One installed gauge drawn frame after frame, redrawing only what changed.
+//
+// The gauge's bitmaps are made into surfaces once (gauge_layers.h) and the
+// picture is kept. Each paint() compares what every element shows (a needle's
+// angle, a sprite's values, a string's text, an icon's picture, its failure
+// response and so whether it is hidden) with the last frame; for each element
+// that changed, the pixels it covered and the pixels it covers now are redrawn:
+// the background copied in, then every element that reaches them, in tree
+// order, clipped to them. The picture equals the whole picture render_gauge
+// draws for the same state, within 1 in any channel.
+//
+// The picture is kept premultiplied for cairo; picture() copies the boxes that
+// changed since it was last asked for into straight RGBA, so a panel, which
+// scales the premultiplied surface, never pays for it.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/draw/cairo_handles.h"
+#include "host/draw/gauge_layers.h"
+#include "host/draw/pixel_box.h"
+#include "host/draw/rgba_image.h"
+#include "host/run/host.h"
+
+class GaugePainter {
+ public:
+  // For the module the host holds now: after it loads another, make a new
+  // painter. Throws std::logic_error when the gauge is not installed,
+  // std::runtime_error when it has no background bitmap.
+  explicit GaugePainter(const Host& host);
+
+  // Brings picture() up to the host's state and returns the boxes that changed,
+  // in gauge pixels, none overlapping: the whole picture the first time and
+  // after the gauge was installed again, none when nothing changed. Throws as
+  // the constructor does, and std::runtime_error when a bitmap an element names
+  // is missing.
+  std::vector<PixelBox> paint();
+
+  // The picture as last painted; the reference stays valid, and shows a later
+  // frame once picture() is called again after paint().
+  const RgbaImage& picture() const;
+  // The same picture as cairo keeps it, premultiplied; for panels to scale from.
+  cairo_surface_t* surface() const { return surface_.get(); }
+  // Bytes kept for the gauge: its bitmaps as surfaces, the pictures.
+  std::size_t kept_bytes() const;
+
+ private:
+  // What an element shows, as far as drawing goes.
+  struct Shown {
+    FailureResponse failure = FailureResponse::None;
+    double angle = 0;
+    double sprite[3] = {0, 0, 0};
+    std::string text;
+    int picture = 0;
+  };
+  static Shown shown(const ElementState& state);
+  static bool same(const Shown& last, const ElementState& now);
+
+  bool same_tree() const;
+  std::vector<PixelBox> paint_whole();
+  void recompose(const std::vector<PixelBox>& boxes);
+
+  const Host& host_;
+  std::unique_ptr<GaugeLayers> layers_;
+  CairoSurface surface_;
+  CairoContext cr_;
+  int width_ = 0, height_ = 0;
+  mutable RgbaImage picture_;
+  mutable std::vector<PixelBox> unconverted_;  // drawn since picture() last copied
+  std::vector<ModuleAddress> tree_;          // the elements' records, walking order
+  std::vector<Shown> shown_;                 // as last drawn, one per element
+  std::vector<std::vector<PixelBox>> covers_;  // what each element covered as last drawn
+  bool painted_ = false;
+};

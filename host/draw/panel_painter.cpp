@@ -1,0 +1,153 @@
+#include "host/draw/panel_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::size_t surface_bytes(cairo_surface_t* surface) {
+  return std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(cairo_image_surface_get_height(surface));
+}
+
+// A premultiplied pixel over another, rounded as pixman rounds it.
+std::uint32_t over(std::uint32_t source, std::uint32_t below) {
+  const std::uint32_t alpha = source >> 24;
+  if (alpha == 0xFF) return source;
+  if (alpha == 0) return below;
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::uint32_t t = (below >> shift & 0xFF) * (0xFF - alpha) + 0x80;
+    t = ((t >> 8) + t) >> 8;
+    out |= std::min<std::uint32_t>(0xFF, t + (source >> shift & 0xFF)) << shift;
+  }
+  return out;
+}
+
+// How far, in scaled pixels, past where a changed source pixel lands the
+// scaled picture can change. cairo's good filter samples a box of 1 / scale
+// source pixels (no less than 1, no more than 16, and 1 from a scale of 0.75
+// on) from the source's pixel squares: a source pixel weighs on the samples
+// within half that box and half a pixel of its centre. A quarter pixel more
+// covers fixed-point rounding.
+double filter_reach(double scale) {
+  double box = 1.0 / scale;
+  if (box < 1.0 / 0.75) box = 1.0;
+  box = std::min(box, 16.0);
+  return (box / 2 + 0.5) * scale + 0.25;
+}
+
+void check(cairo_t* cr) {
+  if (const cairo_status_t status = cairo_status(cr); status != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(std::string("cannot draw the panel: ") + cairo_status_to_string(status));
+}
+
+}  // namespace
+
+PanelPainter::PanelPainter(const Panel& panel) : panel_(panel) {
+  const PanelLayout& layout = panel.layout();
+  surface_ = make_surface(layout.width, layout.height);
+  picture_ = RgbaImage(layout.width, layout.height);
+  for (const Panel::Gauge& gauge : panel.gauges()) {
+    Placed placed;
+    placed.painter = std::make_unique<GaugePainter>(*gauge.host);
+    placed.at = {gauge.layout.x, gauge.layout.y, gauge.layout.width, gauge.layout.height};
+    if (gauge.layout.width != gauge.own_width || gauge.layout.height != gauge.own_height) {
+      placed.scaled = make_surface(gauge.layout.width, gauge.layout.height);
+      placed.reach_x = filter_reach(double(gauge.layout.width) / gauge.own_width);
+      placed.reach_y = filter_reach(double(gauge.layout.height) / gauge.own_height);
+    }
+    gauges_.push_back(std::move(placed));
+  }
+}
+
+cairo_surface_t* PanelPainter::layer(const Placed& gauge) const {
+  return gauge.scaled ? gauge.scaled.get() : gauge.painter->surface();
+}
+
+std::vector<PixelBox> PanelPainter::paint() {
+  const PixelBox whole{0, 0, picture_.width, picture_.height};
+  std::vector<PixelBox> boxes;
+  for (Placed& gauge : gauges_) {
+    std::vector<PixelBox> changed = gauge.painter->paint();
+    if (changed.empty()) continue;
+    if (gauge.scaled) {
+      // The changed boxes in panel-size pixels, grown by the filter's reach.
+      cairo_surface_t* own = gauge.painter->surface();
+      const double sx = double(gauge.at.width) / cairo_image_surface_get_width(own);
+      const double sy = double(gauge.at.height) / cairo_image_surface_get_height(own);
+      const PixelBox all{0, 0, gauge.at.width, gauge.at.height};
+      for (PixelBox& box : changed)
+        box = intersection(all, box_around(box.x * sx - gauge.reach_x, box.y * sy - gauge.reach_y,
+                                           (box.x + box.width) * sx + gauge.reach_x, (box.y + box.height) * sy + gauge.reach_y));
+      merge_overlapping(changed);
+      rescale(gauge, changed);
+    }
+    for (const PixelBox& box : changed)
+      boxes.push_back(intersection(whole, {box.x + gauge.at.x, box.y + gauge.at.y, box.width, box.height}));
+  }
+  if (!painted_) boxes.assign(1, whole);
+  merge_overlapping(boxes);
+  if (boxes.empty()) return boxes;
+  painted_ = false;  // until the boxes are drawn: a frame that throws leaves the next one whole
+  compose(boxes);
+  painted_ = true;
+  return boxes;
+}
+
+// The gauge's picture scaled to its panel size again in the boxes (panel-size
+// pixels), as render_panel scales it: filtered, edges padded.
+void PanelPainter::rescale(Placed& gauge, const std::vector<PixelBox>& boxes) {
+  const CairoContext cr = make_context(gauge.scaled.get());
+  clip_to_boxes(cr.get(), boxes, gauge.at.width, gauge.at.height);
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_surface_t* own = gauge.painter->surface();
+  cairo_scale(cr.get(), double(gauge.at.width) / cairo_image_surface_get_width(own),
+              double(gauge.at.height) / cairo_image_surface_get_height(own));
+  cairo_set_source_surface(cr.get(), gauge.painter->surface(), 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+  cairo_paint(cr.get());
+  check(cr.get());
+}
+
+// The panel's colour, then every gauge that reaches the boxes, in panel order.
+// Whole pixels on whole pixels: no filter, so plain loops do what cairo would.
+void PanelPainter::compose(const std::vector<PixelBox>& boxes) {
+  const std::uint32_t colour = 0xFF000000 | panel_.layout().background;
+  cairo_surface_t* target = surface_.get();
+  cairo_surface_flush(target);
+  for (const Placed& gauge : gauges_) cairo_surface_flush(layer(gauge));
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  for (const PixelBox& box : boxes) {
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+      std::fill(row + box.x, row + box.x + box.width, colour);
+    }
+    for (const Placed& gauge : gauges_) {
+      const PixelBox part = intersection(box, gauge.at);
+      if (is_empty(part)) continue;
+      cairo_surface_t* source = layer(gauge);
+      const unsigned char* source_data = cairo_image_surface_get_data(source);
+      const int source_stride = cairo_image_surface_get_stride(source);
+      for (int y = part.y; y < part.y + part.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        const auto* from = reinterpret_cast<const std::uint32_t*>(source_data + std::ptrdiff_t(y - gauge.at.y) * source_stride) - gauge.at.x;
+        for (int x = part.x; x < part.x + part.width; ++x) row[x] = over(from[x], row[x]);
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(target, box.x, box.y, box.width, box.height);
+  }
+  for (const PixelBox& box : boxes) copy_into_image(target, box, picture_);
+}
+
+std::size_t PanelPainter::kept_bytes() const {
+  std::size_t bytes = surface_bytes(surface_.get()) + picture_.pixels.size() * sizeof(std::uint32_t);
+  for (const Placed& gauge : gauges_) {
+    bytes += gauge.painter->kept_bytes();
+    if (gauge.scaled) bytes += surface_bytes(gauge.scaled.get());
+  }
+  return bytes;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A panel drawn frame after frame, redrawing only what changed: each gauge has a
+// GaugePainter, and a kept copy of its picture scaled to its size on the panel
+// (panel_renderer.h); the boxes a gauge redrew are scaled again, grown by the
+// filter's reach, and put on the panel over its colour. The picture equals the
+// whole panel render_panel draws for the same state, within 1 in any channel.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "host/draw/cairo_handles.h"
+#include "host/draw/gauge_painter.h"
+#include "host/draw/pixel_box.h"
+#include "host/draw/rgba_image.h"
+#include "host/run/panel.h"
+
+class PanelPainter {
+ public:
+  // Throws as GaugePainter does.
+  explicit PanelPainter(const Panel& panel);
+
+  // Brings picture() up to the panel's state and returns the boxes that changed,
+  // in panel pixels, none overlapping: the whole panel the first time, none when
+  // nothing changed.
+  std::vector<PixelBox> paint();
+
+  const RgbaImage& picture() const { return picture_; }
+  std::size_t kept_bytes() const;
+
+ private:
+  struct Placed {
+    std::unique_ptr<GaugePainter> painter;
+    PixelBox at;          // on the panel
+    CairoSurface scaled;  // the picture at its panel size; none when that is its own size
+    double reach_x = 0, reach_y = 0;  // how far a changed gauge pixel reaches when scaled, panel pixels
+  };
+  cairo_surface_t* layer(const Placed& gauge) const;
+  void rescale(Placed& gauge, const std::vector<PixelBox>& boxes);
+  void compose(const std::vector<PixelBox>& boxes);
+
+  const Panel& panel_;
+  std::vector<Placed> gauges_;
+  CairoSurface surface_;
+  RgbaImage picture_;
+  bool painted_ = false;
+};

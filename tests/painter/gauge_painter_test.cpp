@@ -1,0 +1,153 @@
+// A gauge painted frame after frame, by regions, shows what a whole redraw of
+// the same state shows, over long random runs of variable changes, clicks,
+// failures and repairs, on every gauge in every form of its module.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/draw/gauge_painter.h"
+#include "tests/painter/picture_checks.h"
+#include "tests/render/render_support.h"
+#include "tests/support/module_forms.h"
+
+namespace {
+
+struct Range {
+  std::uint32_t variable;
+  double low, high;
+};
+
+struct Driven {
+  const char* deliverable;
+  std::vector<Range> variables;
+};
+
+// The systems the gauges' failure lists name.
+const std::uint32_t kSystems[] = {1, 2, 8, 10};
+
+const std::vector<Driven>& driven_gauges() {
+  static const std::vector<Driven> gauges = {
+      {"vq4.spoilers", {{325, 0, 16384}, {327, 0, 16384}}},
+      {"OWK_QL6.egt.3", {{214, 0, 30000}}},
+      {"OWK_QL6.egt.4", {{249, 0, 30000}}},
+      {"EPR", {{208, 0, 14000}}},
+      {"OWK_JV3.oil_press2", {{183, 0, 8000}}},
+      {"TRAQ_DD_FF_LEFT", {{138, 0, 22000}}},
+      {"XJ_tavolern.Adi", {{78, -40, 40}, {80, -180, 180}}},
+      {"PEX3.AltSelector", {{109, 0, 40000}, {74, 0, 40000}}},
+  };
+  return gauges;
+}
+
+using Param = std::tuple<TestedModuleForm, Driven>;
+
+class PaintedGauge : public testing::TestWithParam<Param> {};
+
+TEST_P(PaintedGauge, EveryFrameEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
+  const auto& [form, driven] = GetParam();
+  Host host;
+  start_gauge(host, form.path(driven.deliverable), {});
+  GaugePainter painter(host);
+
+  std::vector<PixelBox> boxes = painter.paint();
+  const RgbaImage& picture = painter.picture();
+  ASSERT_EQ(boxes, (std::vector<PixelBox>{{0, 0, picture.width, picture.height}}));
+  ASSERT_TRUE(differing_pixels(picture, render_gauge(host)).empty()) << "the first frame is the whole picture";
+
+  std::mt19937 random(20261214);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  std::set<std::uint32_t> failed;
+  int redrawn = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    std::string step;
+    switch (pick(10)) {
+      case 0: {
+        const int x = pick(picture.width), y = pick(picture.height);
+        host.click(x, y);
+        step = "click " + std::to_string(x) + " " + std::to_string(y);
+        break;
+      }
+      case 1: {
+        const std::uint32_t system = kSystems[pick(4)];
+        if (failed.erase(system) == 1) {
+          host.repair_system(system);
+          step = "repair " + std::to_string(system);
+        } else {
+          failed.insert(system);
+          host.fail_system(system);
+          step = "fail " + std::to_string(system);
+        }
+        break;
+      }
+      case 2: step = "nothing"; break;
+      default: {
+        const Range& range = driven.variables[std::size_t(pick(int(driven.variables.size())))];
+        host.simulation().set(range.variable, between(range.low, range.high));
+        step = "set " + std::to_string(range.variable);
+        break;
+      }
+    }
+    if (step != "nothing") host.advance(1 + pick(3));
+    const RgbaImage before = picture;
+    boxes = painter.paint();
+    SCOPED_TRACE("frame " + std::to_string(frame) + ", " + step);
+    ASSERT_EQ(frame_faults(before, painter.picture(), boxes, render_gauge(host)), "");
+    if (step == "nothing") {
+      EXPECT_TRUE(boxes.empty());
+    }
+    if (!boxes.empty()) ++redrawn;
+    // Once in a while, a frame with no round in between draws nothing.
+    if (frame % 7 == 0) {
+      EXPECT_TRUE(painter.paint().empty());
+    }
+  }
+  EXPECT_GT(redrawn, 10) << "the run moved the gauge";
+}
+
+std::string param_name(const testing::TestParamInfo<Param>& info) {
+  std::string name = std::get<1>(info.param).deliverable;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name + "_" + std::get<0>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PaintedGauge, testing::Combine(testing::ValuesIn(module_forms()), testing::ValuesIn(driven_gauges())),
+                         param_name);
+
+TEST(GaugePainter, KeepsTheGaugesBitmapsAndPictureAndRefusesAGaugeNotInstalled) {
+  Host host;
+  host.load(module_form("native").path("XJ_tavolern.Adi"));
+  EXPECT_THROW(GaugePainter{host}, std::logic_error);
+  host.install();
+  host.init();
+  GaugePainter painter(host);
+  painter.paint();
+  EXPECT_EQ(painter.picture().width, 145);
+  // The background, two 256 x 256 textures, two windows and their layers, the picture twice.
+  const std::size_t least = std::size_t(145 * 145 + 2 * 256 * 256 + 2 * 93 * 93 * 2 + 2 * 145 * 145) * 4;
+  EXPECT_GE(painter.kept_bytes(), least);
+  EXPECT_LE(painter.kept_bytes(), 2 * least);
+  host.kill();
+  EXPECT_THROW(painter.paint(), std::logic_error);
+}
+
+TEST(GaugePainter, AGaugeKilledAndInstalledAgainIsPaintedAsItNowIs) {
+  Host host;
+  start_gauge(host, module_form("native").path("EPR"), {{208, 7000}});
+  GaugePainter painter(host);
+  painter.paint();
+  host.kill();
+  host.install();
+  host.init();
+  host.advance(5);
+  const RgbaImage before = painter.picture();
+  const std::vector<PixelBox> boxes = painter.paint();
+  EXPECT_FALSE(boxes.empty()) << "the needle starts again from its first scale entry";
+  EXPECT_EQ(frame_faults(before, painter.picture(), boxes, render_gauge(host)), "");
+}
+
+}  // namespace
