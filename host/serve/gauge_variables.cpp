@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "host/load/module_fault.h"
 #include "host/run/host.h"
 
 namespace {
@@ -63,16 +64,29 @@ bool is_sprite_input(const Host& host, std::uint32_t id) {
 std::vector<GaugeVariable> probe_gauge_variables(const std::string& module_path) {
   Host host;
   host.load(module_path);
-  host.install();
-  host.init();
-  host.advance(1);
-  const std::set<std::uint32_t> ids = named_variables(host);
   std::vector<GaugeVariable> found;
+  try {
+    host.install();
+    host.init();
+    host.advance(1);
+  } catch (const ModuleFault&) {
+    // A gauge whose code faults shows its fault on the panel; its variables go unranged.
+    for (const std::uint32_t id : named_variables(host)) found.push_back({id, 0, 100, "no scale: the module faulted"});
+    return found;
+  }
+  const std::set<std::uint32_t> ids = named_variables(host);
   for (const std::uint32_t id : ids) {
     GaugeVariable variable{id, 0, 0, ""};
-    const std::vector<double> at_a = needle_values(host, id, kProbeA);
-    const std::vector<double> at_b = needle_values(host, id, kProbeB);
-    const std::vector<double> at_c = needle_values(host, id, kProbeC);
+    std::vector<double> at_a, at_b, at_c;
+    try {
+      at_a = needle_values(host, id, kProbeA);
+      at_b = needle_values(host, id, kProbeB);
+      at_c = needle_values(host, id, kProbeC);
+    } catch (const ModuleFault&) {
+      found.clear();
+      for (const std::uint32_t unranged : ids) found.push_back({unranged, 0, 100, "no scale: the module faulted"});
+      return found;
+    }
     host.simulation().set(id, 0);
     bool ranged = false;
     for (std::size_t i = 0; i < at_a.size() && i < host.elements().size(); ++i) {
@@ -109,7 +123,10 @@ std::vector<GaugeVariable> probe_gauge_variables(const std::string& module_path)
         }
       if (variable.range_from.empty()) variable = {variable.id, 0, 100, "no scale"};
     }
-  host.kill();
-  host.unload();
+  try {
+    host.kill();
+    host.unload();
+  } catch (const ModuleFault&) {
+  }
   return found;
 }
