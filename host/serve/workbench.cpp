@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kEventsPerRequest = 2000;
 constexpr std::size_t kFrameChangesKept = 64;
 constexpr std::size_t kBoxesPerFrame = 16;
+constexpr std::size_t kEncodedBoxesKept = 32;  // the pictures of the latest frames, for the pages asking alike
 constexpr std::size_t kModulesListed = 1000;
 constexpr int kAddedGaugeLargest = 200;  // pixels, the longer side of a gauge added from the page
 constexpr int kPanelGap = 10;
@@ -380,44 +381,71 @@ void Workbench::paint() {
 }
 
 Json Workbench::frame(std::uint64_t since, PictureFormat format) {
-  const std::lock_guard lock(mutex_);
-  paint();
-  const RgbaImage& picture = frames_->picture();
   std::vector<PixelBox> boxes;
+  std::vector<RgbaImage> crops;
+  std::uint64_t number = 0;
+  int width = 0, height = 0;
   bool whole = false;
-  if (since == frame_number_) {
-  } else if (since < frame_number_ && !changes_.empty() && since + 1 >= changes_.front().number) {
-    for (const FrameChange& change : changes_)
-      if (change.number > since) boxes.insert(boxes.end(), change.boxes.begin(), change.boxes.end());
-    if (boxes.size() > kBoxesPerFrame) {
-      // Too many to send one by one: the box around them all.
-      PixelBox all = boxes.front();
-      for (const PixelBox& b : boxes) {
-        const int right = std::max(all.x + all.width, b.x + b.width), bottom = std::max(all.y + all.height, b.y + b.height);
-        all.x = std::min(all.x, b.x);
-        all.y = std::min(all.y, b.y);
-        all.width = right - all.x;
-        all.height = bottom - all.y;
+  {
+    const std::lock_guard lock(mutex_);
+    paint();
+    const RgbaImage& picture = frames_->picture();
+    number = frame_number_;
+    width = picture.width;
+    height = picture.height;
+    if (since == frame_number_) {
+    } else if (since < frame_number_ && !changes_.empty() && since + 1 >= changes_.front().number) {
+      for (const FrameChange& change : changes_)
+        if (change.number > since) boxes.insert(boxes.end(), change.boxes.begin(), change.boxes.end());
+      if (boxes.size() > kBoxesPerFrame) {
+        // Too many to send one by one: the box around them all.
+        PixelBox all = boxes.front();
+        for (const PixelBox& b : boxes) {
+          const int right = std::max(all.x + all.width, b.x + b.width), bottom = std::max(all.y + all.height, b.y + b.height);
+          all.x = std::min(all.x, b.x);
+          all.y = std::min(all.y, b.y);
+          all.width = right - all.x;
+          all.height = bottom - all.y;
+        }
+        boxes = {all};
       }
-      boxes = {all};
+    } else {
+      whole = true;
+      boxes = {PixelBox{0, 0, picture.width, picture.height}};
     }
-  } else {
-    whole = true;
-    boxes = {PixelBox{0, 0, picture.width, picture.height}};
+    for (const PixelBox& box : boxes) crops.push_back(crop(picture, box));
   }
+  // Encoded outside the panel's lock, so the rounds and other requests go on meanwhile.
   Json list = Json::array();
-  for (const PixelBox& box : boxes)
-    list.push_back({{"box", Json::array({box.x, box.y, box.width, box.height})},
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    list.push_back({{"box", Json::array({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height})},
                     {"type", media_type(format)},
-                    {"data", base64(encode(crop(picture, box), format))}});
-  return {{"frame", frame_number_}, {"size", Json::array({picture.width, picture.height})}, {"whole", whole},
-          {"boxes", list}};
+                    {"data", encoded(number, boxes[i], format, crops[i])}});
+  return {{"frame", number}, {"size", Json::array({width, height})}, {"whole", whole}, {"boxes", list}};
+}
+
+std::string Workbench::encoded(std::uint64_t number, const PixelBox& box, PictureFormat format, const RgbaImage& image) {
+  const EncodedBox key{number, box.x, box.y, box.width, box.height, format == PictureFormat::Png};
+  {
+    const std::lock_guard lock(encoded_mutex_);
+    for (const auto& [k, data] : encoded_)
+      if (k == key) return data;
+  }
+  std::string data = base64(encode(image, format));
+  const std::lock_guard lock(encoded_mutex_);
+  encoded_.emplace_back(key, data);
+  if (encoded_.size() > kEncodedBoxesKept) encoded_.pop_front();
+  return data;
 }
 
 std::string Workbench::picture(PictureFormat format) {
-  const std::lock_guard lock(mutex_);
-  paint();
-  return encode(frames_->picture(), format);
+  RgbaImage picture;
+  {
+    const std::lock_guard lock(mutex_);
+    paint();
+    picture = frames_->picture();
+  }
+  return encode(picture, format);
 }
 
 Json Workbench::records(int gauge) {

@@ -109,6 +109,8 @@ class Workbench {
   std::set<std::uint32_t> known_systems() const;
   bool is_read(std::uint32_t id) const;
   Json click_json(const Panel::Click& click) const;
+  // A box of a frame as base64 text, encoded once for every page that asks.
+  std::string encoded(std::uint64_t frame, const PixelBox& box, PictureFormat format, const RgbaImage& image);
 
   std::mutex mutex_;
   WorkbenchOptions options_;
@@ -128,4 +130,13 @@ class Workbench {
   bool dirty_ = true;                                   // rounds ran since the last paint
   std::uint64_t frame_number_ = 0;
   std::deque<FrameChange> changes_;
+
+  struct EncodedBox {
+    std::uint64_t frame;
+    int x, y, width, height;
+    bool png;
+    bool operator==(const EncodedBox&) const = default;
+  };
+  std::mutex encoded_mutex_;
+  std::deque<std::pair<EncodedBox, std::string>> encoded_;
 };

@@ -27,6 +27,7 @@ const page = context.pages()[0] ?? await context.newPage();
 const problems = [];
 page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
 page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
+page.on('response', (response) => { if (response.status() >= 400) problems.push(`${response.status()} for ${response.url()}`); });
 
 const results = [];
 async function check(name, body) {
