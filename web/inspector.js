@@ -40,7 +40,9 @@ export class Inspector {
       const bitmaps = element('div');
       for (const b of r.bitmaps)
         bitmaps.append(element('figure', {},
-          element('img', { src: `/api/gauges/${this.gauge}/bitmaps/${b.id}.png`, alt: `bitmap ${b.id}`, title: `bitmap ${b.id}` }),
+          element('img', { src: `/api/gauges/${this.gauge}/bitmaps/${b.id}.png`, alt: `bitmap ${b.id}`, title: `bitmap ${b.id}`,
+            // Small bitmaps enlarged, pixel for pixel, so they can be seen.
+            width: b.width * Math.max(1, Math.min(8, Math.floor(64 / Math.max(b.width, b.height)))) }),
           element('figcaption', { textContent: `${b.id}: ${b.width}×${b.height}, ${b.bits_per_pixel} bpp` })));
       parts.push(element('h2', { textContent: 'Bitmaps' }), bitmaps);
     }

@@ -109,6 +109,13 @@ void WorkbenchServer::routes() {
   httplib::Server& s = *server_;
   Workbench& w = workbench_;
   s.set_payload_max_length(kRequestBodyLimit);
+  // Without the library's SO_REUSEPORT: a second server on a port in use must fail, not share it.
+  s.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  // The page asks many times a second; a connection idle longer is let go, so a stop is quick.
+  s.set_keep_alive_timeout(2);
   s.Get("/api/panel", guarded([&w](const auto&, auto& res) { send_json(res, w.panel()); }));
   s.Get("/api/variables", guarded([&w](const auto&, auto& res) { send_json(res, w.variables()); }));
   s.Post("/api/variables", guarded([&w](const auto& req, auto& res) {
@@ -197,7 +204,8 @@ int WorkbenchServer::start(const std::string& address, int port) {
     bound = server_->bind_to_any_port(address);
   else if (!server_->bind_to_port(address, port))
     bound = -1;
-  if (bound <= 0) throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
+  if (bound <= 0) throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) +
+                             ": the port is taken, or the address is not one of this machine's");
   running_ = true;
   listener_ = std::thread([this] { server_->listen_after_bind(); });
   rounds_ = std::thread([this] { run_panel(); });
