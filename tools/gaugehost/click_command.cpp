@@ -4,7 +4,7 @@
 #include "tools/gaugehost/click_description.h"
 #include "tools/gaugehost/command_common.h"
 #include "tools/gaugehost/commands.h"
-#include "tools/gaugehost/record_json.h"
+#include "host/serve/record_json.h"
 
 int click_command(const std::string& path, int x, int y, std::uint32_t flags, double hold_seconds,
                   const std::vector<std::string>& settings) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/run/host.h"
-#include "tools/gaugehost/record_json.h"
+#include "host/serve/record_json.h"
 
 // The key events the module sent with host_send_event in the trace from entry `from` on.
 std::vector<KeyEvent> events_sent_by_module(const Trace& trace, std::size_t from);

@@ -7,7 +7,7 @@
 #include "host/inspect/module_file.h"
 #include "host/load/record_check.h"
 #include "tools/gaugehost/commands.h"
-#include "tools/gaugehost/static_record_json.h"
+#include "host/serve/static_record_json.h"
 
 int inspect_command(const std::string& path) {
   const auto file = ModuleFile::read(path);

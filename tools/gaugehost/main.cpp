@@ -9,6 +9,7 @@
 #include "tools/gaugehost/commands.h"
 #include "tools/gaugehost/play_command.h"
 #include "tools/gaugehost/render_commands.h"
+#include "tools/gaugehost/serve_command.h"
 
 
 int main(int argc, char** argv) {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
 
   const RenderCommands render_commands(app);
   const PlayCommand play_command(app);
+  const ServeCommand serve_command(app);
 
   try {
     app.parse(argc, argv);
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     }
     if (render_commands.chosen()) return render_commands.run();
     if (play_command.chosen()) return play_command.run();
+    if (serve_command.chosen()) return serve_command.run();
   } catch (const CLI::ValidationError& e) {
     std::cerr << "gaugehost: " << e.what() << "\n";
     return 2;

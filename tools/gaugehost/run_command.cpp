@@ -7,7 +7,7 @@
 #include "tools/gaugehost/click_description.h"
 #include "tools/gaugehost/command_common.h"
 #include "tools/gaugehost/commands.h"
-#include "tools/gaugehost/record_json.h"
+#include "host/serve/record_json.h"
 
 namespace {
 

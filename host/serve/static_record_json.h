@@ -4,6 +4,6 @@
 // (format, machine, exports, imports, resources, version) under "file".
 #include "host/inspect/module_file.h"
 #include "host/inspect/static_module.h"
-#include "tools/gaugehost/record_json.h"
+#include "host/serve/record_json.h"
 
 Json static_module_json(const ModuleFile& file, const StaticModule& module);

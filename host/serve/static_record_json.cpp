@@ -1,4 +1,4 @@
-#include "tools/gaugehost/static_record_json.h"
+#include "host/serve/static_record_json.h"
 
 #include "host/inspect/windows_text.h"
 

@@ -1,4 +1,4 @@
-#include "tools/gaugehost/record_json.h"
+#include "host/serve/record_json.h"
 
 #include <cstdio>
 

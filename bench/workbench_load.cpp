@@ -1,0 +1,81 @@
+// A bounded load run of the workbench over loopback: the default panel served
+// in-process with its rounds running, then a fixed number of frame requests
+// over several connections at once. Reports each kind's latency percentiles
+// and the requests that failed (there must be none).
+//   build/release/bench/workbench_load
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "host/serve/workbench_server.h"
+
+namespace {
+
+constexpr int kConnections = 4;
+constexpr int kRequestsPerConnection = 250;
+
+struct Served {
+  Served() : workbench({DEFAULT_PANEL_PATH, "", ""}), server(workbench, "") { port = server.start("127.0.0.1", 0); }
+  Workbench workbench;
+  WorkbenchServer server;
+  int port = 0;
+};
+
+Served& served() {
+  static Served instance;
+  return instance;
+}
+
+// Each connection asks as a page does: the frame after the last one it has,
+// or (whole) the panel from scratch every time.
+void frame_requests(benchmark::State& state, bool whole) {
+  Served& s = served();
+  std::vector<double> latencies;
+  std::atomic<int> failures = 0;
+  for (auto _ : state) {
+    std::vector<std::vector<double>> measured(kConnections);
+    std::vector<std::thread> connections;
+    for (int c = 0; c < kConnections; ++c)
+      connections.emplace_back([&, c] {
+        httplib::Client client("127.0.0.1", s.port);
+        client.set_keep_alive(true);
+        std::uint64_t frame = 0;
+        for (int i = 0; i < kRequestsPerConnection; ++i) {
+          const std::string path = "/api/frame?since=" + std::to_string(whole ? 0 : frame);
+          const auto started = std::chrono::steady_clock::now();
+          const auto reply = client.Get(path.c_str());
+          measured[std::size_t(c)].push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+          if (!reply || reply->status != 200) {
+            ++failures;
+            continue;
+          }
+          frame = Json::parse(reply->body)["frame"].get<std::uint64_t>();
+        }
+      });
+    for (std::thread& t : connections) t.join();
+    for (const auto& m : measured) latencies.insert(latencies.end(), m.begin(), m.end());
+  }
+  std::sort(latencies.begin(), latencies.end());
+  const auto percentile = [&](double p) { return latencies[std::size_t(p * double(latencies.size() - 1))]; };
+  state.counters["requests"] = double(latencies.size());
+  state.counters["failed"] = failures.load();
+  state.counters["p50_ms"] = percentile(0.50);
+  state.counters["p99_ms"] = percentile(0.99);
+  state.counters["max_ms"] = latencies.back();
+}
+
+void BM_ChangedFrameRequests(benchmark::State& state) { frame_requests(state, false); }
+void BM_WholeFrameRequests(benchmark::State& state) { frame_requests(state, true); }
+
+BENCHMARK(BM_ChangedFrameRequests)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeFrameRequests)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+#pragma once
+// Pictures as bytes in memory, for sending rather than writing to a file: PNG,
+// lossless WebP, and a box cut out of a picture.
+#include <string>
+
+#include "frame/mouse_regions.h"
+#include "host/draw/rgba_image.h"
+
+// Throws std::runtime_error when the encoder fails.
+std::string encode_png(const RgbaImage& image);
+std::string encode_webp(const RgbaImage& image);
+
+// The pixels of the box, held within the picture.
+RgbaImage crop(const RgbaImage& image, const PixelBox& box);

@@ -1,0 +1,30 @@
+#include "host/serve/event_log.h"
+
+#include <algorithm>
+
+void EventLog::harvest(int gauge, Host& host) {
+  for (const TraceEntry& entry : host.trace()) {
+    switch (entry.kind) {
+      case TraceKind::Service: add(gauge, "service", entry.name, entry.args); break;
+      case TraceKind::Event: add(gauge, "event", entry.name, entry.args); break;
+      case TraceKind::Violation: add(gauge, "violation", entry.name, entry.args); break;
+      default: break;
+    }
+  }
+  host.clear_trace();
+}
+
+void EventLog::add(int gauge, std::string kind, std::string name, std::vector<std::pair<std::string, std::string>> args) {
+  entries_.push_back({next_++, gauge, std::move(kind), std::move(name), std::move(args)});
+  if (entries_.size() > kEventLogCapacity) entries_.pop_front();
+}
+
+std::vector<LoggedEvent> EventLog::since(std::uint64_t since, int gauge, std::size_t limit) const {
+  std::vector<LoggedEvent> found;
+  // Sequence numbers rise by one along the deque.
+  const std::uint64_t skip = since >= first() ? since - first() + 1 : 0;
+  for (auto it = entries_.begin() + std::ptrdiff_t(std::min<std::uint64_t>(skip, entries_.size()));
+       it != entries_.end() && found.size() < limit; ++it)
+    if (gauge < 0 || it->gauge == gauge) found.push_back(*it);
+  return found;
+}

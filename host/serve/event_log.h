@@ -1,0 +1,38 @@
+#pragma once
+// The workbench's event log: the key events, service calls and violations of
+// every gauge of the panel, and the faults of its modules, numbered in order.
+// The hosts' traces are emptied into it, so they do not grow while the panel
+// runs; it keeps the latest kEventLogCapacity entries.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/run/host.h"
+
+inline constexpr std::size_t kEventLogCapacity = 20000;
+
+struct LoggedEvent {
+  std::uint64_t sequence = 0;  // 1 for the first entry ever logged
+  int gauge = -1;              // index in the panel
+  std::string kind;            // "service", "event", "violation", "fault"
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> args;
+};
+
+class EventLog {
+ public:
+  // Logs what the gauge's host traced since the last harvest, and empties its trace.
+  void harvest(int gauge, Host& host);
+  void add(int gauge, std::string kind, std::string name, std::vector<std::pair<std::string, std::string>> args = {});
+  // The entries after `since`, oldest first, at most `limit`, of one gauge or (-1) all.
+  std::vector<LoggedEvent> since(std::uint64_t since, int gauge, std::size_t limit) const;
+  std::uint64_t last() const { return next_ - 1; }
+  // The sequence number of the oldest entry kept.
+  std::uint64_t first() const { return entries_.empty() ? next_ : entries_.front().sequence; }
+
+ private:
+  std::deque<LoggedEvent> entries_;
+  std::uint64_t next_ = 1;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The simulation variables a gauge reads, and the raw values that carry its
+// needles across their scale tables.
+//
+// The variables are those its element records name and those it binds or reads
+// through the services while it is initialised and updated. A variable's range
+// is found by driving a host of its own: the variable at three values, each
+// held until the needles settle, gives how a needle's shown value follows it
+// (callbacks included) where it follows in a line, and so the raw values at the
+// ends of the needle's scale table.
+// The module must not be loaded elsewhere in the process meanwhile: a native
+// library loaded twice shares its data.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GaugeVariable {
+  std::uint32_t id = 0;
+  double low = 0;
+  double high = 0;
+  std::string range_from;  // what gave the range, e.g. "the scale of element 1"
+};
+
+// Throws ModuleError when the module is refused or faults.
+std::vector<GaugeVariable> probe_gauge_variables(const std::string& module_path);

@@ -1,0 +1,142 @@
+#pragma once
+// The workbench: a panel kept live for the page that shows it. It runs the
+// panel's rounds at its cadence, takes the page's mouse presses and releases
+// (repeating a held region as the host's mouse model says), sets variables,
+// fails systems, plays a recorded flight or sweeps a variable, logs what the
+// gauges do, and hands out frames as the boxes that changed.
+//
+// Every call is safe from any thread: one mutex guards the panel. Calls throw
+// WorkbenchError, carrying an HTTP status, for a request it cannot honour.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/run/flight_recording.h"
+#include "host/run/panel.h"
+#include "host/serve/event_log.h"
+#include "host/serve/frame_source.h"
+#include "host/serve/gauge_variables.h"
+#include "host/serve/record_json.h"
+
+class WorkbenchError : public std::runtime_error {
+ public:
+  WorkbenchError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+struct WorkbenchOptions {
+  std::string panel_path;
+  std::string modules_dir;  // the only folder modules may be added from; empty: none
+  std::string flight_path;  // a recorded flight for the timeline; empty: none
+};
+
+// How long a press is held at most when the page never releases it.
+inline constexpr double kLongestHold = 30.0;
+
+enum class PictureFormat { Png, WebP };
+
+class Workbench {
+ public:
+  // Throws PanelFileError, ModuleError or FlightRecordingError.
+  explicit Workbench(const WorkbenchOptions& options);
+
+  double cadence() const;
+  // One round: the flight or sweep, held regions' repeats, every gauge's update,
+  // generate and draw; a gauge whose module faults stops, the others go on.
+  void tick();
+
+  Json panel();
+  Json variables();
+  Json set_variable(std::uint32_t id, double value);
+  Json press(int x, int y);
+  Json release(int x, int y);
+  Json hover(int x, int y);
+  Json failures();
+  Json set_failure(std::uint32_t system, bool failed);
+  Json events(std::uint64_t since, int gauge);
+  // The boxes changed after frame `since`, each with its picture; the whole
+  // panel when `since` is too old to tell.
+  Json frame(std::uint64_t since, PictureFormat format);
+  std::string picture(PictureFormat format);
+  Json records(int gauge);
+  std::string bitmap(int gauge, std::int32_t id);
+  Json modules();
+  Json add_module(const std::string& name);
+  Json flight();
+  Json play_flight(bool playing);
+  Json seek_flight(double time);
+  Json sweep(std::uint32_t id, double from, double to, double seconds);
+  Json stop_sweep();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Hold {
+    int gauge = -1;
+    int x = 0, y = 0;
+    Clock::time_point pressed;
+    int repeats = 0;  // repeats acted so far
+  };
+  struct Sweep {
+    std::uint32_t id = 0;
+    double from = 0, to = 0, seconds = 1, elapsed = 0;
+  };
+  struct FrameChange {
+    std::uint64_t number;
+    std::vector<PixelBox> boxes;
+  };
+
+  void build(const PanelLayout& layout);
+  void harvest();
+  void guard(int gauge, const std::function<void()>& call);
+  const Panel::Gauge& gauge_at(int index) const;
+  void paint();
+  void apply_failures();
+  void end_hold();
+  Json panel_locked() const;
+  Json flight_locked() const;
+  Json failures_locked() const;
+  std::set<std::uint32_t> known_systems() const;
+  bool is_read(std::uint32_t id) const;
+  Json click_json(const Panel::Click& click) const;
+  // A box of a frame as base64 text, encoded once for every page that asks.
+  std::string encoded(std::uint64_t frame, const PixelBox& box, PictureFormat format, const RgbaImage& image);
+
+  std::mutex mutex_;
+  WorkbenchOptions options_;
+  PanelLayout layout_;
+  std::unique_ptr<Panel> panel_;
+  std::unique_ptr<FrameSource> frames_;
+  std::vector<std::vector<GaugeVariable>> variables_;  // by gauge
+  std::vector<std::string> faults_;                     // by gauge; empty while sound
+  std::set<std::uint32_t> failed_;                     // systems failed from the page
+  EventLog log_;
+  std::optional<Hold> hold_;
+  std::optional<Sweep> sweep_;
+  std::optional<FlightRecording> flight_;
+  double flight_time_ = 0;
+  bool flight_playing_ = false;
+  std::set<std::uint32_t> flight_failed_;              // systems the flight fails now
+  bool dirty_ = true;                                   // rounds ran since the last paint
+  std::uint64_t frame_number_ = 0;
+  std::deque<FrameChange> changes_;
+
+  struct EncodedBox {
+    std::uint64_t frame;
+    int x, y, width, height;
+    bool png;
+    bool operator==(const EncodedBox&) const = default;
+  };
+  std::mutex encoded_mutex_;
+  std::deque<std::pair<EncodedBox, std::string>> encoded_;
+};

@@ -1,0 +1,51 @@
+// A module whose code faults stops on its own gauge, shown as faulted; the rest
+// of the panel goes on. Only emulated code is stopped at the faulting
+// instruction, so the case runs over the 32-bit form alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/serve/workbench.h"
+#include "tests/support/module_forms.h"
+
+namespace {
+
+class WorkbenchFault : public testing::TestWithParam<TestedModuleForm> {};
+
+TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
+  if (GetParam().name != "windows_x86") GTEST_SKIP() << "only emulated module code is stopped at a fault";
+  const std::string fixture = std::string(WINDOWS_X86_FIXTURES_DIR) + "/writes_code.gau";
+  if (!std::filesystem::exists(fixture)) GTEST_SKIP() << "build the windows-x86 preset for " << fixture;
+  const std::string path = (std::filesystem::path(testing::TempDir()) / "faulting.json").string();
+  std::ofstream(path) << R"({"name": "faulting", "size": [300, 200], "background": "#202428", "gauges": [
+      {"module": ")" << GetParam().path("vq4.spoilers") << R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
+      {"module": ")" << fixture << R"(", "gauge": "fixture", "position": [100, 0], "size": [150, 150]}]})";
+  Workbench workbench({path, GetParam().directory, ""});
+  workbench.tick();
+  const Json panel = workbench.panel();
+  EXPECT_TRUE(panel["gauges"][0]["fault"].is_null());
+  ASSERT_TRUE(panel["gauges"][1]["fault"].is_string());
+  EXPECT_NE(panel["gauges"][1]["fault"].get<std::string>().find("input callback"), std::string::npos)
+      << panel["gauges"][1]["fault"];
+  bool logged = false;
+  const Json events = workbench.events(0, 1);
+  for (const Json& e : events["events"]) logged = logged || e["kind"] == "fault";
+  EXPECT_TRUE(logged);
+  // The spoiler indicator still takes its clicks and its rounds; the panel still draws.
+  const Json press = workbench.press(70, 40);
+  EXPECT_EQ(press["action"], "handler");
+  workbench.tick();
+  const Json variables = workbench.variables();
+  for (const Json& v : variables["variables"])
+    if (v["id"] == kSpoilerLeftVariable) {
+      EXPECT_GT(v["value"].get<double>(), 0);
+    }
+  EXPECT_FALSE(workbench.frame(0, PictureFormat::Png)["boxes"].empty());
+  // A press on the faulted gauge reaches no module code.
+  EXPECT_EQ(workbench.press(200, 50)["fault"], panel["gauges"][1]["fault"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WorkbenchFault, testing::ValuesIn(module_forms()), form_test_name);
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "tests/workbench/workbench_fixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+std::string write_file(const std::string& name, const std::string& text) {
+  const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::string entry(const std::string& module, const std::string& gauge, int x, int y, const char* size = "") {
+  return "{\"module\": \"" + module + "\", \"gauge\": \"" + gauge + "\", \"position\": [" + std::to_string(x) + ", " +
+         std::to_string(y) + "]" + size + "}";
+}
+
+Reply reply_of(const httplib::Result& result) {
+  if (!result) return {0, nullptr, ""};
+  Reply reply{result->status, nullptr, result->body};
+  if (result->get_header_value("Content-Type") == "application/json") reply.body = Json::parse(result->body);
+  return reply;
+}
+
+}  // namespace
+
+void WorkbenchApi::SetUp() {
+  const TestedModuleForm& form = GetParam();
+  const std::string panel_path = write_file(
+      "workbench_" + form.name + ".json",
+      "{\"name\": \"bench\", \"size\": [400, 300], \"background\": \"#202428\", \"gauges\": [" +
+          entry(form.path("vq4.spoilers"), "vq4.spoilers", 10, 10) + ", " +
+          entry(form.path("PEX3.AltSelector"), "MOLT4 AltSelector by RIGO", 120, 10) + ", " +
+          entry(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3", 10, 110, ", \"size\": [140, 140]") + "]}");
+  // A short flight: the spoilers out over two seconds, system 2 failed after the first.
+  const std::string flight_path =
+      write_file("workbench_flight.csv", "time,325:spoiler_left,fail:2\n0,0,0\n1,8000,1\n2,16000,1\n");
+  workbench = std::make_unique<Workbench>(WorkbenchOptions{panel_path, form.directory, flight_path});
+  server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER);
+  const int port = server->start("127.0.0.1", 0);
+  client = std::make_unique<httplib::Client>("127.0.0.1", port);
+  client->set_read_timeout(30, 0);
+  panel = get("/api/panel").body;
+}
+
+void WorkbenchApi::TearDown() {
+  client.reset();
+  if (server) server->stop();
+}
+
+Reply WorkbenchApi::get(const std::string& path) { return reply_of(client->Get(path.c_str())); }
+
+Reply WorkbenchApi::post(const std::string& path, const std::string& body) {
+  return reply_of(client->Post(path.c_str(), body, "application/json"));
+}
+
+Reply WorkbenchApi::del(const std::string& path) { return reply_of(client->Delete(path.c_str())); }
+
+double WorkbenchApi::variable(std::uint32_t id) {
+  const Reply reply = get("/api/variables");
+  for (const Json& v : reply.body["variables"])
+    if (v["id"] == id) return number_from_json(v["value"]);
+  ADD_FAILURE() << "no variable " << id;
+  return 0;
+}
+
+bool WorkbenchApi::eventually(const std::function<bool()>& predicate, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::pair<int, int> WorkbenchApi::on_gauge(int index, int x, int y) {
+  const Json& gauge = panel["gauges"][std::size_t(index)];
+  const int left = gauge["box"][0], top = gauge["box"][1], width = gauge["box"][2], height = gauge["box"][3];
+  const int own_width = gauge["own_size"][0], own_height = gauge["own_size"][1];
+  return {left + (2 * x + 1) * width / (2 * own_width), top + (2 * y + 1) * height / (2 * own_height)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WorkbenchApi, testing::ValuesIn(module_forms()), form_test_name);

@@ -1,0 +1,47 @@
+#pragma once
+// A workbench served on an ephemeral loopback port over a small panel of one
+// form of module: the spoiler indicator, the altitude selector and the first
+// exhaust temperature gauge, with the form's folder to add modules from and a
+// short recorded flight.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/serve/picture_json.h"
+#include "host/serve/workbench_server.h"
+#include "tests/support/module_forms.h"
+
+struct Reply {
+  int status = 0;
+  Json body;          // the JSON body, null when it is none
+  std::string bytes;  // the body as sent
+};
+
+class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  Reply get(const std::string& path);
+  Reply post(const std::string& path, const std::string& body);
+  Reply post(const std::string& path, const Json& body) { return post(path, body.dump()); }
+  Reply del(const std::string& path);
+
+  double variable(std::uint32_t id);
+  // Asks again until the predicate holds, for what the server's rounds bring about.
+  bool eventually(const std::function<bool()>& predicate, double seconds = 10);
+  // The panel point over a point of gauge `index`, in its own pixels.
+  std::pair<int, int> on_gauge(int index, int x, int y);
+
+  std::unique_ptr<Workbench> workbench;
+  std::unique_ptr<WorkbenchServer> server;
+  std::unique_ptr<httplib::Client> client;
+  Json panel;
+};
+
+inline constexpr int kSpoilers = 0;
+inline constexpr int kAltitudeSelector = 1;
+inline constexpr int kExhaustTemperature = 2;

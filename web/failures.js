@@ -1,0 +1,58 @@
+// A toggle per failed system, with every element it fails and how each responds.
+import { get, send, element } from './api.js';
+
+export class Failures {
+  constructor(container, report) {
+    this.container = container;
+    this.report = report;
+    this.key = '';
+    this.systems = new Map();
+  }
+
+  async refresh() {
+    this.show(await get('/api/failures'));
+  }
+
+  show(reply) {
+    const key = JSON.stringify(reply.systems.map((s) => [s.system, s.elements.map((e) => [e.gauge_name, e.element])]));
+    if (key !== this.key) this.build(reply);
+    for (const system of reply.systems) {
+      const shown = this.systems.get(system.system);
+      shown.toggle.checked = system.failed_here;
+      shown.byFlight.textContent = system.failed_by_flight ? ' (failed by the flight)' : '';
+      system.elements.forEach((e, i) => {
+        shown.responses[i].textContent = e.shown;
+        shown.responses[i].className = e.shown === 'none' ? '' : 'shown-failed';
+      });
+    }
+  }
+
+  build(reply) {
+    this.key = JSON.stringify(reply.systems.map((s) => [s.system, s.elements.map((e) => [e.gauge_name, e.element])]));
+    this.container.replaceChildren();
+    this.systems.clear();
+    for (const system of reply.systems) {
+      const toggle = element('input', { type: 'checkbox' });
+      toggle.id = `fail-${system.system}`;
+      toggle.addEventListener('change', async () => {
+        try {
+          this.show(await send('/api/failures', { system: system.system, failed: toggle.checked }));
+        } catch (error) {
+          this.report(error.message);
+        }
+      });
+      const byFlight = element('span');
+      const list = element('ul');
+      const responses = [];
+      for (const e of system.elements) {
+        const response = element('span');
+        responses.push(response);
+        list.append(element('li', {},
+          `${e.gauge_name}, element ${e.element} (${e.kind}): ${e.response_name} (response ${e.response}); shows `, response));
+      }
+      this.systems.set(system.system, { toggle, byFlight, responses });
+      this.container.append(element('div', { className: 'failure-system' },
+        element('label', {}, toggle, ` fail system ${system.system}`), byFlight, list));
+    }
+  }
+}

@@ -1,0 +1,32 @@
+// The modules of the server's folder; any one not on the panel can be added.
+import { get, send, element } from './api.js';
+
+export class Modules {
+  constructor(list, message, onAdded) {
+    Object.assign(this, { list, message, onAdded });
+  }
+
+  async refresh() {
+    const reply = await get('/api/modules');
+    this.list.replaceChildren();
+    for (const module of reply.modules) {
+      const add = element('button', { textContent: module.on_panel ? 'on the panel' : 'add', disabled: module.on_panel });
+      add.addEventListener('click', () => this.add(module.name, add));
+      this.list.append(element('li', {}, `${module.name} `, add));
+    }
+    if (reply.modules.length === 0) this.message.textContent = 'No modules in the folder.';
+  }
+
+  async add(name, button) {
+    button.disabled = true;
+    this.message.textContent = `adding ${name}…`;
+    try {
+      const panel = await send('/api/modules', { name });
+      this.message.textContent = `${name} added.`;
+      await this.onAdded(panel);
+    } catch (error) {
+      this.message.textContent = error.message;
+    }
+    await this.refresh();
+  }
+}
