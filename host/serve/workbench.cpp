@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/draw/image_encoding.h"
+#include "host/draw/pixel_box.h"
 #include "host/inspect/element_kinds.h"
 #include "host/inspect/module_error.h"
 #include "host/inspect/module_file.h"
@@ -89,7 +90,7 @@ void Workbench::build(const PanelLayout& layout) {
   faults_.assign(panel_->gauges().size(), "");
   apply_failures();
   harvest();
-  frames_ = std::make_unique<FrameSource>(*panel_);
+  frames_ = std::make_unique<PanelPainter>(*panel_);
   changes_.clear();
   dirty_ = true;
 }
@@ -380,6 +381,31 @@ void Workbench::paint() {
   if (changes_.size() > kFrameChangesKept) changes_.pop_front();
 }
 
+// Too many boxes to send one by one: for each gauge the box around its changed
+// boxes, so a still gauge between two moving ones is not sent again.
+std::vector<PixelBox> Workbench::boxes_per_gauge(const std::vector<PixelBox>& boxes) const {
+  std::vector<PixelBox> merged;
+  PixelBox elsewhere{0, 0, 0, 0};
+  std::vector<PixelBox> per_gauge(panel_->gauges().size(), PixelBox{0, 0, 0, 0});
+  for (const PixelBox& box : boxes) {
+    bool placed = false;
+    for (std::size_t g = 0; g < per_gauge.size() && !placed; ++g) {
+      const PanelGaugeLayout& at = panel_->gauges()[g].layout;
+      const PixelBox area{at.x, at.y, at.width, at.height};
+      if (intersection(box, area) == box) {
+        per_gauge[g] = bounding_union(per_gauge[g], box);
+        placed = true;
+      }
+    }
+    if (!placed) elsewhere = bounding_union(elsewhere, box);
+  }
+  for (const PixelBox& box : per_gauge)
+    if (!is_empty(box)) merged.push_back(box);
+  if (!is_empty(elsewhere)) merged.push_back(elsewhere);
+  merge_overlapping(merged);
+  return merged;
+}
+
 Json Workbench::frame(std::uint64_t since, PictureFormat format) {
   std::vector<PixelBox> boxes;
   std::vector<RgbaImage> crops;
@@ -397,18 +423,7 @@ Json Workbench::frame(std::uint64_t since, PictureFormat format) {
     } else if (since < frame_number_ && !changes_.empty() && since + 1 >= changes_.front().number) {
       for (const FrameChange& change : changes_)
         if (change.number > since) boxes.insert(boxes.end(), change.boxes.begin(), change.boxes.end());
-      if (boxes.size() > kBoxesPerFrame) {
-        // Too many to send one by one: the box around them all.
-        PixelBox all = boxes.front();
-        for (const PixelBox& b : boxes) {
-          const int right = std::max(all.x + all.width, b.x + b.width), bottom = std::max(all.y + all.height, b.y + b.height);
-          all.x = std::min(all.x, b.x);
-          all.y = std::min(all.y, b.y);
-          all.width = right - all.x;
-          all.height = bottom - all.y;
-        }
-        boxes = {all};
-      }
+      if (boxes.size() > kBoxesPerFrame) boxes = boxes_per_gauge(boxes);
     } else {
       whole = true;
       boxes = {PixelBox{0, 0, picture.width, picture.height}};

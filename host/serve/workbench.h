@@ -22,7 +22,7 @@
 #include "host/run/flight_recording.h"
 #include "host/run/panel.h"
 #include "host/serve/event_log.h"
-#include "host/serve/frame_source.h"
+#include "host/draw/panel_painter.h"
 #include "host/serve/gauge_variables.h"
 #include "host/serve/record_json.h"
 
@@ -101,6 +101,7 @@ class Workbench {
   void guard(int gauge, const std::function<void()>& call);
   const Panel::Gauge& gauge_at(int index) const;
   void paint();
+  std::vector<PixelBox> boxes_per_gauge(const std::vector<PixelBox>& boxes) const;
   void apply_failures();
   void end_hold();
   Json panel_locked() const;
@@ -116,7 +117,7 @@ class Workbench {
   WorkbenchOptions options_;
   PanelLayout layout_;
   std::unique_ptr<Panel> panel_;
-  std::unique_ptr<FrameSource> frames_;
+  std::unique_ptr<PanelPainter> frames_;
   std::vector<std::vector<GaugeVariable>> variables_;  // by gauge
   std::vector<std::string> faults_;                     // by gauge; empty while sound
   std::set<std::uint32_t> failed_;                     // systems failed from the page
