@@ -91,8 +91,9 @@ void panel_moving_frames(benchmark::State& state) {
     benchmark::DoNotOptimize(drawn.pixels.data());
     whole += seconds_since(start);
 
+    const RgbaImage& picture = painter.picture();  // brought up to date outside the floor's time
     start = Clock::now();
-    copy_boxes(painter.picture(), boxes, copy);
+    copy_boxes(picture, boxes, copy);
     floor += seconds_since(start);
     for (const PixelBox& box : boxes) pixels += double(box.width) * box.height;
   }
