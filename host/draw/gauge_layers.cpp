@@ -12,6 +12,12 @@
 
 namespace {
 
+// A context in error refuses everything after; asking it for its source even
+// hands out a new pattern in error that nobody frees. So it is checked first.
+void throw_on_error(cairo_t* cr) {
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(cairo_status(cr)));
+}
+
 constexpr double kDegrees = std::numbers::pi / 180.0;
 // Icons whose pictures are keyed ahead; later ones are keyed when first shown.
 constexpr std::uint32_t kIconPicturesAhead = 16;
@@ -153,6 +159,7 @@ void GaugeLayers::draw_element(cairo_t* cr, const ElementState& state) {
 // An unturned bitmap, its anchor on its placement, pixel for pixel.
 void GaugeLayers::draw_upright(cairo_t* cr, std::int32_t id, double x, double y) {
   cairo_set_source_surface(cr, keyed(id), x, y);
+  throw_on_error(cr);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
 }
@@ -166,6 +173,10 @@ void GaugeLayers::draw_needle(cairo_t* cr, const RecordView& element, double ang
   cairo_translate(cr, placement.x + 0.5, placement.y + 0.5);
   cairo_rotate(cr, (angle - 90.0) * kDegrees);  // the bitmap points right, 90 degrees from straight up
   cairo_set_source_surface(cr, surface, -anchor.x - 0.5, -anchor.y - 0.5);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_restore(cr);
+    throw_on_error(cr);
+  }
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
   cairo_paint(cr);
   cairo_restore(cr);
@@ -194,10 +205,10 @@ void GaugeLayers::draw_sprite(cairo_t* cr, const RecordView& sprite, const Eleme
                     layout.rest_y - layout.pivot_y + state.sprite[1]);
     cairo_scale(layer_cr.get(), layout.magnification_x, layout.magnification_y);
     cairo_set_source_surface(layer_cr.get(), keyed(id), -layout.texture_ref_x, -layout.texture_ref_y);
+    throw_on_error(layer_cr.get());
     cairo_pattern_set_filter(cairo_get_source(layer_cr.get()), CAIRO_FILTER_GOOD);
     cairo_paint(layer_cr.get());
-    if (cairo_status(layer_cr.get()) != CAIRO_STATUS_SUCCESS)
-      throw std::runtime_error(cairo_status_to_string(cairo_status(layer_cr.get())));
+    throw_on_error(layer_cr.get());
     std::copy(std::begin(state.sprite), std::end(state.sprite), std::begin(layer.values));
     layer.drawn = true;
     cairo_surface_flush(layer.surface.get());
