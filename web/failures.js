@@ -7,10 +7,16 @@ export class Failures {
     this.report = report;
     this.key = '';
     this.systems = new Map();
+    // Toggles sent and not yet answered, and toggles ever sent: a refresh asked
+    // for before a toggle would otherwise put the old state back.
+    this.pending = 0;
+    this.sent = 0;
   }
 
   async refresh() {
-    this.show(await get('/api/failures'));
+    const sent = this.sent;
+    const reply = await get('/api/failures');
+    if (this.pending === 0 && sent === this.sent) this.show(reply);
   }
 
   show(reply) {
@@ -35,10 +41,15 @@ export class Failures {
       const toggle = element('input', { type: 'checkbox' });
       toggle.id = `fail-${system.system}`;
       toggle.addEventListener('change', async () => {
+        this.pending += 1;
+        this.sent += 1;
         try {
-          this.show(await send('/api/failures', { system: system.system, failed: toggle.checked }));
+          const reply = await send('/api/failures', { system: system.system, failed: toggle.checked });
+          if (this.pending === 1) this.show(reply);
         } catch (error) {
           this.report(error.message);
+        } finally {
+          this.pending -= 1;
         }
       });
       const byFlight = element('span');
