@@ -25,15 +25,19 @@ void fuzz_bitmap_pack(std::span<const std::uint8_t> bytes);
 void fuzz_panel_file(std::span<const std::uint8_t> bytes);
 // A flight recording's text.
 void fuzz_flight_recording(std::span<const std::uint8_t> bytes);
+// A request to the workbench's API, handled by one workbench over native modules
+// (dist/linux-x86_64 of the release build, or the folder GAUGES_FUZZ_MODULES names).
+void fuzz_workbench_request(std::span<const std::uint8_t> bytes);
 
 struct FuzzTarget {
   std::string_view name;  // the folder under fuzz/regressions/ and the fuzz target's name without "fuzz_"
   FuzzEntry entry;
 };
 
-// Every target, in one table; a new reader (the workbench's request handlers, say) adds one line here.
+// Every target, in one table; a new reader adds one line here.
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"module_file", fuzz_module_file},     {"module_records", fuzz_module_records},
     {"bitmap", fuzz_bitmap},               {"bitmap_pack", fuzz_bitmap_pack},
     {"panel_file", fuzz_panel_file},       {"flight_recording", fuzz_flight_recording},
+    {"workbench_request", fuzz_workbench_request},
 };

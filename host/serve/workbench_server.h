@@ -17,20 +17,19 @@
 //   GET  /api/modules; POST /api/modules {"name"}  adds a module of the folder
 //   GET  /api/flight; POST /api/flight {"action": "play" | "pause" | "seek", "time"}
 //
-// A bad request gets a 4xx status and {"error": "..."}.
+// A bad request gets a 4xx status and {"error": "..."}. The requests are read by
+// handle_workbench_request (host/serve/workbench_request.h).
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "host/serve/workbench.h"
+#include "host/serve/workbench_request.h"
 
 namespace httplib {
 class Server;
 }
-
-inline constexpr std::size_t kRequestBodyLimit = 16 * 1024;
-inline constexpr std::size_t kQueryValueLimit = 64;
 
 class WorkbenchServer {
  public:

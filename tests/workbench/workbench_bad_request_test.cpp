@@ -46,4 +46,35 @@ TEST_P(WorkbenchApi, BadRequestsGetAClientErrorWithAMessage) {
   EXPECT_EQ(get("/api/panel").status, 200) << "the server goes on";
 }
 
+// The same reading without a socket: what the HTTP library would otherwise settle
+// (a body too large, a method no route takes) is settled here too.
+TEST_P(WorkbenchApi, RequestsAreReadTheSameWithoutTheServer) {
+  struct Case {
+    const char* method;
+    const char* path;
+    std::string body;
+    int status;
+    const char* content_type;
+  };
+  const std::vector<Case> cases = {
+      {"GET", "/api/panel", "", 200, "application/json"},
+      {"HEAD", "/api/panel", "", 200, "application/json"},
+      {"GET", "/api/gauges/0/bitmaps/-1.png", "", 404, "application/json"},
+      {"GET", "/api/gauges/1234567/records", "", 404, "application/json"},
+      {"GET", "/api/frame.png", "", 200, "image/png"},
+      {"PUT", "/api/panel", "", 404, "application/json"},
+      {"DELETE", "/api/panel", "", 404, "application/json"},
+      {"POST", "/api/variables", std::string(kRequestBodyLimit + 1, ' '), 413, "application/json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path);
+    const WorkbenchReply reply = handle_workbench_request(*workbench, {c.method, c.path, {}, c.body});
+    EXPECT_EQ(reply.status, c.status) << reply.body.substr(0, 200);
+    EXPECT_EQ(reply.content_type, c.content_type);
+  }
+  const WorkbenchReply records = handle_workbench_request(*workbench, {"GET", "/api/gauges/0/records", {}, ""});
+  EXPECT_EQ(records.status, 200);
+  EXPECT_EQ(handle_workbench_request(*workbench, {"GET", "/api/hover", {{"x", "1"}, {"y", "1"}}, ""}).status, 200);
+}
+
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The workbench's JSON API as one function of a request, free of any transport:
+// the HTTP server hands every /api/ request to it, and the fuzz target calls it
+// directly. The routes are listed in host/serve/workbench_server.h. A request it
+// cannot honour gets a 4xx status (5xx for a fault of the workbench) and
+// {"error": "..."}; it never throws.
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "host/serve/workbench.h"
+
+inline constexpr std::size_t kRequestBodyLimit = 16 * 1024;
+inline constexpr std::size_t kQueryValueLimit = 64;
+
+struct WorkbenchRequest {
+  std::string method;  // "GET", "HEAD", "POST", "DELETE"
+  std::string path;    // decoded, without the query
+  std::multimap<std::string, std::string> query;  // decoded; the first of a repeated key counts
+  std::string body;
+};
+
+struct WorkbenchReply {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+};
+
+WorkbenchReply handle_workbench_request(Workbench& workbench, const WorkbenchRequest& request);
