@@ -44,6 +44,7 @@ void frame_requests(benchmark::State& state, bool whole) {
       connections.emplace_back([&, c] {
         httplib::Client client("127.0.0.1", s.port);
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);  // as a browser's connections are
         std::uint64_t frame = 0;
         for (int i = 0; i < kRequestsPerConnection; ++i) {
           const std::string path = "/api/frame?since=" + std::to_string(whole ? 0 : frame);

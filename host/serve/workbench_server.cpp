@@ -32,6 +32,9 @@ void WorkbenchServer::routes() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // A small reply is written as its head and then its body: without this the body
+  // waits for the page's delayed acknowledgement of the head, some 40 ms.
+  s.set_tcp_nodelay(true);
   // The page asks many times a second; a connection idle longer is let go, so a stop is quick.
   s.set_keep_alive_timeout(2);
   // Every API request is read in one place, handle_workbench_request; the routes only carry it.
