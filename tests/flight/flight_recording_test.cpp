@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 // Two variables and one system, over 10 s: 208 climbs 0 -> 1000 -> 1000, 74 climbs
@@ -136,7 +138,7 @@ TEST(FlightRecording, RefusesMoreRowsThanItsBound) {
 
 class FlightRecordingFile : public testing::Test {
  protected:
-  std::filesystem::path folder_ = std::filesystem::path(testing::TempDir()) /
+  std::filesystem::path folder_ = scratch_folder() /
                                   testing::UnitTest::GetInstance()->current_test_info()->name();
   void SetUp() override { std::filesystem::create_directories(folder_); }
   void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -15,6 +15,7 @@
 #include "host/run/flight_recording.h"
 #include "host/run/host.h"
 #include "host/run/panel.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void PrintTo(const Reader& r, std::ostream* out) { *out << r.name; }
 class FileLimits : public testing::TestWithParam<Reader> {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("gauge_file_limits_" + std::to_string(::getpid()) + "_" + GetParam().name);
+    folder_ = scratch_folder() / GetParam().name;
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <unistd.h>
 #include <vector>
 
 #include "host/run/host.h"
 #include "host/inspect/module_error.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ std::vector<char> read_file(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A file made for one test case in the test's temporary folder.
+// A file made for one test case in the test process's scratch folder.
 std::string write_temp(const std::string& name, const std::vector<char>& bytes) {
-  const fs::path path = fs::temp_directory_path() / ("gauge_load_test_" + std::to_string(::getpid()) + "_" + name);
+  const fs::path path = scratch_path(name);
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   return path.string();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/load/native_call_guard.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string read_text(const fs::path& path) {
 
 // gaugehost with the arguments, as a child process; its output goes through files, so it is buffered.
 Outcome gaugehost(const std::string& arguments) {
-  const fs::path folder = fs::temp_directory_path() / ("gauge_fault_test_" + std::to_string(::getpid()));
+  const fs::path folder = scratch_folder() / "gaugehost";
   fs::create_directories(folder);
   const fs::path out = folder / "out.txt", err = folder / "err.txt";
   const std::string command = std::string(GAUGEHOST_PATH) + " " + arguments + " >" + out.string() + " 2>" + err.string();

@@ -5,6 +5,7 @@
 
 #include "host/run/panel.h"
 #include "tests/panel/panel_files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(PanelFile, ReadsTheFormWithDefaultsAndModulesBesideTheFile) {
   const std::string path = write_panel_file(
       "form.json", "{\"name\": \"Form\", \"size\": [300, 200], \"background\": \"#a0B1c2\", \"gauges\": [" +
                        gauge_entry(kSpoilers, "vq4.spoilers", 1, 2, 30, 40) + ", " +
-                       gauge_entry(std::filesystem::relative(kSpoilers, testing::TempDir()).string(), "vq4.spoilers",
+                       gauge_entry(std::filesystem::relative(kSpoilers, scratch_folder()).string(), "vq4.spoilers",
                                    100, 100) +
                        "]}");
   const PanelLayout layout = read_panel_file(path);

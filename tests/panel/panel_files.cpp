@@ -1,14 +1,9 @@
 #include "tests/panel/panel_files.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
+#include "tests/support/scratch_folder.h"
 
 std::string write_panel_file(const std::string& name, const std::string& json) {
-  const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
-  std::ofstream(path) << json;
-  return path;
+  return write_scratch_file(name, json);
 }
 
 std::string gauge_entry(const std::string& module, const std::string& gauge, int x, int y, int width, int height) {

@@ -1,8 +1,8 @@
 #pragma once
-// Panel files written by a test into its temporary folder.
+// Panel files written by a test into its process's scratch folder.
 #include <string>
 
-// Writes the JSON text to a file of that name in the test's temporary folder; returns its path.
+// Writes the JSON text to a file of that name in the scratch folder; returns its path.
 std::string write_panel_file(const std::string& name, const std::string& json);
 
 // A gauge entry of a panel file; no size keeps the gauge's own.

@@ -1,7 +1,6 @@
 #include "tests/static_decode/module_bytes.h"
 
 #include <elf.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "host/inspect/elf_file.h"
 #include "host/inspect/pe_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> read_module_bytes(const std::string& path) {
 }
 
 std::string write_temp_module(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const fs::path path = fs::temp_directory_path() / ("static_decode_" + std::to_string(::getpid()) + "_" + name);
+  const fs::path path = scratch_path(name);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path.string();
 }

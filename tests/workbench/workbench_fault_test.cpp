@@ -8,6 +8,7 @@
 
 #include "host/serve/workbench.h"
 #include "tests/support/module_forms.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
   if (GetParam().name != "windows_x86") GTEST_SKIP() << "only emulated module code is stopped at a fault";
   const std::string fixture = std::string(WINDOWS_X86_FIXTURES_DIR) + "/writes_code.gau";
   if (!std::filesystem::exists(fixture)) GTEST_SKIP() << "build the windows-x86 preset for " << fixture;
-  const std::string path = (std::filesystem::path(testing::TempDir()) / "faulting.json").string();
+  const std::string path = scratch_path("faulting.json");
   std::ofstream(path) << R"({"name": "faulting", "size": [300, 200], "background": "#202428", "gauges": [
       {"module": ")" << GetParam().path("vq4.spoilers") << R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
       {"module": ")" << fixture << R"(", "gauge": "fixture", "position": [100, 0], "size": [150, 150]}]})";

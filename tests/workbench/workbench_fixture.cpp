@@ -5,13 +5,9 @@
 #include <fstream>
 #include <thread>
 
-namespace {
+#include "tests/support/scratch_folder.h"
 
-std::string write_file(const std::string& name, const std::string& text) {
-  const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
-  std::ofstream(path) << text;
-  return path;
-}
+namespace {
 
 std::string entry(const std::string& module, const std::string& gauge, int x, int y, const char* size = "") {
   return "{\"module\": \"" + module + "\", \"gauge\": \"" + gauge + "\", \"position\": [" + std::to_string(x) + ", " +
@@ -29,7 +25,7 @@ Reply reply_of(const httplib::Result& result) {
 
 void WorkbenchApi::SetUp() {
   const TestedModuleForm& form = GetParam();
-  const std::string panel_path = write_file(
+  const std::string panel_path = write_scratch_file(
       "workbench_" + form.name + ".json",
       "{\"name\": \"bench\", \"size\": [400, 300], \"background\": \"#202428\", \"gauges\": [" +
           entry(form.path("vq4.spoilers"), "vq4.spoilers", 10, 10) + ", " +
@@ -37,7 +33,7 @@ void WorkbenchApi::SetUp() {
           entry(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3", 10, 110, ", \"size\": [140, 140]") + "]}");
   // A short flight: the spoilers out over two seconds, system 2 failed after the first.
   const std::string flight_path =
-      write_file("workbench_flight.csv", "time,325:spoiler_left,fail:2\n0,0,0\n1,8000,1\n2,16000,1\n");
+      write_scratch_file("workbench_flight.csv", "time,325:spoiler_left,fail:2\n0,0,0\n1,8000,1\n2,16000,1\n");
   workbench = std::make_unique<Workbench>(WorkbenchOptions{panel_path, form.directory, flight_path});
   server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER);
   const int port = server->start("127.0.0.1", 0);
