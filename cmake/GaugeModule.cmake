@@ -35,8 +35,8 @@
 # build tree rather than in dist/, and a Windows one skips the check of its
 # imports and exports, which a fixture may break on purpose.
 set(GAUGE_FRAME_SOURCES
-    ${PROJECT_SOURCE_DIR}/frame/gauge_routines.cpp
-    ${PROJECT_SOURCE_DIR}/frame/module_exports.cpp)
+    ${PROJECT_SOURCE_DIR}/frame/runtime/gauge_routines.cpp
+    ${PROJECT_SOURCE_DIR}/frame/runtime/module_exports.cpp)
 
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -166,7 +166,7 @@ macro(add_windows_gauge_module)
     VERBATIM)
 
   add_library(${GM_TARGET} MODULE ${GM_SOURCES} ${GAUGE_FRAME_SOURCES}
-              ${PROJECT_SOURCE_DIR}/frame/module_entry.cpp ${resources})
+              ${PROJECT_SOURCE_DIR}/frame/runtime/module_entry.cpp ${resources})
   target_include_directories(${GM_TARGET} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${GM_TARGET} PRIVATE ${GM_DEFINITIONS})
   # Small and self-contained: no exceptions, no unwind tables the 32-bit system

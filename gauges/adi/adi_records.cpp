@@ -2,7 +2,7 @@
 // by bank, and a bank ring turned by bank, both sprites seen through the window
 // bitmaps paired with their textures.
 #include "frame/bitmap_ids.h"
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/adi/adi_pitch_callback.h"
 
 static FailureEntry adi_failures[] = {

@@ -1,6 +1,6 @@
 #include "gauges/altitude_selector/altitude_alert_callback.h"
 
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
 
 double GAUGE_CALL altitude_alert_callback(VariableBinding* actual_altitude) {

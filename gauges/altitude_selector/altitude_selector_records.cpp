@@ -2,7 +2,7 @@
 // click areas beside the ALT SET knob that the host turns into its altitude
 // setting key events, and an alert icon.
 #include "frame/bitmap_ids.h"
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "frame/key_events.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"

@@ -1,6 +1,6 @@
 #include "gauges/altitude_selector/altitude_selector_routines.h"
 
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
 
 namespace altitude_selector {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/egt/egt_build_parameters.h"
 #include "gauges/egt/egt_delay_ring.h"
 #include "gauges/egt/egt_scaled_temperature.h"

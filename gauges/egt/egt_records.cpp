@@ -2,7 +2,7 @@
 // degrees and, on a sub-dial, a units needle that turns once per 100 degrees.
 // The units needle is the background's child and the main needle its child.
 #include "frame/bitmap_ids.h"
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/egt/egt_build_parameters.h"
 #include "gauges/egt/egt_dial.h"
 #include "gauges/egt/egt_needle_callbacks.h"

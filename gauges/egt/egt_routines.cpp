@@ -1,6 +1,6 @@
 #include "gauges/egt/egt_routines.h"
 
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/egt/egt_needle_callbacks.h"
 
 namespace egt {

@@ -1,6 +1,6 @@
 // The EPR gauge: one needle over a dial numbered 0 to 9, driven by variable 208.
 #include "frame/bitmap_ids.h"
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/epr/epr_dial.h"
 #include "gauges/epr/epr_needle_callback.h"
 

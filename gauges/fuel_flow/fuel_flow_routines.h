@@ -1,7 +1,7 @@
 #pragma once
 // The fuel flow gauge's own module-level variable and the two routines that
 // bind and refresh it around the element services.
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 
 // Variable 138: bound in gauge_init, refreshed in gauge_update, read by the needle.
 extern VariableBinding fuel_flow_var;

@@ -1,7 +1,7 @@
 // The oil pressure gauge: one needle over a dial graduated 0 to 50 PSI, driven by
 // variable 183.
 #include "frame/bitmap_ids.h"
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/oil_pressure/oil_needle_callback.h"
 #include "gauges/oil_pressure/oil_pressure_dial.h"
 

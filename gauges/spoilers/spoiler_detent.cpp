@@ -1,6 +1,6 @@
 #include "gauges/spoilers/spoiler_detent.h"
 
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "frame/key_events.h"
 
 std::int32_t spoiler_detent = 0;

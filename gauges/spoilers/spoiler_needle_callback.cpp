@@ -1,6 +1,6 @@
 #include "gauges/spoilers/spoiler_needle_callback.h"
 
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "frame/value_clamp.h"
 
 VariableBinding spoiler_second_var = {.variable_id = 327};

@@ -1,7 +1,7 @@
 // The spoiler position indicator: one needle on the mean of the two spoiler
 // halves, from IN to FULL; the face's left and right halves step the spoilers.
 #include "frame/bitmap_ids.h"
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/spoilers/spoiler_detent.h"
 #include "gauges/spoilers/spoiler_dial.h"
 #include "gauges/spoilers/spoiler_needle_callback.h"

@@ -1,6 +1,6 @@
 #include "gauges/spoilers/spoiler_routines.h"
 
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 #include "gauges/spoilers/spoiler_needle_callback.h"
 
 namespace spoilers {

@@ -1,6 +1,7 @@
 #pragma once
-// The frame every module is built on: the common forms of the seven gauge
-// routines and the steps a gauge with extra calls composes its own from.
+// The runtime compiled into every module: the common forms of the seven gauge
+// routines and the steps a gauge with extra calls composes its own from. (The
+// records themselves, which the host reads too, are frame/'s headers.)
 #include <cstdint>
 
 #include "frame/panel_services.h"

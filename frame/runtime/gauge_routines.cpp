@@ -1,4 +1,4 @@
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 
 extern "C" GAUGE_EXPORT ImportTable ImportTable;
 

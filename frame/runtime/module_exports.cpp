@@ -1,6 +1,6 @@
 // The two records every module exports: how the host finds the gauge and where
 // it leaves its services table.
-#include "frame/gauge_routines.h"
+#include "frame/runtime/gauge_routines.h"
 
 extern "C" {
 
