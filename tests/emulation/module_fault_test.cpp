@@ -11,6 +11,7 @@
 
 #include "host/load/module_fault.h"
 #include "host/run/host.h"
+#include "tests/fixtures/misbehaving_gauge.h"
 #include "tests/support/module_forms.h"
 
 namespace {
@@ -37,11 +38,7 @@ const FaultCase kCases[] = {
 };
 
 // The fixtures are built by the windows-x86 preset, like the modules of its form.
-const TestedModuleForm& fixtures() {
-  static const TestedModuleForm form{"windows_x86 fixture", WINDOWS_X86_FIXTURES_DIR,
-                                     module_form("windows_x86").build_hint, false};
-  return form;
-}
+std::string fixture(const std::string& name) { return module_form("windows_x86").fixture(name); }
 
 // The error a call raised about its module, if any.
 struct RaisedError {
@@ -69,15 +66,17 @@ bool says(const std::string& problem, const std::string& word) {
 class EmulatedModuleFault : public testing::TestWithParam<FaultCase> {
  protected:
   // Drives the fixture up to its step, every step before it going well, and
-  // returns what that step raised.
+  // returns what that step raised. The fixtures misbehave once variable 208 is set.
   std::optional<RaisedError> run_to_fault() {
     const FaultCase& c = GetParam();
-    const std::string path = fixtures().path(c.fixture);
+    const std::string path = fixture(c.fixture);
     if (c.step == Step::Load) return error_of([&] { host.load(path); });
     host.load(path);
     if (c.step == Step::Install) return error_of([&] { host.install(); });
     host.install();
     host.init();
+    host.update();
+    host.simulation().set(kMisbehaveVariable, 1);
     return error_of([&] { host.update(); });
   }
 
@@ -106,7 +105,7 @@ TEST_P(EmulatedModuleFault, EveryLaterCallRaisesTheSameError) {
   if (c.stops_running_code)
     later_calls = {[&] { host.query(); }, [&] { host.update(); }, [&] { host.install(); }};
   else
-    later_calls = {[&] { host.load(fixtures().path(c.fixture)); }};
+    later_calls = {[&] { host.load(fixture(c.fixture)); }};
   for (const auto& call : later_calls) {
     const std::optional<RaisedError> again = error_of(call);
     ASSERT_TRUE(again.has_value()) << "a later call into " << c.fixture << " went through";

@@ -7,24 +7,31 @@ namespace {
 
 std::vector<TestedModuleForm> forms_of_this_build() {
 #if defined(_WIN32)
-  return {{"windows_x64", OWN_MODULES_DIR, "build the windows-x64 preset's modules", true}};
+  return {{"windows_x64", OWN_MODULES_DIR, "build the windows-x64 preset's modules", true, ""}};
 #else
   return {
-      {"native", OWN_MODULES_DIR, "build this preset's modules", true},
+      {"native", OWN_MODULES_DIR, "build this preset's modules", true, NATIVE_FIXTURES_DIR},
       // Run under emulation: the system's loader never maps them into this process.
       {"windows_x86", WINDOWS_X86_DIR,
-       "build the windows-x86 preset first: cmake --preset windows-x86 && cmake --build --preset windows-x86", false},
+       "build the windows-x86 preset first: cmake --preset windows-x86 && cmake --build --preset windows-x86", false,
+       WINDOWS_X86_FIXTURES_DIR},
   };
 #endif
 }
 
+std::string module_file(const TestedModuleForm& form, const std::string& directory, std::string_view stem) {
+  const std::filesystem::path file = std::filesystem::path(directory) / (std::string(stem) + ".gau");
+  if (directory.empty() || !std::filesystem::is_regular_file(file))
+    throw std::runtime_error("the " + form.name + " module " + file.string() + " is missing; " + form.build_hint);
+  return file.string();
+}
+
 }  // namespace
 
-std::string TestedModuleForm::path(std::string_view deliverable) const {
-  const std::filesystem::path file = std::filesystem::path(directory) / (std::string(deliverable) + ".gau");
-  if (!std::filesystem::is_regular_file(file))
-    throw std::runtime_error("the " + name + " module " + file.string() + " is missing; " + build_hint);
-  return file.string();
+std::string TestedModuleForm::path(std::string_view deliverable) const { return module_file(*this, directory, deliverable); }
+
+std::string TestedModuleForm::fixture(std::string_view stem) const {
+  return module_file(*this, fixtures_directory, stem);
 }
 
 const std::vector<TestedModuleForm>& module_forms() {

@@ -16,10 +16,14 @@ struct TestedModuleForm {
   std::string build_hint; // how to build them when they are missing
   // Loaded as a library of this process, by the system's own loader.
   bool in_process = true;
+  // Where its misbehaving fixtures lie (tests/fixtures/misbehaving_gauge.h); empty when it has none.
+  std::string fixtures_directory;
 
   // The module file of a deliverable ("EPR" gives ".../EPR.gau"). Throws, naming
   // the build that writes it, when the file is missing.
   std::string path(std::string_view deliverable) const;
+  // The module file of one of its misbehaving fixtures; throws as path() does.
+  std::string fixture(std::string_view stem) const;
 };
 
 // This build's forms, the build's own first.
