@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "host/serve/picture_json.h"
+#include "host/json/number_json.h"
 
 namespace {
 
