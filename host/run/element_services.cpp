@@ -21,8 +21,10 @@ bool Host::accept_root(ModuleAddress root, const char* service) {
 }
 
 void Host::bind(const RecordView& variable) {
+  const std::uint32_t id = variable.word(kVariableLayout.variable_id);
   variable.set_host_word(kVariableLayout.host_owned_a, kBindingSignature);
-  variable.set_host_word(kVariableLayout.host_owned_b, variable.word(kVariableLayout.variable_id));
+  variable.set_host_word(kVariableLayout.host_owned_b, id);
+  if (bound_variables_.size() < kMaxBoundVariables) bound_variables_.insert(id);
 }
 
 bool Host::is_bound(const RecordView& variable) const {

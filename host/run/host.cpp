@@ -78,6 +78,7 @@ void Host::unload() {
   for (ElementState& state : states_) release_lent(state);
   module_.reset();
   states_.clear();
+  bound_variables_.clear();
   installed_ = false;
   regions_ = 0;
   registered_ = false;

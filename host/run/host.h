@@ -98,7 +98,19 @@ class Host final : private ServiceSink {
 
   Simulation& simulation() { return *simulation_; }
   const Trace& trace() const { return trace_; }
-  void clear_trace() { trace_.clear(); }
+  // Forgets the trace and the key events the module sent.
+  void clear_trace() {
+    trace_.clear();
+    sent_events_.clear();
+  }
+  // The key events the module sent through host_send_event, in order, since the
+  // trace was last cleared.
+  const std::vector<KeyEvent>& sent_events() const { return sent_events_; }
+  // Every variable the module has bound since it was loaded: the elements' inputs
+  // at host_install_elements and its own records through host_init_variable; at
+  // most kMaxBoundVariables of them.
+  const std::set<std::uint32_t>& bound_variables() const { return bound_variables_; }
+  static constexpr std::size_t kMaxBoundVariables = 4096;
   std::vector<std::string> violations() const;
   const LoadedModule& module() const { return *module_; }
   // The installed elements in walking order; empty before install and after kill.
@@ -172,6 +184,8 @@ class Host final : private ServiceSink {
   Simulation own_simulation_;
   Simulation* simulation_ = &own_simulation_;
   Trace trace_;
+  std::vector<KeyEvent> sent_events_;
+  std::set<std::uint32_t> bound_variables_;
   std::set<std::uint32_t> failed_systems_;
   std::vector<ElementState> states_;
   ModuleAddress regions_ = 0;

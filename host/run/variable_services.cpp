@@ -13,6 +13,7 @@ std::string slot_name(int slot) {
 
 void Host::send_event(std::uint32_t key_event, std::uint32_t value) {
   log(TraceKind::Service, "host_send_event", {{"key_event", std::to_string(key_event)}, {"value", std::to_string(value)}});
+  sent_events_.push_back({key_event, value});
   simulation_->receive({key_event, value});
 }
 

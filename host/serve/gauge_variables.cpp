@@ -17,31 +17,6 @@ constexpr double kProbeC = 3000.0;  // checks that the needle follows in a line
 // Updates a probe waits for a needle that follows with a delay (a few rounds) to settle.
 constexpr int kSettleUpdates = 16;
 
-void add_input(std::set<std::uint32_t>& ids, const DecodedVariable& input) {
-  if (input.variable_id != 0) ids.insert(input.variable_id);
-}
-
-std::set<std::uint32_t> named_variables(const Host& host) {
-  std::set<std::uint32_t> ids;
-  for (const DecodedElement& e : host.module().records().elements) {
-    if (e.needle) add_input(ids, e.needle->input);
-    if (e.sprite) {
-      add_input(ids, e.sprite->horizontal.input);
-      add_input(ids, e.sprite->vertical.input);
-      add_input(ids, e.sprite->turn.input);
-    }
-    if (e.text) add_input(ids, e.text->input);
-    if (e.icon) add_input(ids, e.icon->input);
-  }
-  for (const TraceEntry& entry : host.trace())
-    if (entry.kind == TraceKind::Service && (entry.name == "host_init_variable" || entry.name == "host_read_variable")) {
-      const std::string id = entry.arg("variable");
-      if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        ids.insert(std::uint32_t(std::stoul(id)));
-    }
-  return ids;
-}
-
 // The needles' shown values once they stop changing.
 std::vector<double> needle_values(Host& host, std::uint32_t id, double raw) {
   host.simulation().set(id, raw);
@@ -71,10 +46,10 @@ std::vector<GaugeVariable> probe_gauge_variables(const std::string& module_path)
     host.advance(1);
   } catch (const ModuleFault&) {
     // A gauge whose code faults shows its fault on the panel; its variables go unranged.
-    for (const std::uint32_t id : named_variables(host)) found.push_back({id, 0, 100, "no scale: the module faulted"});
+    for (const std::uint32_t id : host.bound_variables()) found.push_back({id, 0, 100, "no scale: the module faulted"});
     return found;
   }
-  const std::set<std::uint32_t> ids = named_variables(host);
+  const std::set<std::uint32_t> ids = host.bound_variables();
   for (const std::uint32_t id : ids) {
     GaugeVariable variable{id, 0, 0, ""};
     std::vector<double> at_a, at_b, at_c;

@@ -1,5 +1,9 @@
 #include "tools/gaugehost/click_description.h"
 
+#include <algorithm>
+
+#include "host/json/hex_word.h"
+
 namespace {
 
 const char* action_name(ClickResult::Action action) {
@@ -16,15 +20,12 @@ Json event_json(const KeyEvent& e) { return {{"key_event", e.id}, {"key_event_he
 
 }  // namespace
 
-std::vector<KeyEvent> events_sent_by_module(const Trace& trace, std::size_t from) {
-  std::vector<KeyEvent> events;
-  for (std::size_t i = from; i < trace.size(); ++i)
-    if (trace[i].kind == TraceKind::Service && trace[i].name == "host_send_event")
-      events.push_back({std::uint32_t(std::stoul(trace[i].arg("key_event"))), std::uint32_t(std::stoul(trace[i].arg("value")))});
-  return events;
+std::vector<KeyEvent> events_sent_since(const Host& host, std::size_t from) {
+  const std::vector<KeyEvent>& sent = host.sent_events();
+  return {sent.begin() + std::ptrdiff_t(std::min(from, sent.size())), sent.end()};
 }
 
-std::vector<std::string> describe_click(const ClickResult& result, const std::vector<KeyEvent>& module_events) {
+std::vector<std::string> describe_click(const ClickResult& result, std::span<const KeyEvent> module_events) {
   std::vector<std::string> lines;
   if (result.help_text != 0) lines.push_back("help text " + std::to_string(result.help_text) + " (" + hex_word(result.help_text) + ")");
   const std::string region = "region " + std::to_string(result.region) + " (cursor " + std::to_string(result.cursor) + ")";
@@ -45,7 +46,7 @@ std::vector<std::string> describe_click(const ClickResult& result, const std::ve
   return lines;
 }
 
-Json click_json(int x, int y, std::uint32_t flags, const ClickResult& result, const std::vector<KeyEvent>& module_events) {
+Json click_json(int x, int y, std::uint32_t flags, const ClickResult& result, std::span<const KeyEvent> module_events) {
   Json out = {{"x", x},
               {"y", y},
               {"event_flags", hex_word(flags)},

@@ -5,14 +5,30 @@
 #include <iostream>
 
 #include "host/inspect/module_file.h"
+#include "host/json/module_json.h"
 #include "host/load/record_check.h"
-#include "tools/gaugehost/commands.h"
-#include "host/serve/static_record_json.h"
+#include "tools/gaugehost/command.h"
 
-int inspect_command(const std::string& path) {
-  const auto file = ModuleFile::read(path);
-  const StaticModule module = check_module_file(*file);
-  // Names come from the file as bytes; text that is not UTF-8 is shown with replacement characters.
-  std::cout << static_module_json(*file, module).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-  return 0;
-}
+namespace {
+
+class InspectCommand final : public Command {
+ public:
+  explicit InspectCommand(CLI::App& app) : Command(app, "inspect", "print the module's records as JSON") {
+    command().add_option("MODULE", path_, "module file (.gau)")->required();
+  }
+
+  ExitStatus run() override {
+    const auto file = ModuleFile::read(path_);
+    const StaticModule module = check_module_file(*file);
+    // Names come from the file as bytes; text that is not UTF-8 is shown with replacement characters.
+    std::cout << static_module_json(*file, module).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    return ExitStatus::Done;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_inspect_command(CLI::App& app) { return std::make_unique<InspectCommand>(app); }

@@ -4,19 +4,26 @@
 #include <variant>
 
 #include "host/draw/panel_renderer.h"
+#include "host/json/hex_word.h"
 #include "tools/gaugehost/click_description.h"
-#include "tools/gaugehost/command_common.h"
-#include "tools/gaugehost/commands.h"
+#include "tools/gaugehost/command.h"
+#include "tools/gaugehost/element_text.h"
+#include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/run_steps.h"
+#include "tools/gaugehost/settings.h"
 
 namespace {
+
+// Enough rounds for every needle to settle, unless told otherwise.
+constexpr int kDefaultRounds = 120;
 
 void apply(Panel& panel, const UpdateStep& step) { panel.advance(step.rounds); }
 
 void apply(Panel& panel, const SetStep& step) { panel.simulation().set(step.variable, step.value); }
 
 void apply(Panel& panel, const ClickStep& step) {
-  std::vector<std::size_t> traced;
-  for (const Panel::Gauge& gauge : panel.gauges()) traced.push_back(gauge.host->trace().size());
+  std::vector<std::size_t> sent_before;
+  for (const Panel::Gauge& gauge : panel.gauges()) sent_before.push_back(gauge.host->sent_events().size());
   const Panel::Click click = panel.click(step.x, step.y, step.flags);
   std::cout << "click at (" << step.x << ", " << step.y << ") with event bits " << hex_word(step.flags);
   if (click.gauge < 0) {
@@ -26,7 +33,7 @@ void apply(Panel& panel, const ClickStep& step) {
   const Panel::Gauge& gauge = panel.gauges()[std::size_t(click.gauge)];
   std::cout << ": gauge " << click.gauge + 1 << " (\"" << gauge.layout.gauge << "\") at (" << click.gauge_x << ", "
             << click.gauge_y << ")\n";
-  const std::vector<KeyEvent> sent = events_sent_by_module(gauge.host->trace(), traced[std::size_t(click.gauge)]);
+  const std::vector<KeyEvent> sent = events_sent_since(*gauge.host, sent_before[std::size_t(click.gauge)]);
   for (const std::string& line : describe_click(click.result, sent)) std::cout << "  " << line << "\n";
 }
 
@@ -42,23 +49,41 @@ void apply(Panel& panel, const HoldStep& step) {
   for (const std::string& line : describe_click(hold.result.press, {})) std::cout << "  " << line << "\n";
 }
 
+class PanelCommand final : public Command {
+ public:
+  explicit PanelCommand(CLI::App& app)
+      : Command(app, "panel", "drive a panel file's gauges over one simulation and draw it as a PNG"),
+        steps_(command(), "number of rounds (default 120; the same as one --step \"update N\")",
+               std::string(kRunStepHelp) + "; clicks are in panel pixels") {
+    command().footer(
+        "Example: hold the altitude selector's right area, then draw:\n"
+        "  gaugehost panel panels/default.json --step \"update 20\" --step \"click 500 300\" --step \"update 20\" -o panel.png");
+    command().add_option("PANEL", path_, "panel file (JSON)")->required();
+    add_settings_option(command(), settings_, "once the gauges are initialised");
+    command().add_option("-o,--output", output_, "PNG file to write")->required();
+  }
+
+  // Draws the panel after the steps, with clicks in panel pixels; a gauge whose
+  // module faulted is drawn marked, and the fault is reported after the picture.
+  ExitStatus run() override {
+    const std::vector<RunStep> steps = steps_.steps(kDefaultRounds);
+    Panel panel(read_panel_file(path_));
+    apply_settings(panel.simulation(), settings_);
+    for (const RunStep& step : steps) std::visit([&](const auto& action) { apply(panel, action); }, step.action);
+    write_png(render_panel(panel), output_);
+    std::cout << output_ << "\n";
+    Findings findings;
+    findings.add_panel(panel);
+    return findings.report();
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> settings_;
+  StepOptions steps_;
+  std::string output_;
+};
+
 }  // namespace
 
-int panel_command(const std::string& path, const std::vector<std::string>& settings, const std::vector<RunStep>& steps,
-                  const std::string& output) {
-  Panel panel(read_panel_file(path));
-  for (const std::string& text : settings) {
-    const Setting setting = parse_setting(text);
-    panel.simulation().set(setting.id, setting.value);
-  }
-  for (const RunStep& step : steps) std::visit([&](const auto& action) { apply(panel, action); }, step.action);
-  write_png(render_panel(panel), output);
-  std::cout << output << "\n";
-  bool clean = true;
-  for (const Panel::Gauge& gauge : panel.gauges())
-    for (const std::string& v : gauge.host->violations()) {
-      std::cerr << "gaugehost: " << gauge.layout.gauge << ": violation: " << v << "\n";
-      clean = false;
-    }
-  return clean ? 0 : 3;
-}
+std::unique_ptr<Command> make_panel_command(CLI::App& app) { return std::make_unique<PanelCommand>(app); }

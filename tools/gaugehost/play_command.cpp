@@ -1,5 +1,5 @@
-#include "tools/gaugehost/play_command.h"
-
+// gaugehost play: a panel flown through a recorded flight, drawn into an
+// animated WebP or a folder of numbered PNG frames.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include "host/draw/panel_flight.h"
 #include "host/run/flight_recording.h"
 #include "host/run/panel.h"
+#include "tools/gaugehost/command.h"
+#include "tools/gaugehost/findings.h"
 
 namespace {
 
@@ -37,22 +39,37 @@ std::string frame_file_name(int index) {
   return name;
 }
 
-}  // namespace
+class PlayCommand final : public Command {
+ public:
+  explicit PlayCommand(CLI::App& app)
+      : Command(app, "play", "fly a panel through a recorded flight and draw it as an animation") {
+    command().footer(
+        "One frame every 1/cadence seconds of the recording, from --from to --to (default: all of it).\n"
+        "Example: gaugehost play panels/default.json panels/flights/sample.csv -o out/flight.webp");
+    command().add_option("PANEL", panel_, "panel file (.json)")->required()->check(CLI::ExistingFile);
+    command().add_option("RECORDING", recording_, "recorded flight (.csv)")->required()->check(CLI::ExistingFile);
+    command()
+        .add_option("-o,--output", output_, "animated WebP to write, or a folder ending in / for numbered PNG frames")
+        ->required();
+    from_option_ = command().add_option("--from", from_, "start at this time of the recording, in seconds");
+    to_option_ = command().add_option("--to", to_, "end at this time of the recording, in seconds");
+  }
 
-PlayCommand::PlayCommand(CLI::App& app) {
-  play_ = app.add_subcommand("play", "fly a panel through a recorded flight and draw it as an animation");
-  play_->footer(
-      "One frame every 1/cadence seconds of the recording, from --from to --to (default: all of it).\n"
-      "Example: gaugehost play panels/default.json panels/flights/sample.csv -o out/flight.webp");
-  play_->add_option("PANEL", panel_, "panel file (.json)")->required()->check(CLI::ExistingFile);
-  play_->add_option("RECORDING", recording_, "recorded flight (.csv)")->required()->check(CLI::ExistingFile);
-  play_->add_option("-o,--output", output_, "animated WebP to write, or a folder ending in / for numbered PNG frames")
-      ->required();
-  from_option_ = play_->add_option("--from", from_, "start at this time of the recording, in seconds");
-  to_option_ = play_->add_option("--to", to_, "end at this time of the recording, in seconds");
-}
+  // A gauge whose module faults is drawn marked in the frames after; the fault
+  // is reported once the animation is written.
+  ExitStatus run() override;
 
-int PlayCommand::run() const {
+ private:
+  std::string panel_;
+  std::string recording_;
+  std::string output_;
+  CLI::Option* from_option_ = nullptr;
+  CLI::Option* to_option_ = nullptr;
+  double from_ = 0;
+  double to_ = 0;
+};
+
+ExitStatus PlayCommand::run() {
   const FlightRecording recording = read_flight_recording(recording_);
   const double from = from_option_->count() > 0 ? from_ : recording.start();
   const double to = to_option_->count() > 0 ? to_ : recording.end();
@@ -74,13 +91,12 @@ int PlayCommand::run() const {
     progress.show(index + 1, count);
   });
   if (film) film->finish();
-
-  bool clean = true;
-  for (const Panel::Gauge& gauge : panel.gauges())
-    for (const std::string& v : gauge.host->violations()) {
-      std::cerr << "gaugehost: " << gauge.layout.gauge << ": violation: " << v << "\n";
-      clean = false;
-    }
   std::cout << output_ << "\n";
-  return clean ? 0 : 3;
+  Findings findings;
+  findings.add_panel(panel);
+  return findings.report();
 }
+
+}  // namespace
+
+std::unique_ptr<Command> make_play_command(CLI::App& app) { return std::make_unique<PlayCommand>(app); }

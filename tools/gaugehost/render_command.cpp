@@ -2,25 +2,55 @@
 #include <iostream>
 
 #include "host/draw/gauge_renderer.h"
-#include "tools/gaugehost/command_common.h"
-#include "tools/gaugehost/render_commands.h"
+#include "tools/gaugehost/command.h"
+#include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/render_options.h"
+#include "tools/gaugehost/settings.h"
 
-int render_command(const std::string& path, const std::vector<std::string>& settings, int updates,
-                   const std::vector<std::uint32_t>& failures, const std::string& output) {
-  Host host;
-  apply_settings(host, settings);
-  host.load(path);
-  host.install();
-  host.init();
-  host.advance(updates);
-  if (!failures.empty()) {
-    for (const std::uint32_t system : failures) host.fail_system(system);
-    host.advance(updates);
+namespace {
+
+class RenderCommand final : public Command {
+ public:
+  explicit RenderCommand(CLI::App& app)
+      : Command(app, "render", "draw the gauge as a panel would and write it as a PNG") {
+    command().add_option("MODULE", path_, "module file (.gau)")->required();
+    add_settings_option(command(), settings_, "before loading");
+    add_render_updates_option(command(), updates_);
+    command().add_option("--fail", failures_,
+                         "fail system SYSTEM after the updates, then update as often again (repeatable)");
+    command().add_option("-o,--output", output_, "PNG file to write")->required();
   }
-  write_png(render_gauge(host), output);
-  std::cout << output << "\n";
-  host.kill();
-  host.unload();
-  for (const std::string& v : host.violations()) std::cerr << "gaugehost: violation: " << v << "\n";
-  return host.violations().empty() ? 0 : 3;
-}
+
+  // Draws the gauge after the updates. Failed systems fail after those updates
+  // and the gauge is updated as often again, so a frozen element keeps what it showed.
+  ExitStatus run() override {
+    Host host;
+    apply_settings(host.simulation(), settings_);
+    host.load(path_);
+    host.install();
+    host.init();
+    host.advance(updates_);
+    if (!failures_.empty()) {
+      for (const std::uint32_t system : failures_) host.fail_system(system);
+      host.advance(updates_);
+    }
+    write_png(render_gauge(host), output_);
+    std::cout << output_ << "\n";
+    host.kill();
+    host.unload();
+    Findings findings;
+    findings.add_violations(host);
+    return findings.report();
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> settings_;
+  int updates_ = kDefaultRenderUpdates;
+  std::vector<std::uint32_t> failures_;
+  std::string output_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_render_command(CLI::App& app) { return std::make_unique<RenderCommand>(app); }

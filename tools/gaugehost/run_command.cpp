@@ -4,10 +4,14 @@
 #include <variant>
 
 #include "host/inspect/windows_text.h"
+#include "host/json/hex_word.h"
+#include "host/json/state_json.h"
 #include "tools/gaugehost/click_description.h"
-#include "tools/gaugehost/command_common.h"
-#include "tools/gaugehost/commands.h"
-#include "host/serve/record_json.h"
+#include "tools/gaugehost/command.h"
+#include "tools/gaugehost/element_text.h"
+#include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/run_steps.h"
+#include "tools/gaugehost/settings.h"
 
 namespace {
 
@@ -15,31 +19,23 @@ namespace {
 std::string one_line(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // The trace as the run goes: what a step added is taken out of the host, so the
-// memory a run takes stays flat however many updates it runs. The violations
-// are kept, the first kKeptViolations of them, and counted.
+// memory a run takes stays flat however many updates it runs. Its violations
+// go into the findings.
 class TraceDrain {
  public:
-  static constexpr std::size_t kKeptViolations = 100;
-
-  explicit TraceDrain(Host& host) : host_(host) {}
+  TraceDrain(Host& host, Findings& findings) : host_(host), findings_(findings) {}
 
   // The entries since the last drain, as JSON when asked for; then forgets them.
   Json drain(bool as_json) {
     Json entries = as_json ? trace_json(host_.trace()) : Json();
-    for (const std::string& v : host_.violations()) {
-      if (violations_.size() < kKeptViolations) violations_.push_back(v);
-      ++violation_count_;
-    }
+    findings_.add_violations(host_);
     host_.clear_trace();
     return entries;
   }
-  const std::vector<std::string>& violations() const { return violations_; }
-  std::size_t violation_count() const { return violation_count_; }
 
  private:
   Host& host_;
-  std::vector<std::string> violations_;
-  std::size_t violation_count_ = 0;
+  Findings& findings_;
 };
 
 class Run {
@@ -76,9 +72,9 @@ class Run {
   }
 
   void apply(const std::string& text, const ClickStep& step) {
-    const std::size_t from = host_.trace().size();
+    const std::size_t from = host_.sent_events().size();
     const ClickResult result = host_.click(step.x, step.y, step.flags);
-    const std::vector<KeyEvent> sent = events_sent_by_module(host_.trace(), from);
+    const std::vector<KeyEvent> sent = events_sent_since(host_, from);
     if (json_output_) {
       actions_.push_back({{"after_update", updates_done_}, {"step", text},
                           {"click", click_json(step.x, step.y, step.flags, result, sent)}, {"trace", drain_.drain(true)}});
@@ -90,9 +86,9 @@ class Run {
   }
 
   void apply(const std::string& text, const HoldStep& step) {
-    const std::size_t from = host_.trace().size();
+    const std::size_t from = host_.sent_events().size();
     const HoldResult held = host_.hold(step.x, step.y, step.seconds);
-    const std::vector<KeyEvent> sent = events_sent_by_module(host_.trace(), from);
+    const std::vector<KeyEvent> sent = events_sent_since(host_, from);
     if (json_output_) {
       Json repeats = Json::array();
       for (const ClickResult& repeat : held.repeats) repeats.push_back(click_json(step.x, step.y, kMouseLeftSingle, repeat, {}));
@@ -131,13 +127,40 @@ class Run {
   Json actions_ = Json::array();
 };
 
-}  // namespace
+class RunCommand final : public Command {
+ public:
+  explicit RunCommand(CLI::App& app)
+      : Command(app, "run", "drive the life cycle; print each element's value and angle per update, and the trace"),
+        steps_(command(), "number of updates (the same as one --step \"update N\")", kRunStepHelp) {
+    command().footer(
+        "Example: follow the spoiler needle after a click on the right half of the face:\n"
+        "  gaugehost run vq4.spoilers.gau --step \"update 5\" --step \"click 60 40\" --step \"update 30\" --summary");
+    command().add_option("MODULE", path_, "module file (.gau)")->required();
+    add_settings_option(command(), settings_, "before loading");
+    command().add_flag("--json", json_output_, "print JSON");
+    command().add_flag("--summary", summary_, "print only the last update of each update step, without the trace");
+  }
 
-int run_command(const std::string& path, const std::vector<std::string>& settings, const std::vector<RunStep>& steps,
-                bool json_output, bool summary) {
+  ExitStatus run() override;
+
+ private:
+  std::string path_;
+  std::vector<std::string> settings_;
+  StepOptions steps_;
+  bool json_output_ = false;
+  bool summary_ = false;
+};
+
+// Runs the steps in order after install and init.
+ExitStatus RunCommand::run() {
+  const std::vector<RunStep> steps = steps_.steps(1);
+  const std::string& path = path_;
+  const bool json_output = json_output_;
+  const bool summary = summary_;
   Host host;
-  TraceDrain drain(host);
-  apply_settings(host, settings);
+  Findings findings;
+  TraceDrain drain(host, findings);
+  apply_settings(host.simulation(), settings_);
   host.load(path);
   host.install();
   host.init();
@@ -167,8 +190,9 @@ int run_command(const std::string& path, const std::vector<std::string>& setting
     print_trace(host.trace());
   }
   drain.drain(false);
-  for (const std::string& v : drain.violations()) std::cerr << "gaugehost: violation: " << v << "\n";
-  if (drain.violation_count() > drain.violations().size())
-    std::cerr << "gaugehost: " << drain.violation_count() - drain.violations().size() << " more violations\n";
-  return drain.violation_count() == 0 ? 0 : 3;
+  return findings.report();
 }
+
+}  // namespace
+
+std::unique_ptr<Command> make_run_command(CLI::App& app) { return std::make_unique<RunCommand>(app); }

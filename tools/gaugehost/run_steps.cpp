@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "host/run/host.h"
-#include "tools/gaugehost/command_common.h"
+#include "tools/gaugehost/settings.h"
 
 namespace {
 
@@ -88,4 +88,15 @@ std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts) {
       throw CLI::ValidationError("--step", "the steps run more than " + std::to_string(kMaxRunUpdates) + " updates in all");
   }
   return steps;
+}
+
+StepOptions::StepOptions(CLI::App& command, const std::string& updates_help, const std::string& step_help) {
+  updates_option_ = command.add_option("--updates", updates_, updates_help)->check(CLI::Range(0, kMaxRunUpdates));
+  command.add_option("--step", texts_, step_help)->allow_extra_args(false)->excludes(updates_option_);
+}
+
+std::vector<RunStep> StepOptions::steps(int default_updates) const {
+  if (!texts_.empty()) return parse_run_steps(texts_);
+  const int rounds = updates_option_->count() == 0 ? default_updates : updates_;
+  return {{"update " + std::to_string(rounds), UpdateStep{rounds}}};
 }

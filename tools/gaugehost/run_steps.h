@@ -1,6 +1,9 @@
 #pragma once
-// The steps `gaugehost run --step` applies in order after install and init:
-// rounds of update, changes of simulation variables and clicks on the gauge.
+// The steps `gaugehost run --step` (and `panel --step`) applies in order after
+// install and init: rounds of update, changes of simulation variables and clicks
+// on the gauge.
+#include <CLI/CLI.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,3 +50,18 @@ inline constexpr const char* kRunStepHelp =
     "\"click X Y [FLAGS]\" clicks at a point of the gauge (default flags 0x20000000, a left press); "
     "\"hold X Y SECONDS\" presses there and holds, a region with bit 0x00200000 repeating 0.5 s after the press, "
     "then 8 times a second";
+
+// The options that give a command its steps: --updates N, the same as one step
+// "update N", or --step, repeatable.
+class StepOptions {
+ public:
+  StepOptions(CLI::App& command, const std::string& updates_help, const std::string& step_help);
+  // The steps given; without any, one update step of --updates rounds, or of
+  // default_updates when --updates was not given either. Throws CLI::ValidationError.
+  std::vector<RunStep> steps(int default_updates) const;
+
+ private:
+  int updates_ = 0;
+  CLI::Option* updates_option_ = nullptr;
+  std::vector<std::string> texts_;
+};

@@ -1,12 +1,12 @@
-#include "tools/gaugehost/serve_command.h"
-
+// gaugehost serve: the workbench, a panel live in the browser.
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <thread>
-#include <chrono>
 
 #include "host/serve/workbench_server.h"
+#include "tools/gaugehost/command.h"
 
 namespace {
 
@@ -21,23 +21,37 @@ std::string first_module_folder(const std::string& panel_path) {
   return std::filesystem::path(layout.gauges.front().module).parent_path().string();
 }
 
-}  // namespace
+class ServeCommand final : public Command {
+ public:
+  explicit ServeCommand(CLI::App& app)
+      : Command(app, "serve", "serve the workbench: the panel live in a browser page") {
+    command().footer(
+        "Example: the default panel with the sample flight, at http://127.0.0.1:8080/\n"
+        "  gaugehost serve panels/default.json --flight panels/flights/sample.csv");
+    command().add_option("PANEL", panel_, "panel file (JSON)")->required();
+    command().add_option(
+        "--modules", modules_,
+        "folder whose modules (.gau) the page may add (default: the folder of the panel's first module)");
+    command().add_option("--flight", flight_, "recorded flight (CSV) for the page's timeline");
+    command()
+        .add_option("--port", port_, "port to listen on (0: any free port; default 8080)")
+        ->check(CLI::Range(0, 65535));
+    command().add_option("--bind", bind_, "address to listen on (default 127.0.0.1, this machine only)");
+    command().add_option("--web", web_, "folder of the page's files (default: the source tree's web/)");
+  }
 
-ServeCommand::ServeCommand(CLI::App& app)
-    : command_(app.add_subcommand("serve", "serve the workbench: the panel live in a browser page")) {
-  command_->footer(
-      "Example: the default panel with the sample flight, at http://127.0.0.1:8080/\n"
-      "  gaugehost serve panels/default.json --flight panels/flights/sample.csv");
-  command_->add_option("PANEL", panel_, "panel file (JSON)")->required();
-  command_->add_option("--modules", modules_,
-                       "folder whose modules (.gau) the page may add (default: the folder of the panel's first module)");
-  command_->add_option("--flight", flight_, "recorded flight (CSV) for the page's timeline");
-  command_->add_option("--port", port_, "port to listen on (0: any free port; default 8080)")->check(CLI::Range(0, 65535));
-  command_->add_option("--bind", bind_, "address to listen on (default 127.0.0.1, this machine only)");
-  command_->add_option("--web", web_, "folder of the page's files (default: the source tree's web/)");
-}
+  ExitStatus run() override;
 
-int ServeCommand::run() const {
+ private:
+  std::string panel_;
+  std::string modules_;
+  std::string flight_;
+  std::string web_;
+  std::string bind_ = "127.0.0.1";
+  int port_ = 8080;
+};
+
+ExitStatus ServeCommand::run() {
   WorkbenchOptions options{panel_, modules_.empty() ? first_module_folder(panel_) : modules_, flight_};
   Workbench workbench(options);
   WorkbenchServer server(workbench, web_.empty() ? GAUGES_WEB_FOLDER : web_);
@@ -52,5 +66,9 @@ int ServeCommand::run() const {
   std::signal(SIGTERM, request_stop);
   while (stop_requested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   server.stop();
-  return 0;
+  return ExitStatus::Done;
 }
+
+}  // namespace
+
+std::unique_ptr<Command> make_serve_command(CLI::App& app) { return std::make_unique<ServeCommand>(app); }

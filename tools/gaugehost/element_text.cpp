@@ -1,33 +1,10 @@
-#include "tools/gaugehost/command_common.h"
+#include "tools/gaugehost/element_text.h"
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 
 #include "host/inspect/element_kinds.h"
-
-Setting parse_setting(const std::string& text) {
-  const auto eq = text.find('=');
-  if (eq == std::string::npos) throw CLI::ValidationError("--set", "expected ID=VALUE, got '" + text + "'");
-  try {
-    std::size_t used = 0;
-    const unsigned long id = std::stoul(text.substr(0, eq), &used, 0);
-    if (used != eq || id > 0xFFFFFFFFul) throw std::invalid_argument("id");
-    const std::string value_text = text.substr(eq + 1);
-    const double value = std::stod(value_text, &used);
-    if (used != value_text.size()) throw std::invalid_argument("value");
-    return {std::uint32_t(id), value};
-  } catch (const std::exception&) {
-    throw CLI::ValidationError("--set", "expected ID=VALUE with a variable id and a number, got '" + text + "'");
-  }
-}
-
-void apply_settings(Host& host, const std::vector<std::string>& settings) {
-  for (const std::string& s : settings) {
-    const Setting setting = parse_setting(s);
-    host.simulation().set(setting.id, setting.value);
-  }
-}
 
 std::string fixed(double v, int digits) {
   char text[64];
