@@ -38,6 +38,23 @@ double filter_reach(double scale) {
   return (box / 2 + 0.5) * scale + 0.25;
 }
 
+// A gauge whose module faulted is veiled and crossed out in red, as a flag over a
+// failed instrument: a frame kMarkWidth pixels wide and both diagonals.
+constexpr std::uint32_t kMarkColour = 0xFFE03030;
+constexpr std::uint32_t kMarkVeil = 0x90000000;  // black, premultiplied, over what the gauge last showed
+constexpr double kMarkWidth = 3.0;
+
+std::uint32_t fault_mark(const PixelBox& gauge, int x, int y, std::uint32_t below) {
+  const double w = gauge.width, h = gauge.height;
+  const double lx = x - gauge.x + 0.5, ly = y - gauge.y + 0.5;
+  const bool frame = lx < kMarkWidth || ly < kMarkWidth || lx > w - kMarkWidth || ly > h - kMarkWidth;
+  // Distances from the pixel's centre to the two diagonals.
+  const double length = std::hypot(w, h);
+  const bool cross = std::abs(lx * h - ly * w) / length < kMarkWidth / 2 ||
+                     std::abs((w - lx) * h - ly * w) / length < kMarkWidth / 2;
+  return frame || cross ? kMarkColour : over(kMarkVeil, below);
+}
+
 void check(cairo_t* cr) {
   if (const cairo_status_t status = cairo_status(cr); status != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(std::string("cannot draw the panel: ") + cairo_status_to_string(status));
@@ -51,6 +68,7 @@ PanelPainter::PanelPainter(const Panel& panel) : panel_(panel) {
   picture_ = RgbaImage(layout.width, layout.height);
   for (const Panel::Gauge& gauge : panel.gauges()) {
     Placed placed;
+    placed.source = &gauge;
     placed.painter = std::make_unique<GaugePainter>(*gauge.host);
     placed.at = {gauge.layout.x, gauge.layout.y, gauge.layout.width, gauge.layout.height};
     if (gauge.layout.width != gauge.own_width || gauge.layout.height != gauge.own_height) {
@@ -71,6 +89,10 @@ std::vector<PixelBox> PanelPainter::paint() {
   std::vector<PixelBox> boxes;
   for (Placed& gauge : gauges_) {
     std::vector<PixelBox> changed = gauge.painter->paint();
+    if (gauge.marked != gauge.source->fault.has_value()) {
+      gauge.marked = gauge.source->fault.has_value();
+      boxes.push_back(intersection(whole, gauge.at));
+    }
     if (changed.empty()) continue;
     if (gauge.scaled) {
       // The changed boxes in panel-size pixels, grown by the filter's reach.
@@ -136,6 +158,8 @@ void PanelPainter::compose(const std::vector<PixelBox>& boxes) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
         const auto* from = reinterpret_cast<const std::uint32_t*>(source_data + std::ptrdiff_t(y - gauge.at.y) * source_stride) - gauge.at.x;
         for (int x = part.x; x < part.x + part.width; ++x) row[x] = over(from[x], row[x]);
+        if (gauge.marked)
+          for (int x = part.x; x < part.x + part.width; ++x) row[x] = fault_mark(gauge.at, x, y, row[x]);
       }
     }
     cairo_surface_mark_dirty_rectangle(target, box.x, box.y, box.width, box.height);

@@ -2,8 +2,10 @@
 // A panel drawn frame after frame, redrawing only what changed: each gauge has a
 // GaugePainter, and a kept copy of its picture scaled to its size on the panel
 // (panel_renderer.h); the boxes a gauge redrew are scaled again, grown by the
-// filter's reach, and put on the panel over its colour. The picture equals the
-// whole panel render_panel draws for the same state, within 1 in any channel.
+// filter's reach, and put on the panel over its colour. A gauge whose module
+// faulted shows what it showed last, veiled and crossed out in red. The picture
+// equals the whole panel render_panel draws for the same state, within 1 in any
+// channel.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -29,10 +31,12 @@ class PanelPainter {
 
  private:
   struct Placed {
+    const Panel::Gauge* source = nullptr;
     std::unique_ptr<GaugePainter> painter;
     PixelBox at;          // on the panel
     CairoSurface scaled;  // the picture at its panel size; none when that is its own size
     double reach_x = 0, reach_y = 0;  // how far a changed gauge pixel reaches when scaled, panel pixels
+    bool marked = false;              // drawn with the mark of a module fault
   };
   cairo_surface_t* layer(const Placed& gauge) const;
   void rescale(Placed& gauge, const std::vector<PixelBox>& boxes);

@@ -17,6 +17,8 @@ class CallGate {
   // How long one call into module code may run, in seconds (0: no limit). A form
   // that counts its code's instructions instead keeps its own budget.
   virtual void set_call_limit(double) {}
+  // Its code faulted: every call raises that fault (ModuleFault).
+  virtual bool faulted() const = 0;
 
   // `what` names the routine or callback, for the messages of a module that misbehaves.
   virtual void routine(ModuleAddress code, const char* what) = 0;

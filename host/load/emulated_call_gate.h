@@ -39,7 +39,7 @@ class EmulatedCallGate final : public CallGate {
                                const char* what) override;
   // The library's entry routine with a reason (1: process attach, 0: detach); its result.
   std::uint32_t entry(ModuleAddress code, std::uint32_t reason);
-  bool faulted() const { return fault_.has_value(); }
+  bool faulted() const override { return fault_.has_value(); }
 
  private:
   struct Result {

@@ -2,10 +2,18 @@
 // Module code loaded into this process runs unchecked: the host cannot undo what
 // it does, but it never fails silently. Every call into it runs under a guard: a
 // fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE, a stack overflow included) or a call
-// that has not returned within its limit is reported on standard error with the
-// module, the routine or callback that was running and the instruction as an
-// offset in the module; buffered output is flushed and the process ends with
-// kExitModuleCrashed or kExitModuleHung.
+// that has not returned within its limit is written on standard error as it
+// happens, with the module, the routine or callback that was running and the
+// instruction as an offset in the module.
+//
+// Stopped at an instruction of the module, the call is abandoned: the module's
+// own frames are left behind and the guarded call raises ModuleFault, its stop
+// Crashed or Hung, to the host code that made it. The module is never called
+// again; the host and the other modules go on. A crash at an instruction outside
+// the module (the host's own, or a wild jump) leaves nothing to go on from:
+// buffered output is flushed and the process ends with ExitStatus::ModuleCrashed.
+// Time the module spends in a service of the host is not stopped there: the
+// watchdog looks again once the module's own code runs.
 //
 // The message's parts are prepared before module code runs, and the signal
 // handler only formats numbers and calls write(2), on a stack of its own.
@@ -13,9 +21,7 @@
 #include <cstdint>
 #include <string>
 
-// The process's exit status after module code crashed, or did not return in time.
-inline constexpr int kExitModuleCrashed = 4;
-inline constexpr int kExitModuleHung = 5;
+#include "host/load/module_fault.h"
 
 // How long a call into module code may run before the host stops it.
 inline constexpr double kDefaultCallLimitSeconds = 2.0;
@@ -38,21 +44,24 @@ inline void watch_guard_page(std::uintptr_t, const char*) {}
 inline void forget_guard_page(std::uintptr_t) {}
 }  // namespace native_call_guard
 #else
-// One call into module code, innermost last; lives in the frame of the call.
-struct NativeCallFrame {
+// One call into module code, kept on the caller's stack while it runs; calls nest,
+// the innermost reaching back to the one it runs inside.
+struct GuardedCall {
   const NativeModuleSite* module = nullptr;
   const char* what = nullptr;
   double limit_seconds = kDefaultCallLimitSeconds;
-  NativeCallFrame* outer = nullptr;
+  GuardedCall* outer = nullptr;
   sigjmp_buf landing;
 };
 
 namespace native_call_guard {
 
-void enter(NativeCallFrame& frame);
-void leave(NativeCallFrame& frame);
-// After the handler reported the stop: flushes buffered output and ends the process.
-[[noreturn]] void end_process();
+void enter(GuardedCall& call);
+void leave(GuardedCall& call);
+// Where the handler lands after it reported a stop of the call: takes the guard
+// back to the call's caller and raises the stop as ModuleFault (or, when nothing
+// can go on, flushes buffered output and ends the process).
+[[noreturn]] void raise_stop(GuardedCall& call);
 
 // A page the host keeps inaccessible after a buffer it lent, named in the message
 // of a write into it ("its text buffer").
@@ -64,17 +73,17 @@ void forget_guard_page(std::uintptr_t page);
 // Runs `call` (module code) under the guard.
 template <typename Call>
 auto guarded_call(const NativeModuleSite& module, const char* what, double limit_seconds, Call&& call) {
-  NativeCallFrame frame;
-  frame.module = &module;
-  frame.what = what;
-  frame.limit_seconds = limit_seconds;
-  native_call_guard::enter(frame);
+  GuardedCall guarded;
+  guarded.module = &module;
+  guarded.what = what;
+  guarded.limit_seconds = limit_seconds;
+  native_call_guard::enter(guarded);
   // The handler comes back here, once, after its report.
-  if (sigsetjmp(frame.landing, 0) != 0) native_call_guard::end_process();
+  if (sigsetjmp(guarded.landing, 0) != 0) native_call_guard::raise_stop(guarded);
   struct Leave {
-    NativeCallFrame& frame;
-    ~Leave() { native_call_guard::leave(frame); }
-  } leave{frame};
+    GuardedCall& guarded;
+    ~Leave() { native_call_guard::leave(guarded); }
+  } leave{guarded};
   return call();
 }
 #endif

@@ -24,6 +24,10 @@
 
 #include "host/load/native_call_guard.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
@@ -61,10 +65,10 @@ struct Registration {
   }
 };
 
-thread_local NativeCallFrame* innermost = nullptr;
+thread_local GuardedCall* innermost = nullptr;
 thread_local bool thread_ready = false;
 thread_local ThreadWatch* own_watch = nullptr;
-thread_local int stop_status = kExitModuleCrashed;
+thread_local void* handler_stack = nullptr;
 
 std::int64_t monotonic_ns() {
   timespec now{};
@@ -98,6 +102,12 @@ std::array<const char*, kWatchedPages> watched_names{};
 // A message built without allocating: text and hexadecimal numbers into a fixed buffer.
 class Message {
  public:
+  void clear() { length_ = problem_begin_ = problem_end_ = 0; }
+  // The part that says what the module did, which the raised fault carries.
+  void begin_problem() { problem_begin_ = length_; }
+  void end_problem() { problem_end_ = length_; }
+  std::string problem() const { return std::string(buffer_ + problem_begin_, buffer_ + problem_end_); }
+
   Message& text(const char* s) {
     while (*s != '\0' && length_ < sizeof buffer_) buffer_[length_++] = *s++;
     return *this;
@@ -135,7 +145,17 @@ class Message {
  private:
   char buffer_[2048];
   std::size_t length_ = 0;
+  std::size_t problem_begin_ = 0;
+  std::size_t problem_end_ = 0;
 };
+
+// The stop the handler reported last on this thread, for the guarded call it lands in.
+struct Stop {
+  Message message;
+  int signal = 0;
+  bool in_module = false;  // at an instruction of the module: the call can be abandoned
+};
+thread_local Stop last_stop;
 
 std::uintptr_t instruction_of(const void* context) {
   const auto* uc = static_cast<const ucontext_t*>(context);
@@ -211,31 +231,40 @@ void describe_limit(Message& m, double seconds) {
 }
 
 void on_signal(int signal, siginfo_t* info, void* context) {
-  NativeCallFrame* frame = innermost;
+  GuardedCall* call = innermost;
   // A limit that ran out as its call returned, or for a call before this one.
-  if (signal == kLimitSignal && (frame == nullptr || own_watch->deadline_ns.load() == 0 ||
+  if (signal == kLimitSignal && (call == nullptr || own_watch->deadline_ns.load() == 0 ||
                                  own_watch->stopped.load() != own_watch->serial.load()))
     return;
-  if (frame == nullptr) {
+  if (call == nullptr) {
     // Not module code: the signal is handled as it was before the guard.
     sigaction(signal, &previous_actions[signal], nullptr);
     if (info->si_code <= 0) raise(signal);
     return;
   }
   const std::uintptr_t at = instruction_of(context);
-  Message m;
-  m.text("gauge host: ").text(frame->module->path.c_str()).text(": ").text(frame->what).text(": ");
+  const NativeModuleSite& module = *call->module;
+  const bool in_module = at >= module.begin && at < module.end;
+  // The module waits on the host: the watchdog signals again once its own code runs.
+  if (signal == kLimitSignal && !in_module && module.end != 0) return;
+  Stop& stop = last_stop;
+  stop.signal = signal;
+  stop.in_module = in_module;
+  Message& m = stop.message;
+  m.clear();
+  m.text("gauge host: ").text(module.path.c_str()).text(": ").text(call->what).text(": ");
+  m.begin_problem();
   if (signal == kLimitSignal)
-    describe_limit(m, frame->limit_seconds);
+    describe_limit(m, call->limit_seconds);
   else
     describe_fault(m, signal, info, context);
-  if (at >= frame->module->begin && at < frame->module->end)
-    m.text(" (instruction at module offset ").hex(at - frame->module->begin).text(")");
+  if (in_module)
+    m.text(" (instruction at module offset ").hex(at - module.begin).text(")");
   else
     m.text(" (instruction at ").hex(at).text(", outside the module)");
+  m.end_problem();
   m.text("\n").write_out();
-  stop_status = signal == kLimitSignal ? kExitModuleHung : kExitModuleCrashed;
-  siglongjmp(frame->landing, 1);
+  siglongjmp(call->landing, 1);
 }
 
 void install_handlers() {
@@ -255,7 +284,7 @@ void prepare_thread() {
     void* stack = mmap(nullptr, kHandlerStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (stack != MAP_FAILED) {
       const stack_t ours{stack, 0, kHandlerStack};
-      sigaltstack(&ours, nullptr);
+      if (sigaltstack(&ours, nullptr) == 0) handler_stack = stack;
     }
   }
   static thread_local Registration registration;
@@ -265,31 +294,64 @@ void prepare_thread() {
   thread_ready = true;
 }
 
+// The deadline of the outermost call, from now.
+void start_deadline(const GuardedCall& outermost) {
+  own_watch->serial.fetch_add(1);
+  own_watch->deadline_ns.store(monotonic_ns() + std::int64_t(outermost.limit_seconds * 1e9));
+}
+
+// After a jump out of the handler: its signal is unblocked again, and the memory
+// checker forgets the frames left on the handler's stack.
+void recover_from_handler(int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  if (handler_stack != nullptr) __asan_unpoison_memory_region(handler_stack, kHandlerStack);
+#endif
+}
+
+[[noreturn]] void end_process() {
+  innermost = nullptr;
+  std::cout.flush();
+  std::fflush(nullptr);
+  _exit(exit_code(last_stop.signal == kLimitSignal ? ExitStatus::ModuleHung : ExitStatus::ModuleCrashed));
+}
+
 }  // namespace
 
 namespace native_call_guard {
 
-void enter(NativeCallFrame& frame) {
+void enter(GuardedCall& call) {
   if (!thread_ready) prepare_thread();
-  frame.outer = innermost;
+  call.outer = innermost;
   // The outermost call's limit covers everything it calls.
-  if (frame.outer == nullptr && frame.limit_seconds > 0) {
-    own_watch->serial.fetch_add(1);
-    own_watch->deadline_ns.store(monotonic_ns() + std::int64_t(frame.limit_seconds * 1e9));
+  if (call.outer == nullptr && call.limit_seconds > 0) start_deadline(call);
+  innermost = &call;
+}
+
+void leave(GuardedCall& call) {
+  innermost = call.outer;
+  if (call.outer == nullptr) own_watch->deadline_ns.store(0);
+}
+
+void raise_stop(GuardedCall& call) {
+  const Stop& stop = last_stop;
+  // Outside the module the frames left behind may be the host's own.
+  if (!stop.in_module) end_process();
+  recover_from_handler(stop.signal);
+  innermost = call.outer;
+  if (call.outer == nullptr) {
+    own_watch->deadline_ns.store(0);
+  } else {
+    // The module's code that called the host goes on, and is watched afresh.
+    const GuardedCall* outermost = call.outer;
+    while (outermost->outer != nullptr) outermost = outermost->outer;
+    if (outermost->limit_seconds > 0) start_deadline(*outermost);
   }
-  innermost = &frame;
-}
-
-void leave(NativeCallFrame& frame) {
-  innermost = frame.outer;
-  if (frame.outer == nullptr) own_watch->deadline_ns.store(0);
-}
-
-void end_process() {
-  innermost = nullptr;
-  std::cout.flush();
-  std::fflush(nullptr);
-  _exit(stop_status);
+  throw ModuleFault(call.module->path, call.what, stop.message.problem(),
+                    stop.signal == kLimitSignal ? ModuleFault::Stop::Hung : ModuleFault::Stop::Crashed);
 }
 
 void watch_guard_page(std::uintptr_t page, const char* what) {

@@ -4,11 +4,14 @@
 #include <exception>
 #include <utility>
 
+#include "host/load/call_gate.h"
+#include "host/load/module_fault.h"
 #include "host/load/service_sink.h"
 
 namespace {
 
 thread_local ServiceSink* active_sink = nullptr;
+thread_local const CallGate* active_gate = nullptr;
 
 ModuleAddress address_of(const void* p) { return ModuleAddress(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -20,8 +23,11 @@ void forward(const char* name, Service&& service) {
     std::fprintf(stderr, "gauge host: %s called while no host drives the module\n", name);
     return;
   }
+  if (active_gate != nullptr && active_gate->faulted()) return;
   try {
     service(*active_sink);
+  } catch (const ModuleFault&) {
+    // A callback the service ran faulted; the gate raises it once the module's code returns.
   } catch (const std::exception& e) {
     active_sink->service_failed(name, e.what());
   }
@@ -105,5 +111,13 @@ PanelServices services_table = make_table(std::make_index_sequence<24>());
 
 PanelServices* native_services_table() { return &services_table; }
 
-ActiveServiceSink::ActiveServiceSink(ServiceSink* sink) : previous_(active_sink) { active_sink = sink; }
-ActiveServiceSink::~ActiveServiceSink() { active_sink = previous_; }
+ActiveServiceSink::ActiveServiceSink(ServiceSink* sink, const CallGate* gate)
+    : previous_sink_(active_sink), previous_gate_(active_gate) {
+  active_sink = sink;
+  active_gate = gate;
+}
+
+ActiveServiceSink::~ActiveServiceSink() {
+  active_sink = previous_sink_;
+  active_gate = previous_gate_;
+}

@@ -4,19 +4,22 @@
 // moment of the call (set by the call gate); the entries no module may call trap.
 #include "frame/panel_services.h"
 
+class CallGate;
 class ServiceSink;
 
 PanelServices* native_services_table();
 
 // Marks the sink that module code running on this thread reaches, for the
-// duration of one call into the module; calls nest.
+// duration of one call into the module through the gate; calls nest. A module
+// whose gate has faulted reaches no sink: its code runs on to its return alone.
 class ActiveServiceSink {
  public:
-  explicit ActiveServiceSink(ServiceSink* sink);
+  ActiveServiceSink(ServiceSink* sink, const CallGate* gate);
   ~ActiveServiceSink();
   ActiveServiceSink(const ActiveServiceSink&) = delete;
   ActiveServiceSink& operator=(const ActiveServiceSink&) = delete;
 
  private:
-  ServiceSink* previous_;
+  ServiceSink* previous_sink_;
+  const CallGate* previous_gate_;
 };

@@ -15,6 +15,16 @@ bool overlap(const PanelGaugeLayout& a, const PanelGaugeLayout& b) {
 
 }  // namespace
 
+template <typename Call>
+void Panel::drive(Gauge& gauge, Call&& call) {
+  if (gauge.fault) return;
+  try {
+    call(*gauge.host);
+  } catch (const ModuleFault& fault) {
+    gauge.fault = fault;
+  }
+}
+
 Panel::Panel(const PanelLayout& layout) : layout_(layout) {
   for (std::size_t i = 0; i < layout_.gauges.size(); ++i) {
     Gauge gauge{layout_.gauges[i], std::make_unique<Host>(simulation_)};
@@ -26,14 +36,13 @@ Panel::Panel(const PanelLayout& layout) : layout_(layout) {
   }
   for (std::size_t i = 0; i < gauges_.size(); ++i) {
     Gauge& gauge = gauges_[i];
-    gauge.host->install();
-    gauge.host->init();
-    // The background, the first element, gives the gauge its size.
-    const auto& elements = gauge.host->elements();
-    const Bitmap* background =
-        elements.empty() ? nullptr
-                         : gauge.host->module().bitmap(
-                               gauge.host->record(elements.front()).signed_word(kElementBaseLayout.bitmap_id));
+    drive(gauge, [](Host& host) {
+      host.install();
+      host.init();
+    });
+    // The background, the root element, gives the gauge its size, as its records hold it.
+    const LoadedModule& module = gauge.host->module();
+    const Bitmap* background = module.bitmap(module.records().elements.front().bitmap_id);
     if (background == nullptr) throw PanelFileError(entry_name(layout_, i) + ": the gauge has no background bitmap");
     gauge.own_width = background->width;
     gauge.own_height = background->height;
@@ -50,9 +59,15 @@ Panel::Panel(const PanelLayout& layout) : layout_(layout) {
   }
 }
 
+const ModuleFault* Panel::first_fault() const {
+  for (const Gauge& gauge : gauges_)
+    if (gauge.fault) return &*gauge.fault;
+  return nullptr;
+}
+
 void Panel::advance(int rounds) {
   for (int round = 0; round < rounds; ++round)
-    for (Gauge& gauge : gauges_) gauge.host->advance(1);
+    for (Gauge& gauge : gauges_) drive(gauge, [](Host& host) { host.advance(1); });
 }
 
 int Panel::gauge_at(int x, int y, int& gauge_x, int& gauge_y) const {
@@ -70,14 +85,17 @@ int Panel::gauge_at(int x, int y, int& gauge_x, int& gauge_y) const {
 Panel::Click Panel::click(int x, int y, std::uint32_t event_flags) {
   Click click;
   click.gauge = gauge_at(x, y, click.gauge_x, click.gauge_y);
-  if (click.gauge >= 0) click.result = gauges_[std::size_t(click.gauge)].host->click(click.gauge_x, click.gauge_y, event_flags);
+  if (click.gauge >= 0)
+    drive(gauges_[std::size_t(click.gauge)],
+          [&](Host& host) { click.result = host.click(click.gauge_x, click.gauge_y, event_flags); });
   return click;
 }
 
 Panel::Click Panel::release(int x, int y) {
   Click click;
   click.gauge = gauge_at(x, y, click.gauge_x, click.gauge_y);
-  if (click.gauge >= 0) click.result = gauges_[std::size_t(click.gauge)].host->release(click.gauge_x, click.gauge_y);
+  if (click.gauge >= 0)
+    drive(gauges_[std::size_t(click.gauge)], [&](Host& host) { click.result = host.release(click.gauge_x, click.gauge_y); });
   return click;
 }
 
@@ -85,18 +103,23 @@ Panel::Hold Panel::hold(int x, int y, double seconds) {
   Hold hold;
   hold.gauge = gauge_at(x, y, hold.gauge_x, hold.gauge_y);
   if (hold.gauge < 0) return hold;
-  Host& host = *gauges_[std::size_t(hold.gauge)].host;
-  hold.result.press = host.press(hold.gauge_x, hold.gauge_y);
+  Gauge& gauge = gauges_[std::size_t(hold.gauge)];
+  const auto press = [&] {
+    ClickResult result;
+    drive(gauge, [&](Host& host) { result = host.press(hold.gauge_x, hold.gauge_y); });
+    return result;
+  };
+  hold.result.press = press();
   const int rounds = int(std::floor(seconds * layout_.cadence));
   int rounds_run = 0;
   // A round due at the moment of a repeat runs after it, as the press comes before the first round.
   if (hold.result.press.repeats)
     for (const double at : mouse_repeat_times(seconds)) {
       for (; rounds_run < rounds && double(rounds_run + 1) / layout_.cadence < at; ++rounds_run) advance(1);
-      hold.result.repeats.push_back(host.press(hold.gauge_x, hold.gauge_y));
+      hold.result.repeats.push_back(press());
     }
   advance(rounds - rounds_run);
-  host.release(hold.gauge_x, hold.gauge_y);
+  drive(gauge, [&](Host& host) { host.release(hold.gauge_x, hold.gauge_y); });
   return hold;
 }
 

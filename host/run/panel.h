@@ -4,12 +4,18 @@
 // them together at the simulator's cadence, each round calling every gauge's
 // update, generate and draw in panel order; a click on the panel goes to the
 // gauge under the point, through its mouse regions, in its own pixels.
+//
+// A gauge whose module code faults (ModuleFault, in either form of module) is
+// marked with its fault and skipped from then on: no round, click or failure
+// reaches its module again, and the round goes on with the gauges after it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/load/module_fault.h"
 #include "host/run/host.h"
 
 inline constexpr double kDefaultCadence = 18.0;  // updates a second
@@ -57,10 +63,12 @@ class Panel {
     std::unique_ptr<Host> host;
     int own_width = 0;  // the gauge's background size, its own pixels
     int own_height = 0;
+    std::optional<ModuleFault> fault;  // its module's code faulted: the gauge is skipped
   };
 
   // Loads every module, then installs and initialises every gauge in panel order.
-  // Throws ModuleError or PanelFileError.
+  // Throws ModuleError or PanelFileError; a gauge whose code faults as it is
+  // installed is marked, and the panel is built.
   explicit Panel(const PanelLayout& layout);
   // The gauges' hosts hold the panel's simulation by address.
   Panel(const Panel&) = delete;
@@ -69,15 +77,18 @@ class Panel {
   const PanelLayout& layout() const { return layout_; }
   Simulation& simulation() { return simulation_; }
   const std::vector<Gauge>& gauges() const { return gauges_; }
+  // The first gauge, in panel order, whose module faulted; null while none has.
+  const ModuleFault* first_fault() const;
 
-  // Rounds at the panel's cadence: every gauge's update, generate and draw.
+  // Rounds at the panel's cadence: every sound gauge's update, generate and draw.
   void advance(int rounds);
 
   // The gauge under a panel point, and the point in that gauge's own pixels; -1 when none.
   int gauge_at(int x, int y, int& gauge_x, int& gauge_y) const;
 
   // Mouse events at panel points, passed to the gauge under the point in its own
-  // pixels (host.h has the mouse model). gauge is -1, and nothing happens, off every gauge.
+  // pixels (host.h has the mouse model). gauge is -1, and nothing happens, off every
+  // gauge; on a faulted gauge nothing happens either (the result is NotRegistered).
   struct Click {
     int gauge = -1;
     int gauge_x = 0, gauge_y = 0;
@@ -100,6 +111,10 @@ class Panel {
   void repair_system(std::uint32_t system);
 
  private:
+  // Runs a call into the gauge's module unless it has faulted; marks it when it does.
+  template <typename Call>
+  void drive(Gauge& gauge, Call&& call);
+
   PanelLayout layout_;
   Simulation simulation_;
   std::vector<Gauge> gauges_;

@@ -10,9 +10,12 @@
 #include "host/inspect/element_kinds.h"
 #include "host/inspect/module_error.h"
 #include "host/inspect/module_file.h"
+#include "host/json/module_json.h"
+#include "host/json/number_json.h"
+#include "host/json/state_json.h"
 #include "host/load/record_check.h"
-#include "host/serve/picture_json.h"
-#include "host/serve/static_record_json.h"
+#include "host/serve/base64.h"
+#include "host/serve/css_cursor.h"
 
 namespace {
 
@@ -87,7 +90,7 @@ void Workbench::build(const PanelLayout& layout) {
   for (const auto& [id, value] : values) panel_->simulation().set(id, value);
   variables_ = std::move(variables);
   layout_ = panel_->layout();
-  faults_.assign(panel_->gauges().size(), "");
+  logged_faults_.assign(panel_->gauges().size(), false);
   apply_failures();
   harvest();
   frames_ = std::make_unique<PanelPainter>(*panel_);
@@ -96,19 +99,17 @@ void Workbench::build(const PanelLayout& layout) {
 }
 
 void Workbench::harvest() {
-  for (std::size_t i = 0; i < panel_->gauges().size(); ++i) log_.harvest(int(i), *panel_->gauges()[i].host);
-}
-
-void Workbench::guard(int gauge, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ModuleError& e) {
-    if (gauge >= 0 && std::size_t(gauge) < faults_.size() && faults_[std::size_t(gauge)].empty()) {
-      faults_[std::size_t(gauge)] = e.what();
-      log_.add(gauge, "fault", e.what());
+  for (std::size_t i = 0; i < panel_->gauges().size(); ++i) {
+    const Panel::Gauge& gauge = panel_->gauges()[i];
+    log_.harvest(int(i), *gauge.host);
+    if (gauge.fault && !logged_faults_[i]) {
+      log_.add(int(i), "fault", gauge.fault->what());
+      logged_faults_[i] = true;
     }
   }
 }
+
+bool Workbench::faulted(int gauge) const { return panel_->gauges()[std::size_t(gauge)].fault.has_value(); }
 
 const Panel::Gauge& Workbench::gauge_at(int index) const {
   if (index < 0 || std::size_t(index) >= panel_->gauges().size())
@@ -147,7 +148,7 @@ void Workbench::end_hold() {
   if (!hold_ || !panel_) return;
   const Hold hold = *hold_;
   hold_.reset();
-  if (faults_[std::size_t(hold.gauge)].empty()) guard(hold.gauge, [&] { panel_->release(hold.x, hold.y); });
+  panel_->release(hold.x, hold.y);
 }
 
 void Workbench::tick() {
@@ -179,13 +180,12 @@ void Workbench::tick() {
       while (hold_ && held >= kMouseFirstRepeat + hold_->repeats / kMouseRepeatRate) {
         const Hold at = *hold_;
         ++hold_->repeats;
-        if (!faults_[std::size_t(at.gauge)].empty()) break;
-        guard(at.gauge, [&] { panel_->click(at.x, at.y, kMouseLeftSingle); });
+        if (faulted(at.gauge)) break;
+        panel_->click(at.x, at.y, kMouseLeftSingle);
       }
     }
   }
-  for (std::size_t i = 0; i < panel_->gauges().size(); ++i)
-    if (faults_[i].empty()) guard(int(i), [&] { panel_->gauges()[i].host->advance(1); });
+  panel_->advance(1);
   harvest();
   dirty_ = true;
 }
@@ -200,7 +200,7 @@ Json Workbench::panel_locked() const {
                       {"box", Json::array({g.layout.x, g.layout.y, g.layout.width, g.layout.height})},
                       {"own_size", Json::array({g.own_width, g.own_height})},
                       {"form", g.host->module().records().pointer_size == 4 ? "32-bit, emulated" : "native"},
-                      {"fault", faults_[i].empty() ? Json(nullptr) : Json(faults_[i])}});
+                      {"fault", g.fault ? Json(g.fault->what()) : Json(nullptr)}});
   }
   return {{"name", layout_.name},   {"size", Json::array({layout_.width, layout_.height})},
           {"cadence", layout_.cadence}, {"frame", frame_number_},
@@ -261,20 +261,15 @@ Json Workbench::click_json(const Panel::Click& click) const {
   out["repeats"] = r.repeats;
   if (r.action == ClickResult::Action::KeyEvent) out["key_event"] = {{"id", r.event.id}, {"value", r.event.value}};
   if (r.action == ClickResult::Action::Handler) out["handler_result"] = r.handler_result;
-  if (!faults_[std::size_t(click.gauge)].empty()) out["fault"] = faults_[std::size_t(click.gauge)];
+  if (const auto& fault = panel_->gauges()[std::size_t(click.gauge)].fault) out["fault"] = fault->what();
   return out;
 }
 
 Json Workbench::press(int x, int y) {
   const std::lock_guard lock(mutex_);
   end_hold();
-  Panel::Click click;
-  click.gauge = panel_->gauge_at(x, y, click.gauge_x, click.gauge_y);
-  if (click.gauge >= 0 && faults_[std::size_t(click.gauge)].empty()) {
-    guard(click.gauge, [&] { click = panel_->press(x, y); });
-    if (click.result.repeats && faults_[std::size_t(click.gauge)].empty())
-      hold_ = Hold{click.gauge, x, y, Clock::now(), 0};
-  }
+  const Panel::Click click = panel_->press(x, y);
+  if (click.gauge >= 0 && click.result.repeats && !faulted(click.gauge)) hold_ = Hold{click.gauge, x, y, Clock::now(), 0};
   harvest();
   return click_json(click);
 }
@@ -286,9 +281,10 @@ Json Workbench::release(int x, int y) {
   // The release acts on nothing; a held region stops repeating where it was pressed.
   end_hold();
   Panel::Click click;
-  click.gauge = panel_->gauge_at(x, y, click.gauge_x, click.gauge_y);
-  if (!held && click.gauge >= 0 && faults_[std::size_t(click.gauge)].empty())
-    guard(click.gauge, [&] { click = panel_->release(x, y); });
+  if (held)
+    click.gauge = panel_->gauge_at(x, y, click.gauge_x, click.gauge_y);
+  else
+    click = panel_->release(x, y);
   harvest();
   Json out = click_json(click);
   out["repeated"] = repeats;
@@ -299,9 +295,10 @@ Json Workbench::hover(int x, int y) {
   const std::lock_guard lock(mutex_);
   Panel::Click click;
   click.gauge = panel_->gauge_at(x, y, click.gauge_x, click.gauge_y);
-  if (click.gauge >= 0 && faults_[std::size_t(click.gauge)].empty()) {
+  if (click.gauge >= 0 && !faulted(click.gauge)) {
+    // The region under the pointer, found as a release finds it: no module code runs.
     Host& host = *panel_->gauges()[std::size_t(click.gauge)].host;
-    guard(click.gauge, [&] { click.result = host.release(click.gauge_x, click.gauge_y); });
+    click.result = host.release(click.gauge_x, click.gauge_y);
     log_.harvest(click.gauge, host);
   }
   Json out = click_json(click);
@@ -478,7 +475,7 @@ Json Workbench::records(int gauge) {
   out["state"] = state;
   out["panel_box"] = Json::array({g.layout.x, g.layout.y, g.layout.width, g.layout.height});
   out["own_size"] = Json::array({g.own_width, g.own_height});
-  out["fault"] = faults_[std::size_t(gauge)].empty() ? Json(nullptr) : Json(faults_[std::size_t(gauge)]);
+  out["fault"] = g.fault ? Json(g.fault->what()) : Json(nullptr);
   return out;
 }
 

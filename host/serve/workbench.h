@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "host/draw/panel_painter.h"
+#include "host/json/json.h"
 #include "host/run/flight_recording.h"
 #include "host/run/panel.h"
 #include "host/serve/event_log.h"
-#include "host/draw/panel_painter.h"
 #include "host/serve/gauge_variables.h"
-#include "host/serve/record_json.h"
 
 class WorkbenchError : public std::runtime_error {
  public:
@@ -97,8 +96,9 @@ class Workbench {
   };
 
   void build(const PanelLayout& layout);
+  // Takes the gauges' traces into the log, and a fault the first time a gauge shows it.
   void harvest();
-  void guard(int gauge, const std::function<void()>& call);
+  bool faulted(int gauge) const;
   const Panel::Gauge& gauge_at(int index) const;
   void paint();
   std::vector<PixelBox> boxes_per_gauge(const std::vector<PixelBox>& boxes) const;
@@ -119,7 +119,7 @@ class Workbench {
   std::unique_ptr<Panel> panel_;
   std::unique_ptr<PanelPainter> frames_;
   std::vector<std::vector<GaugeVariable>> variables_;  // by gauge
-  std::vector<std::string> faults_;                     // by gauge; empty while sound
+  std::vector<bool> logged_faults_;                     // by gauge: its fault is in the log
   std::set<std::uint32_t> failed_;                     // systems failed from the page
   EventLog log_;
   std::optional<Hold> hold_;

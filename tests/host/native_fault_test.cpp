@@ -52,21 +52,21 @@ struct FaultCase {
   const char* fixture;
   const char* callback;  // the routine or callback the message names
   const char* problem;   // what the message says it did
-  int status;
+  ExitStatus status;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fixture; }
 
 const FaultCase kCases[] = {
-    {"segv", "input callback", "crashed: segmentation fault (SIGSEGV) at address 0x10", kExitModuleCrashed},
-    {"bus", "input callback", "crashed: bus error (SIGBUS)", kExitModuleCrashed},
-    {"ill", "input callback", "crashed: illegal instruction (SIGILL)", kExitModuleCrashed},
-    {"fpe", "input callback", "crashed: arithmetic fault (SIGFPE)", kExitModuleCrashed},
+    {"segv", "input callback", "crashed: segmentation fault (SIGSEGV) at address 0x10", ExitStatus::ModuleCrashed},
+    {"bus", "input callback", "crashed: bus error (SIGBUS)", ExitStatus::ModuleCrashed},
+    {"ill", "input callback", "crashed: illegal instruction (SIGILL)", ExitStatus::ModuleCrashed},
+    {"fpe", "input callback", "crashed: arithmetic fault (SIGFPE)", ExitStatus::ModuleCrashed},
     {"stack_overflow", "input callback", "crashed: segmentation fault (SIGSEGV): it overflowed its stack",
-     kExitModuleCrashed},
+     ExitStatus::ModuleCrashed},
     {"text_overrun", "value transform callback", "crashed: segmentation fault (SIGSEGV) writing past its text buffer",
-     kExitModuleCrashed},
-    {"endless_loop", "input callback", "did not return within 0.5 s", kExitModuleHung},
+     ExitStatus::ModuleCrashed},
+    {"endless_loop", "input callback", "did not return within 0.5 s", ExitStatus::ModuleHung},
 };
 
 class NativeFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -74,7 +74,7 @@ class NativeFaultTest : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(NativeFaultTest, EndsWithTheModuleTheCallbackAndTheOffset) {
   const FaultCase& c = GetParam();
   const Outcome outcome = gaugehost(run_until_misbehaving(c.fixture));
-  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  EXPECT_EQ(outcome.status, exit_code(c.status)) << outcome.err;
   const std::string expected =
       std::string("gauge host: ") + NATIVE_FIXTURES_DIR + "/native_" + c.fixture + ".gau: " + c.callback + ": " + c.problem;
   EXPECT_EQ(outcome.err.rfind(expected, 0), 0u) << outcome.err;
@@ -99,7 +99,7 @@ TEST(NativeFaultTest, TheCallLimitIsSettableAndZeroMeansNone) {
 TEST(NativeFaultTest, AFaultWhileAnotherCommandRunsIsReportedTheSameWay) {
   const Outcome outcome = gaugehost("render " + std::string(NATIVE_FIXTURES_DIR) +
                                     "/native_segv.gau --set 208=1 --updates 1 -o /dev/null");
-  EXPECT_EQ(outcome.status, kExitModuleCrashed);
+  EXPECT_EQ(outcome.status, exit_code(ExitStatus::ModuleCrashed));
   EXPECT_NE(outcome.err.find("native_segv.gau: input callback: crashed: segmentation fault"), std::string::npos)
       << outcome.err;
 }

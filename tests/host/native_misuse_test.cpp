@@ -1,18 +1,18 @@
 // Native module code that breaks the host's rules without crashing: the host
 // refuses what would re-enter it or follow a pointer changed after the load
-// check, records a violation and goes on; a call past the host's limit ends
-// the process with its own status.
+// check, records a violation and goes on; a call past the host's limit faults
+// the module alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "host/load/native_call_guard.h"
+#include "host/load/module_fault.h"
 #include "host/run/host.h"
+#include "tests/fixtures/misbehaving_gauge.h"
 
 namespace {
 
-constexpr std::uint32_t kTrigger = 208;  // the fixtures misbehave once it is not 0
 constexpr int kNeedle = 1, kReadout = 2;
 
 bool has_violation(const Host& host, const std::string& words) {
@@ -26,7 +26,7 @@ TEST(NativeMisuseTest, AnElementServiceCalledFromACallbackIsRefused) {
   host.load(FIXTURE_NATIVE_REENTRY_PATH);
   host.install();
   host.init();
-  host.simulation().set(kTrigger, 40);
+  host.simulation().set(kMisbehaveVariable, 40);
   host.advance(2);
   EXPECT_TRUE(has_violation(host, "host_update_elements called from an element callback would re-enter the host; refused"));
   // The update that called the callback finished as usual.
@@ -39,7 +39,7 @@ TEST(NativeMisuseTest, ACallbackPointerChangedAfterTheLoadCheckIsNotFollowed) {
   host.load(FIXTURE_NATIVE_CALLBACK_REPOINTED_PATH);
   host.install();
   host.init();
-  host.simulation().set(kTrigger, 40);
+  host.simulation().set(kMisbehaveVariable, 40);
   host.advance(1);  // the callback points itself at the module's data
   EXPECT_TRUE(host.violations().empty());
   host.advance(1);
@@ -56,17 +56,34 @@ TEST(NativeMisuseTest, ModuleTextIsReadInTheModulesCodePage) {
   EXPECT_TRUE(host.violations().empty());
 }
 
-TEST(NativeMisuseDeathTest, ACallPastTheHostsLimitEndsTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto run_endless = [] {
-    Host host;
-    host.set_call_limit(0.25);
-    host.load(FIXTURE_NATIVE_ENDLESS_LOOP_PATH);
-    host.simulation().set(kTrigger, 1);
-    host.run(1);
-  };
-  EXPECT_EXIT(run_endless(), ::testing::ExitedWithCode(kExitModuleHung),
-              "native_endless_loop.gau: input callback: did not return within 0.25 s \\(instruction at module offset 0x");
+TEST(NativeMisuseTest, ACallPastTheHostsLimitFaultsTheModuleAndTheHostGoesOn) {
+  Host host;
+  host.set_call_limit(0.25);
+  host.load(FIXTURE_NATIVE_ENDLESS_LOOP_PATH);
+  host.simulation().set(kMisbehaveVariable, 1);
+  host.install();
+  host.init();
+  try {
+    host.update();
+    FAIL() << "the endless callback returned";
+  } catch (const ModuleFault& fault) {
+    EXPECT_EQ(fault.stop(), ModuleFault::Stop::Hung);
+    EXPECT_EQ(fault.record(), "input callback");
+    EXPECT_EQ(fault.problem().rfind("did not return within 0.25 s (instruction at module offset 0x", 0), 0u)
+        << fault.problem();
+    // The module is not called again: every later call raises the same fault.
+    try {
+      host.update();
+      FAIL() << "a faulted module was called again";
+    } catch (const ModuleFault& again) {
+      EXPECT_STREQ(again.what(), fault.what());
+    }
+  }
+  // The host goes on: another module runs in the same process.
+  Host other;
+  other.load(FIXTURE_NATIVE_REENTRY_PATH);
+  other.run(2);
+  EXPECT_EQ(other.updates(), 2);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // A module whose code faults stops on its own gauge, shown as faulted; the rest
-// of the panel goes on. Only emulated code is stopped at the faulting
-// instruction, so the case runs over the 32-bit form alone.
+// of the panel goes on, in either form of module.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "host/serve/workbench.h"
+#include "tests/fixtures/misbehaving_gauge.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -15,14 +15,16 @@ namespace {
 class WorkbenchFault : public testing::TestWithParam<TestedModuleForm> {};
 
 TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
-  if (GetParam().name != "windows_x86") GTEST_SKIP() << "only emulated module code is stopped at a fault";
-  const std::string fixture = std::string(WINDOWS_X86_FIXTURES_DIR) + "/writes_code.gau";
-  if (!std::filesystem::exists(fixture)) GTEST_SKIP() << "build the windows-x86 preset for " << fixture;
+  // A crash in either form: a write to memory the module may not touch.
+  const std::string fixture = GetParam().fixture(GetParam().in_process ? "native_segv" : "writes_code");
   const std::string path = scratch_path("faulting.json");
   std::ofstream(path) << R"({"name": "faulting", "size": [300, 200], "background": "#202428", "gauges": [
       {"module": ")" << GetParam().path("vq4.spoilers") << R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
       {"module": ")" << fixture << R"(", "gauge": "fixture", "position": [100, 0], "size": [150, 150]}]})";
   Workbench workbench({path, GetParam().directory, ""});
+  workbench.tick();
+  EXPECT_TRUE(workbench.panel()["gauges"][1]["fault"].is_null());
+  workbench.set_variable(kMisbehaveVariable, 1);
   workbench.tick();
   const Json panel = workbench.panel();
   EXPECT_TRUE(panel["gauges"][0]["fault"].is_null());

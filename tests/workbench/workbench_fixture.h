@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "host/serve/picture_json.h"
+#include "host/json/number_json.h"
 #include "host/serve/workbench_server.h"
 #include "tests/support/module_forms.h"
 
