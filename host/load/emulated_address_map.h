@@ -19,8 +19,8 @@ inline constexpr std::uint32_t kLentEnd = 0x01000000;
 inline constexpr std::uint32_t kReturnSentinel = 0xFFFF0000;  // never mapped
 inline constexpr std::uint32_t kRelocatedBase = 0x10000000;   // where an image goes that cannot lie at its own base
 
-// The thunk slots: 0 to 40 are the services table's entries, then the imports.
-inline constexpr std::uint32_t kServiceSlots = 41;
+// The thunk slots: first the services table's entries (kServiceSlotCount of
+// them, panel_service_list.h), then the imports.
 inline constexpr std::uint32_t kWsprintfSlot = 48;
 
 inline constexpr std::uint32_t thunk_address(std::uint32_t slot) { return kThunkBase + slot * kThunkSpacing; }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <exception>
 
-#include "frame/panel_services.h"
 #include "host/load/emulated_address_map.h"
 #include "host/load/service_sink.h"
 #include "host/load/windows_format.h"
@@ -18,6 +17,7 @@ using namespace emulated;
 constexpr std::size_t kMaxAnswersPerCall = 1'000'000;
 constexpr std::uint16_t kWindowsFpuControl = 0x027F;  // 53-bit precision, all exceptions masked
 constexpr std::size_t kMaxFormatLength = 1024;
+static_assert(kServiceSlotCount <= kWsprintfSlot, "the imports' thunks follow the services'");
 
 std::uint32_t read_register(uc_engine* engine, int which) {
   std::uint32_t value = 0;
@@ -52,32 +52,6 @@ class NestedCall {
   int& depth_;
   uc_context* saved_ = nullptr;
 };
-
-struct ServiceShape {
-  const Field* entry;
-  std::uint32_t arguments;
-};
-
-// The services a module may call, by slot, with the words each pops.
-ServiceShape service_shape(std::uint32_t slot) {
-  const auto& t = kPanelServicesLayout;
-  switch (slot) {
-    case 24: return {&t.query_elements, 1};
-    case 25: return {&t.install_elements, 2};
-    case 26: return {&t.init_elements, 1};
-    case 27: return {&t.update_elements, 1};
-    case 28: return {&t.generate_elements, 2};
-    case 29: return {&t.draw_elements, 1};
-    case 31: return {&t.kill_elements, 1};
-    case 32: return {&t.install_mouse, 3};
-    case 33: return {&t.register_mouse, 2};
-    case 34: return {&t.unregister_mouse, 2};
-    case 36: return {&t.send_event, 2};
-    case 38: return {&t.init_variable, 1};
-    case 40: return {&t.read_variable, 1};
-    default: return {nullptr, 0};  // trapped
-  }
-}
 
 }  // namespace
 
@@ -184,32 +158,19 @@ std::uint32_t EmulatedCallGate::answer(std::uint32_t slot, const char* what) {
   std::uint32_t popped = 0, result = 0;
   if (slot == kWsprintfSlot) {
     result = format_text(esp, what);  // variadic: the caller pops
-  } else if (slot < kServiceSlots) {
-    const ServiceShape shape = service_shape(slot);
-    popped = 4 * shape.arguments;
+  } else if (slot < kServiceSlotCount) {
+    const panel_service::Row service = panel_service_in(slot);
+    popped = 4 * service.arguments;
     ServiceSink* host = sink();
     if (host == nullptr) fail(what, "called the host's services before the host gave them", return_address);
+    ServiceArguments arguments{};
+    for (std::uint32_t i = 0; i < service.arguments; ++i) arguments[i] = argument(i);
     try {
-      switch (slot) {
-        case 24: host->query_elements(argument(0)); break;
-        case 25: host->install_elements(argument(0), argument(1)); break;
-        case 26: host->init_elements(argument(0)); break;
-        case 27: host->update_elements(argument(0)); break;
-        case 28: host->generate_elements(argument(0), argument(1)); break;
-        case 29: host->draw_elements(argument(0)); break;
-        case 31: host->kill_elements(argument(0)); break;
-        case 32: host->install_mouse(argument(0), argument(1), argument(2)); break;
-        case 33: host->register_mouse(argument(0), argument(1)); break;
-        case 34: host->unregister_mouse(argument(0), argument(1)); break;
-        case 36: host->send_event(argument(0), argument(1)); break;
-        case 38: host->init_variable(argument(0)); break;
-        case 40: host->read_variable(argument(0)); break;
-        default: host->trapped(int(slot)); break;
-      }
+      host->answer(slot, arguments);
     } catch (const ModuleFault&) {
       throw;  // a callback the service ran faulted: the whole call fails
     } catch (const std::exception& e) {
-      host->service_failed(shape.entry != nullptr ? shape.entry->name : "a trapped service", e.what());
+      host->service_failed(service.name != nullptr ? service.name : "a trapped service", e.what());
     }
   } else {
     fail(what, "called an import the host does not provide", return_address);

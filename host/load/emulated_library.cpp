@@ -10,6 +10,7 @@
 #include "host/inspect/module_error.h"
 #include "host/inspect/module_file.h"
 #include "host/load/emulated_address_map.h"
+#include "host/load/panel_service_list.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ std::unique_ptr<EmulatedLibrary> EmulatedLibrary::open(const std::string& path, 
   }
   library->memory_->map(kStackBase, kStackSize, true, false, "its stack");
   std::uint8_t* table = library->memory_->map(kServicesTable, kPage, false, false, "the host's services table");
-  for (std::uint32_t slot = 0; slot < kServiceSlots; ++slot) {
+  for (std::uint32_t slot = 0; slot < kServiceSlotCount; ++slot) {
     const std::uint32_t thunk = thunk_address(slot);
     std::memcpy(table + 4 * slot, &thunk, 4);
   }

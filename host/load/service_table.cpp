@@ -1,6 +1,7 @@
 #include "host/load/service_table.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -13,19 +14,18 @@ namespace {
 thread_local ServiceSink* active_sink = nullptr;
 thread_local const CallGate* active_gate = nullptr;
 
-ModuleAddress address_of(const void* p) { return ModuleAddress(reinterpret_cast<std::uintptr_t>(p)); }
-
 // Module code has no unwind tables: nothing may be thrown back into it, so a
 // service that fails is reported to the sink and returns.
-template <typename Service>
-void forward(const char* name, Service&& service) {
+void forward(std::uint32_t slot, const ServiceArguments& arguments) {
+  const char* name = panel_service_in(slot).name;
+  if (name == nullptr) name = "a trapped service";
   if (active_sink == nullptr) {
     std::fprintf(stderr, "gauge host: %s called while no host drives the module\n", name);
     return;
   }
   if (active_gate != nullptr && active_gate->faulted()) return;
   try {
-    service(*active_sink);
+    active_sink->answer(slot, arguments);
   } catch (const ModuleFault&) {
     // A callback the service ran faulted; the gate raises it once the module's code returns.
   } catch (const std::exception& e) {
@@ -33,79 +33,38 @@ void forward(const char* name, Service&& service) {
   }
 }
 
-void GAUGE_CALL query_elements(ElementBase* root) {
-  forward("host_query_elements", [&](ServiceSink& s) { s.query_elements(address_of(root)); });
-}
-void GAUGE_CALL install_elements(ElementBase* root, std::uint32_t value) {
-  forward("host_install_elements", [&](ServiceSink& s) { s.install_elements(address_of(root), value); });
-}
-void GAUGE_CALL init_elements(ElementBase* root) {
-  forward("host_init_elements", [&](ServiceSink& s) { s.init_elements(address_of(root)); });
-}
-void GAUGE_CALL update_elements(ElementBase* root) {
-  forward("host_update_elements", [&](ServiceSink& s) { s.update_elements(address_of(root)); });
-}
-void GAUGE_CALL generate_elements(ElementBase* root, std::uint32_t value) {
-  forward("host_generate_elements", [&](ServiceSink& s) { s.generate_elements(address_of(root), value); });
-}
-void GAUGE_CALL draw_elements(ElementBase* root) {
-  forward("host_draw_elements", [&](ServiceSink& s) { s.draw_elements(address_of(root)); });
-}
-void GAUGE_CALL kill_elements(ElementBase* root) {
-  forward("host_kill_elements", [&](ServiceSink& s) { s.kill_elements(address_of(root)); });
-}
-void GAUGE_CALL install_mouse(MouseRegion* regions, GaugeDescriptor* descriptor, void* image_location) {
-  forward("host_install_mouse", [&](ServiceSink& s) {
-    s.install_mouse(address_of(regions), address_of(descriptor), address_of(image_location));
-  });
-}
-void GAUGE_CALL register_mouse(MouseRegion* regions, GaugeDescriptor* descriptor) {
-  forward("host_register_mouse", [&](ServiceSink& s) { s.register_mouse(address_of(regions), address_of(descriptor)); });
-}
-void GAUGE_CALL unregister_mouse(MouseRegion* regions, GaugeDescriptor* descriptor) {
-  forward("host_unregister_mouse",
-          [&](ServiceSink& s) { s.unregister_mouse(address_of(regions), address_of(descriptor)); });
-}
-void GAUGE_CALL send_event(std::uint32_t key_event, std::uint32_t value) {
-  forward("host_send_event", [&](ServiceSink& s) { s.send_event(key_event, value); });
-}
-void GAUGE_CALL init_variable(VariableBinding* variable) {
-  forward("host_init_variable", [&](ServiceSink& s) { s.init_variable(address_of(variable)); });
-}
-void GAUGE_CALL read_variable(VariableBinding* variable) {
-  forward("host_read_variable", [&](ServiceSink& s) { s.read_variable(address_of(variable)); });
-}
+ModuleAddress word_of(const void* pointer) { return ModuleAddress(reinterpret_cast<std::uintptr_t>(pointer)); }
+ModuleAddress word_of(std::uint32_t value) { return value; }
 
-template <int Slot>
+// The entry of a service: its arguments as the module's words, to the sink.
+template <std::uint32_t Slot, typename Entry>
+struct Trampoline;
+template <std::uint32_t Slot, typename... Arguments>
+struct Trampoline<Slot, void(GAUGE_CALL*)(Arguments...)> {
+  static void GAUGE_CALL call(Arguments... arguments) { forward(Slot, ServiceArguments{word_of(arguments)...}); }
+};
+
+template <std::uint32_t Slot>
 void GAUGE_CALL trap() {
-  forward("a trapped service", [](ServiceSink& s) { s.trapped(Slot); });
+  forward(Slot, {});
 }
 
-template <std::size_t... Slots>
-constexpr PanelServices make_table(std::index_sequence<Slots...>) {
-  return PanelServices{
-      .leading = {trap<int(Slots)>...},
-      .query_elements = query_elements,
-      .install_elements = install_elements,
-      .init_elements = init_elements,
-      .update_elements = update_elements,
-      .generate_elements = generate_elements,
-      .draw_elements = draw_elements,
-      .unused_after_draw = trap<30>,
-      .kill_elements = kill_elements,
-      .install_mouse = install_mouse,
-      .register_mouse = register_mouse,
-      .unregister_mouse = unregister_mouse,
-      .unused_after_mouse = trap<35>,
-      .send_event = send_event,
-      .unused_after_event = trap<37>,
-      .init_variable = init_variable,
-      .unused_after_init_variable = trap<39>,
-      .read_variable = read_variable,
-  };
+// Every entry traps but the services' own; the table is one pointer-sized
+// entry per slot, so the traps go in slot by slot.
+template <std::uint32_t... Slots>
+PanelServices make_table(std::integer_sequence<std::uint32_t, Slots...>) {
+  static_assert(sizeof(PanelServices) == sizeof(ServiceSlot) * sizeof...(Slots));
+  PanelServices table{};
+  const ServiceSlot traps[] = {trap<Slots>...};
+  std::memcpy(&table, traps, sizeof traps);
+#define GAUGE_SERVICE_TRAMPOLINE(service) \
+  table.service = Trampoline<service_slot(kPanelServicesLayout.service), decltype(PanelServices::service)>::call;
+  GAUGE_PANEL_SERVICES(GAUGE_SERVICE_TRAMPOLINE)
+#undef GAUGE_SERVICE_TRAMPOLINE
+  return table;
 }
 
-PanelServices services_table = make_table(std::make_index_sequence<24>());
+PanelServices services_table = make_table(std::make_integer_sequence<std::uint32_t, kServiceSlotCount>());
 
 }  // namespace
 

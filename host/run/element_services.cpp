@@ -42,14 +42,14 @@ void Host::release_lent(ElementState& state) {
 }
 
 void Host::query_elements(ModuleAddress root) {
-  log(TraceKind::Service, "host_query_elements", {{"root", name_of(root)}});
-  accept_root(root, "host_query_elements");
+  log(TraceKind::Service, kPanelServicesLayout.query_elements.name, {{"root", name_of(root)}});
+  accept_root(root, kPanelServicesLayout.query_elements.name);
 }
 
 void Host::install_elements(ModuleAddress root, std::uint32_t install_value) {
-  log(TraceKind::Service, "host_install_elements",
+  log(TraceKind::Service, kPanelServicesLayout.install_elements.name,
       {{"root", name_of(root)}, {"install_value", std::to_string(install_value)}});
-  if (!accept_root(root, "host_install_elements")) return;
+  if (!accept_root(root, kPanelServicesLayout.install_elements.name)) return;
   for (ElementState& state : states_) release_lent(state);
   const std::vector<DecodedElement>& elements = module_->records().elements;
   // An element's embedded input variable is bound when it names one.
@@ -99,8 +99,8 @@ void Host::install_elements(ModuleAddress root, std::uint32_t install_value) {
 }
 
 void Host::init_elements(ModuleAddress root) {
-  log(TraceKind::Service, "host_init_elements", {{"root", name_of(root)}});
-  if (!accept_root(root, "host_init_elements")) return;
+  log(TraceKind::Service, kPanelServicesLayout.init_elements.name, {{"root", name_of(root)}});
+  if (!accept_root(root, kPanelServicesLayout.init_elements.name)) return;
   // Needles rest on their first scale entry until the first update turns them.
   for (ElementState& state : states_) {
     if (state.kind != kNeedleElement) continue;
@@ -115,10 +115,10 @@ void Host::init_elements(ModuleAddress root) {
 }
 
 void Host::update_elements(ModuleAddress root) {
-  log(TraceKind::Service, "host_update_elements", {{"root", name_of(root)}});
-  if (!accept_root(root, "host_update_elements")) return;
+  log(TraceKind::Service, kPanelServicesLayout.update_elements.name, {{"root", name_of(root)}});
+  if (!accept_root(root, kPanelServicesLayout.update_elements.name)) return;
   if (states_.empty()) {
-    violation("host_update_elements before host_install_elements");
+    violation(std::string(kPanelServicesLayout.update_elements.name) + " before host_install_elements");
     return;
   }
   for (ElementState& state : states_) update_element(state);
@@ -126,20 +126,20 @@ void Host::update_elements(ModuleAddress root) {
 }
 
 void Host::generate_elements(ModuleAddress root, std::uint32_t generate_value) {
-  log(TraceKind::Service, "host_generate_elements",
+  log(TraceKind::Service, kPanelServicesLayout.generate_elements.name,
       {{"root", name_of(root)}, {"generate_value", std::to_string(generate_value)}});
-  accept_root(root, "host_generate_elements");
+  accept_root(root, kPanelServicesLayout.generate_elements.name);
 }
 
 void Host::draw_elements(ModuleAddress root) {
-  log(TraceKind::Service, "host_draw_elements", {{"root", name_of(root)}});
-  accept_root(root, "host_draw_elements");
+  log(TraceKind::Service, kPanelServicesLayout.draw_elements.name, {{"root", name_of(root)}});
+  accept_root(root, kPanelServicesLayout.draw_elements.name);
 }
 
 void Host::kill_elements(ModuleAddress root) {
-  log(TraceKind::Service, "host_kill_elements", {{"root", name_of(root)}});
-  if (!accept_root(root, "host_kill_elements")) return;
-  if (registered_) violation("host_kill_elements while the mouse regions are still registered");
+  log(TraceKind::Service, kPanelServicesLayout.kill_elements.name, {{"root", name_of(root)}});
+  if (!accept_root(root, kPanelServicesLayout.kill_elements.name)) return;
+  if (registered_) violation(std::string(kPanelServicesLayout.kill_elements.name) + " while the mouse regions are still registered");
   for (ElementState& state : states_) {
     const RecordView element = record(state);
     for (const Field* word : {&kElementBaseLayout.host_owned_a, &kElementBaseLayout.host_owned_b,

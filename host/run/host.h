@@ -122,21 +122,11 @@ class Host final : private ServiceSink {
   int updates() const { return updates_; }
 
  private:
-  // The panel services, reached from the module through its form's services table.
-  void query_elements(ModuleAddress root) override;
-  void install_elements(ModuleAddress root, std::uint32_t install_value) override;
-  void init_elements(ModuleAddress root) override;
-  void update_elements(ModuleAddress root) override;
-  void generate_elements(ModuleAddress root, std::uint32_t generate_value) override;
-  void draw_elements(ModuleAddress root) override;
-  void kill_elements(ModuleAddress root) override;
-  void install_mouse(ModuleAddress regions, ModuleAddress descriptor, ModuleAddress image_location) override;
-  void register_mouse(ModuleAddress regions, ModuleAddress descriptor) override;
-  void unregister_mouse(ModuleAddress regions, ModuleAddress descriptor) override;
-  void send_event(std::uint32_t key_event, std::uint32_t value) override;
-  void init_variable(ModuleAddress variable) override;
-  void read_variable(ModuleAddress variable) override;
-  void trapped(int slot) override;
+  // The panel services, reached from the module through its form's services
+  // table: one answer for each service the list names (host/load/panel_service_list.h).
+  void answer(std::uint32_t slot, const ServiceArguments& arguments) override;
+  GAUGE_PANEL_SERVICES(GAUGE_DECLARE_SERVICE_ANSWER)
+  void trapped(std::uint32_t slot);
   void service_failed(const char* service, const std::string& why) override;
 
   // The child region a mouse event with these bits takes at a point, without acting; fills the decoded list.

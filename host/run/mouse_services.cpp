@@ -34,28 +34,28 @@ void Host::install_mouse(ModuleAddress regions, ModuleAddress descriptor, Module
   } catch (const ModuleError& e) {
     refusal = e.what();
   }
-  log(TraceKind::Service, "host_install_mouse",
+  log(TraceKind::Service, kPanelServicesLayout.install_mouse.name,
       {{"regions", name_of(regions)},
        {"descriptor", name_of(descriptor)},
        {"image_location", image_location == expected ? "background image record + 4" : name_of(image_location)}});
-  if (descriptor != module_->records().descriptor.address) violation("host_install_mouse names another gauge descriptor");
-  if (image_location != expected) violation("host_install_mouse was not given the background image record + 4");
-  if (!refusal.empty()) violation("host_install_mouse refused the region list: " + refusal);
+  if (descriptor != module_->records().descriptor.address) violation(std::string(kPanelServicesLayout.install_mouse.name) + " names another gauge descriptor");
+  if (image_location != expected) violation(std::string(kPanelServicesLayout.install_mouse.name) + " was not given the background image record + 4");
+  if (!refusal.empty()) violation(std::string(kPanelServicesLayout.install_mouse.name) + " refused the region list: " + refusal);
 }
 
 void Host::register_mouse(ModuleAddress regions, ModuleAddress descriptor) {
-  log(TraceKind::Service, "host_register_mouse", {{"regions", name_of(regions)}, {"descriptor", name_of(descriptor)}});
+  log(TraceKind::Service, kPanelServicesLayout.register_mouse.name, {{"regions", name_of(regions)}, {"descriptor", name_of(descriptor)}});
   if (regions == 0 || regions != regions_) {
-    violation("host_register_mouse on a region list that was not installed");
+    violation(std::string(kPanelServicesLayout.register_mouse.name) + " on a region list that was not installed");
     return;
   }
   registered_ = true;
 }
 
 void Host::unregister_mouse(ModuleAddress regions, ModuleAddress descriptor) {
-  log(TraceKind::Service, "host_unregister_mouse", {{"regions", name_of(regions)}, {"descriptor", name_of(descriptor)}});
+  log(TraceKind::Service, kPanelServicesLayout.unregister_mouse.name, {{"regions", name_of(regions)}, {"descriptor", name_of(descriptor)}});
   if (regions == 0 || regions != regions_) {
-    violation("host_unregister_mouse on a region list that was not installed");
+    violation(std::string(kPanelServicesLayout.unregister_mouse.name) + " on a region list that was not installed");
     return;
   }
   registered_ = false;
