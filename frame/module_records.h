@@ -26,7 +26,7 @@ inline constexpr struct LinkageLayoutTable {
   Field module_kind, load, unload, zero, gauges;
 } kLinkageLayout{
     .size = {.name = "Linkage", .bytes32 = 32, .bytes64 = 48},
-    .module_kind = {.name = "module kind", .kind = FieldKind::Word, .at32 = 0, .at64 = 0},
+    .module_kind = {.name = "module kind", .kind = FieldKind::Bits, .at32 = 0, .at64 = 0},
     .load = {.name = "load routine", .kind = FieldKind::Code, .at32 = 4, .at64 = 4},
     .unload = {.name = "unload routine", .kind = FieldKind::Code, .at32 = 8, .at64 = 12},
     .zero = {.name = "zero", .kind = FieldKind::Word, .at32 = 12, .at64 = 20, .count = 3},
@@ -38,7 +38,7 @@ inline constexpr struct ImportEntryLayoutTable {
   Field id, services;
 } kImportEntryLayout{
     .size = {.name = "import entry", .bytes32 = 8, .bytes64 = 12},
-    .id = {.name = "id", .kind = FieldKind::Word, .at32 = 0, .at64 = 0},
+    .id = {.name = "id", .kind = FieldKind::Bits, .at32 = 0, .at64 = 0},
     .services = {.name = "services table", .kind = FieldKind::HostWord, .at32 = 4, .at64 = 4},
 };
 

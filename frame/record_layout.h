@@ -4,12 +4,15 @@
 // 64-bit Windows modules), and what it is. The structs beside each table are
 // pinned against it at compile time, in every build, so the two cannot drift;
 // the host reads the records of any module, whatever its pointer width, by the
-// same tables.
+// same tables, and walks them field by field (RecordFields below).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 enum class FieldKind : std::uint8_t {
-  Word,       // 32-bit integer, signed or not
+  Word,       // 32-bit unsigned integer: an id, a count
+  Signed,     // 32-bit signed integer: a bitmap id that may be -1, a size, a limit
+  Bits,       // 32-bit word of flags, or a Windows colour value
   Float,      // 32-bit IEEE float
   Double,     // 64-bit IEEE double, packed to 4 bytes like everything else
   Point,      // two signed words: x, y
@@ -44,6 +47,8 @@ struct Field {
   constexpr std::size_t item_width(std::size_t pointer_size) const {
     switch (kind) {
       case FieldKind::Word:
+      case FieldKind::Signed:
+      case FieldKind::Bits:
       case FieldKind::Float: return 4;
       case FieldKind::Double:
       case FieldKind::Point: return 8;
@@ -59,6 +64,23 @@ struct Field {
   }
   constexpr std::size_t width(std::size_t pointer_size) const { return item_width(pointer_size) * count; }
 };
+
+// A record's table as a host walks it: its size entry and every field in order.
+// FRAME_PIN_RECORD makes one for each record it pins, RecordFields<Struct>.
+struct RecordLayout {
+  const RecordSize* size;
+  std::span<const Field* const> fields;
+
+  constexpr std::size_t bytes(std::size_t pointer_size) const { return size->bytes(pointer_size); }
+};
+
+template <typename Record>
+struct RecordFields;
+
+template <typename Record>
+constexpr RecordLayout record_layout_of() {
+  return {&RecordFields<Record>::size, RecordFields<Record>::fields};
+}
 
 namespace record_layout {
 
@@ -82,8 +104,9 @@ constexpr bool covers_both(const Field (&fields)[N], const RecordSize& size) {
 }  // namespace record_layout
 
 // FRAME_PIN_RECORD(Struct, layout, field...): pins the struct's size and every
-// field's offset and width to the table for this build's pointer width, and
-// checks that the listed fields cover the record in both layouts.
+// field's offset and width to the table for this build's pointer width, checks
+// that the listed fields cover the record in both layouts, and lists them in
+// order as RecordFields<Struct> for a host to walk.
 #define FRAME_PIN_FIELD_(Record, layout, field)                                                           \
   static_assert(offsetof(Record, field) == layout.field.at(sizeof(void*)), "offset of " #Record "::" #field); \
   static_assert(sizeof(Record::field) == layout.field.width(sizeof(void*)), "width of " #Record "::" #field);
@@ -92,7 +115,12 @@ constexpr bool covers_both(const Field (&fields)[N], const RecordSize& size) {
   static_assert(sizeof(Record) == layout.size.bytes(sizeof(void*)), "size of " #Record);                     \
   FRAME_FOR_EACH_(FRAME_PIN_FIELD_, Record, layout, __VA_ARGS__)                                             \
   static_assert(record_layout::covers_both(FRAME_FIELDS_OF_(layout, __VA_ARGS__), layout.size),                \
-                "the layout table of " #Record " leaves a gap or overlaps")
+                "the layout table of " #Record " leaves a gap or overlaps");                                 \
+  template <>                                                                                                \
+  struct RecordFields<Record> {                                                                              \
+    static constexpr const RecordSize& size = layout.size;                                                   \
+    static constexpr const Field* fields[] = {FRAME_FOR_EACH_(FRAME_FIELD_POINTER_, layout, layout, __VA_ARGS__)}; \
+  }
 
 // The preprocessor's loop: applies a macro to every field name.
 #define FRAME_PARENS_ ()
@@ -107,4 +135,5 @@ constexpr bool covers_both(const Field (&fields)[N], const RecordSize& size) {
 #define FRAME_FOR_EACH_AGAIN_() FRAME_FOR_EACH_HELPER_
 
 #define FRAME_FIELD_OF_(unused, layout, field) layout.field,
+#define FRAME_FIELD_POINTER_(unused, layout, field) &layout.field,
 #define FRAME_FIELDS_OF_(layout, ...) {FRAME_FOR_EACH_(FRAME_FIELD_OF_, layout, layout, __VA_ARGS__)}

@@ -159,13 +159,15 @@ std::vector<NumberSpot> module_record_spots(std::span<const std::uint8_t> bytes)
     const StaticModule records = decode_records(*file, linkage, import_table, "fuzz.gau");
     std::vector<std::pair<std::uint64_t, std::size_t>> ranges;
     const std::size_t width = records.pointer_size;
-    ranges.emplace_back(records.linkage.address, kLinkageLayout.size.bytes(width));
+    ranges.emplace_back(records.linkage.address(), kLinkageLayout.size.bytes(width));
     ranges.emplace_back(records.import_table_address, kImportEntryLayout.size.bytes(width) * records.import_table.size());
-    ranges.emplace_back(records.descriptor.address, kDescriptorLayout.size.bytes(width));
+    ranges.emplace_back(records.descriptor.address(), kDescriptorLayout.size.bytes(width));
     for (const DecodedElement& e : records.elements) {
-      if (const RecordSize* size = element_record_size(e.kind)) ranges.emplace_back(e.address, size->bytes(width));
-      if (e.children_address != 0) ranges.emplace_back(e.children_address, width * (e.children.size() + 1));
-      if (e.failures_address != 0) ranges.emplace_back(e.failures_address, kFailureLayout.size.bytes(width) * e.failures.size());
+      ranges.emplace_back(e.address(), e.record.layout().bytes(width));
+      if (const ModuleAddress children = e.record.address(kElementBaseLayout.children); children != 0)
+        ranges.emplace_back(children, width * (e.children.size() + 1));
+      if (const ModuleAddress failures = e.record.address(kElementBaseLayout.failures); failures != 0)
+        ranges.emplace_back(failures, kFailureLayout.size.bytes(width) * e.failures.size());
     }
     const Bytes b(bytes);
     for (const auto& [address, size] : ranges) {

@@ -63,9 +63,10 @@ export class Inspector {
       if (state.picture !== undefined) now += `picture ${state.picture} `;
       if (state.sprite) now += `shift ${numberText(state.sprite.horizontal)}, ${numberText(state.sprite.vertical)} turn ${numberText(state.sprite.turn)} `;
       if (state.failure) now += `failed: ${state.failure}`;
-      const input = e.input ? e.input.variable_id : ['horizontal', 'vertical', 'turn'].filter((g) => e[g]).map((g) => `${g} ${e[g].input.variable_id}`).join(', ');
-      const scale = e.scale ? `${e.scale.length} points, ${numberText(e.scale[0].value)}…${numberText(e.scale[e.scale.length - 1].value)}` : '';
-      const failures = e.failures ? e.failures.filter((f) => f.system !== 0).map((f) => `${f.system}→${f.response}`).join(' ') : '';
+      const input = e.input_variable ? e.input_variable.variable_id
+        : ['horizontal', 'vertical', 'turn'].filter((g) => e[`${g}_group`]).map((g) => `${g} ${e[`${g}_group`].input_variable.variable_id}`).join(', ');
+      const scale = e.scale_table ? `${e.scale_table.length} points, ${numberText(e.scale_table[0].value)}…${numberText(e.scale_table[e.scale_table.length - 1].value)}` : '';
+      const failures = e.failure_list ? e.failure_list.filter((f) => f.system !== 0).map((f) => `${f.system}→${f.response}`).join(' ') : '';
       body.append(element('tr', {}, ...[e.index, e.kind_name, e.bitmap_id, input ?? '', scale, failures, now]
         .map((text) => element('td', { textContent: String(text) }))));
     }

@@ -11,13 +11,13 @@ const char* element_kind_name(std::uint32_t kind) {
   }
 }
 
-const RecordSize* element_record_size(std::uint32_t kind) {
+const RecordLayout* element_record_layout(std::uint32_t kind) {
   switch (kind) {
-    case kStaticImageElement: return &kStaticImageLayout.size;
-    case kNeedleElement: return &kNeedleLayout.size;
-    case kStringElement: return &kStringLayout.size;
-    case kIconElement: return &kIconLayout.size;
-    case kSpriteElement: return &kSpriteLayout.size;
+    case kStaticImageElement: return frame_record_layout(&kStaticImageLayout.size);
+    case kNeedleElement: return frame_record_layout(&kNeedleLayout.size);
+    case kStringElement: return frame_record_layout(&kStringLayout.size);
+    case kIconElement: return frame_record_layout(&kIconLayout.size);
+    case kSpriteElement: return frame_record_layout(&kSpriteLayout.size);
     default: return nullptr;
   }
 }

@@ -19,24 +19,31 @@
 namespace {
 
 bool is_known_record(const StaticModule& records, std::uint64_t address) {
-  if (address == records.linkage.address || address == records.import_table_address ||
-      address == records.descriptor.address || address == records.descriptor.root_cell)
+  if (address == records.linkage.address() || address == records.import_table_address ||
+      address == records.descriptor.address() || address == records.descriptor.address(kDescriptorLayout.root_cell))
     return true;
-  return std::any_of(records.elements.begin(), records.elements.end(),
-                     [&](const DecodedElement& e) { return e.address == address || e.children_address == address ||
-                                                           e.failures_address == address; });
+  return std::any_of(records.elements.begin(), records.elements.end(), [&](const DecodedElement& e) {
+    return e.address() == address || e.record.address(kElementBaseLayout.children) == address ||
+           e.record.address(kElementBaseLayout.failures) == address;
+  });
 }
 
-bool closing_record(const DecodedRegion& r) {
-  return r.box.x == 0 && r.box.y == 0 && r.box.width == 0 && r.box.height == 0 && r.cursor == -1 && r.help_text == 0 &&
-         r.event_flags == 0 && r.key_event == 0 && r.handler == 0 && r.zero == 0;
+// A list's closing record: every field zero but its kind, and the cursor -1.
+bool closing_record(const DecodedRecord& r) {
+  for (const Field* field : r.layout().fields) {
+    if (field == &kRegionLayout.kind) continue;
+    if (field == &kRegionLayout.cursor ? r.signed_word(*field) != -1 : !r.is_zero(*field)) return false;
+  }
+  return true;
 }
 
-bool well_formed(const std::vector<DecodedRegion>& list) {
-  if (list.empty() || list.front().kind != kRegionParent) return false;
-  return std::all_of(list.begin(), list.end(), [](const DecodedRegion& r) {
-    if (r.kind == kRegionListEnd || r.kind == kRegionParentEnd) return closing_record(r);
-    return r.box.width >= 0 && r.box.height >= 0 && r.zero == 0;
+bool well_formed(const std::vector<DecodedRecord>& list) {
+  const auto& l = kRegionLayout;
+  if (list.empty() || list.front().word(l.kind) != kRegionParent) return false;
+  return std::all_of(list.begin(), list.end(), [&](const DecodedRecord& r) {
+    const std::uint32_t kind = r.word(l.kind);
+    if (kind == kRegionListEnd || kind == kRegionParentEnd) return closing_record(r);
+    return r.box(l.box).width >= 0 && r.box(l.box).height >= 0 && r.word(l.zero) == 0;
   });
 }
 

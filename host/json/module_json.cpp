@@ -1,150 +1,147 @@
+// A module's records as JSON, walked field by field by their layout tables:
+// each field under its table name (spaces and hyphens as underscores), its
+// value read by its kind. Pointers are shown by what lies behind them, never by
+// address.
 #include "host/json/module_json.h"
+
+#include <functional>
 
 #include "host/inspect/element_kinds.h"
 #include "host/inspect/record_limits.h"
 #include "host/inspect/windows_text.h"
 #include "host/json/hex_word.h"
 
-using json = Json;
-
 namespace {
 
-json point_json(PixelPoint p) { return json::array({p.x, p.y}); }
+// What a pointer item leads to, by its field: JSON for what lies behind it, or null for a default.
+using Behind = std::function<Json(const Field& field, ModuleAddress target)>;
 
-// Pointers are shown by what they point at, never by address.
-json code_json(std::uint64_t address) { return address == 0 ? json(nullptr) : json("code"); }
-
-json variable_json(const DecodedVariable& v) {
-  return {{"variable_id", v.variable_id},
-          {"host_owned_a", v.host_owned_a},
-          {"host_owned_b", v.host_owned_b},
-          {"current_value", v.current_value},
-          {"host_owned_tail", v.host_owned_tail}};
+std::string json_key(const char* name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c == ' ' || c == '-') c = '_';
+  return key;
 }
 
-json failures_json(const DecodedElement& e) {
-  if (e.failures_address == 0) return nullptr;
-  json list = json::array();
-  for (const DecodedFailure& f : e.failures) list.push_back({{"system", f.system}, {"response", f.response}, {"zero", f.zero}});
-  return list;
+Json record_json(const DecodedRecord& record, const Behind& behind, const Field* leave_out = nullptr);
+
+Json item_json(const DecodedRecord& r, const Field& field, std::size_t index, const Behind& behind) {
+  switch (field.kind) {
+    case FieldKind::Word: return r.word(field, index);
+    case FieldKind::Signed: return r.signed_word(field, index);
+    case FieldKind::Bits: return hex_word(r.word(field, index));
+    case FieldKind::Float: return double(r.real32(field));
+    case FieldKind::Double: return r.real(field);
+    case FieldKind::Point: {
+      const PixelPoint p = r.point(field);
+      return Json::array({p.x, p.y});
+    }
+    case FieldKind::Box: {
+      const PixelBox b = r.box(field);
+      return Json::array({b.x, b.y, b.width, b.height});
+    }
+    case FieldKind::Text: return utf8_from_windows_1252(r.text(field));
+    case FieldKind::Code: return r.address(field, index) == 0 ? Json(nullptr) : Json("code");
+    case FieldKind::Pointer: {
+      const ModuleAddress target = r.address(field, index);
+      if (target == 0) return nullptr;
+      const Json shown = behind ? behind(field, target) : Json(nullptr);
+      return shown.is_null() ? Json("module data") : shown;
+    }
+    case FieldKind::HostWord:
+    case FieldKind::HostBytes: return r.address(field, index);
+    case FieldKind::Record: return record_json(r.record(field, index), behind);
+  }
+  return nullptr;
 }
 
-json group_json(const DecodedSpriteGroup& group) {
-  return {{"input", variable_json(group.input)}, {"input_callback", code_json(group.input_callback)}, {"factor", group.factor}};
+Json field_json(const DecodedRecord& r, const Field& field, const Behind& behind) {
+  // Characters and host-owned bytes are one value; other repeated fields, an array.
+  if (field.count == 1 || field.kind == FieldKind::Text || field.kind == FieldKind::HostBytes)
+    return item_json(r, field, 0, behind);
+  Json items = Json::array();
+  for (std::size_t i = 0; i < field.count; ++i) items.push_back(item_json(r, field, i, behind));
+  return items;
 }
 
-json element_json(const DecodedElement& e, int index) {
-  json children = nullptr;
-  if (e.children_address != 0) children = e.children;
-  json out = {{"index", index},
-              {"parent", e.parent},
-              {"kind", e.kind},
-              {"kind_name", element_kind_name(e.kind)},
-              {"bitmap_id", e.bitmap_id},
-              {"placement", point_json(e.placement)},
-              {"host_owned_a", e.host_owned_a},
-              {"host_owned_b", e.host_owned_b},
-              {"anchor", point_json(e.anchor)},
-              {"descriptor", e.descriptor != 0 ? json("gauge descriptor") : json(nullptr)},
-              {"host_owned_c", e.host_owned_c},
-              {"children", children},
-              {"failures", failures_json(e)},
-              {"paint_flags", hex_word(e.paint_flags)},
-              {"instrument_flags", e.instrument_flags},
-              {"zero", e.zero}};
-  if (e.image) {
-    out["host_image_record"] = e.image->host_image_record;
-    out["host_owned"] = e.image->host_owned;
-  }
-  if (e.needle) {
-    const DecodedNeedle& n = *e.needle;
-    json scale = json::array();
-    for (const DecodedScalePoint& p : n.scale)
-      scale.push_back({{"dial", point_json(p.dial)}, {"value", p.value}, {"angle", p.angle}});
-    out["input"] = variable_json(n.input);
-    out["input_callback"] = code_json(n.input_callback);
-    out["transform_callback"] = code_json(n.transform_callback);
-    out["zero_words"] = n.zero;
-    out["auxiliary"] = point_json(n.auxiliary);
-    out["scale"] = scale;
-    out["scale_length"] = n.scale_length;
-    out["turn_rate_limit"] = n.turn_rate_limit;
-    out["host_owned"] = n.host_owned;
-  }
-  if (e.sprite) {
-    const DecodedSprite& s = *e.sprite;
-    out["horizontal"] = group_json(s.horizontal);
-    out["vertical"] = group_json(s.vertical);
-    out["turn"] = group_json(s.turn);
-    out["magnification"] = json::array({double(s.magnification_x), double(s.magnification_y)});
-    out["window_reference"] = point_json(s.window_reference);
-    out["window_bitmap_id"] = std::int64_t(e.bitmap_id) + 3;
-    out["host_owned"] = s.host_owned;
-  }
-  if (e.text) {
-    const DecodedString& s = *e.text;
-    out["input"] = variable_json(s.input);
-    out["zero_a"] = s.zero_a;
-    out["transform_callback"] = code_json(s.transform_callback);
-    out["text_buffer"] = s.text_buffer == 0 ? json(nullptr) : json("host buffer");
-    out["host_owned"] = s.host_owned;
-    out["box"] = json::array({s.box_width, s.box_height});
-    out["zero_b"] = s.zero_b;
-    out["ink_colour"] = hex_word(s.ink_colour);
-    out["paper_colour"] = hex_word(s.paper_colour);
-    out["accent_colour"] = hex_word(s.accent_colour);
-    out["zero_c"] = s.zero_c;
-    out["typeface"] = utf8_from_windows_1252(s.typeface);
-    out["typeface_weight"] = s.typeface_weight;
-    out["character_set"] = s.character_set;
-    out["layout_flags"] = hex_word(s.layout_flags);
-    out["character_count"] = s.character_count;
-    out["zero_d"] = s.zero_d;
-  }
-  if (e.icon) {
-    const DecodedIcon& i = *e.icon;
-    out["input"] = variable_json(i.input);
-    out["input_callback"] = code_json(i.input_callback);
-    out["zero_a"] = i.zero_a;
-    out["picture_count"] = i.picture_count;
-    json pictures = json::array();
+// Every field of the record but one left out, in order, into `out`.
+void add_fields(Json& out, const DecodedRecord& record, const Behind& behind, const Field* leave_out = nullptr) {
+  for (const Field* field : record.layout().fields)
+    if (field != leave_out) out[json_key(field->name)] = field_json(record, *field, behind);
+}
+
+Json record_json(const DecodedRecord& record, const Behind& behind, const Field* leave_out) {
+  Json out = Json::object();
+  add_fields(out, record, behind, leave_out);
+  return out;
+}
+
+// The field of an element's record that holds its base: the first, for every kind.
+const Field& base_field(const DecodedRecord& element) { return *element.layout().fields.front(); }
+
+Json element_json(const StaticModule& module, int index) {
+  const DecodedElement& e = module.elements[std::size_t(index)];
+  const Behind behind = [&](const Field& field, ModuleAddress target) -> Json {
+    if (&field == &kElementBaseLayout.descriptor)
+      return target == module.descriptor.address() ? "gauge descriptor" : "another gauge descriptor";
+    if (&field == &kElementBaseLayout.children) return e.children;
+    if (&field == &kElementBaseLayout.failures) {
+      Json list = Json::array();
+      for (const DecodedRecord& f : e.failures) list.push_back(record_json(f, nullptr));
+      return list;
+    }
+    if (&field == &kNeedleLayout.scale) {
+      Json list = Json::array();
+      for (const DecodedRecord& p : e.scale) list.push_back(record_json(p, nullptr));
+      return list;
+    }
+    return nullptr;
+  };
+  Json out = {{"index", index}, {"parent", e.parent}, {"kind_name", element_kind_name(e.kind())}};
+  // The base's fields first, as the element's own: every element record begins with its base.
+  const Field& base = base_field(e.record);
+  if (base.kind == FieldKind::Record)
+    add_fields(out, e.record.record(base), behind);
+  add_fields(out, e.record, behind, base.kind == FieldKind::Record ? &base : nullptr);
+  const std::int64_t bitmap_id = e.record.signed_word(kElementBaseLayout.bitmap_id);
+  if (e.kind() == kSpriteElement) out["window_bitmap_id"] = bitmap_id + 3;
+  if (e.kind() == kIconElement) {
+    Json pictures = Json::array();
     // The checker bounds the count; the bound is kept here too, as the JSON may show unchecked records.
-    for (std::uint32_t p = 0; p < i.picture_count && p < kMaxPictures; ++p)
-      pictures.push_back(std::int64_t(e.bitmap_id) + 3 * std::int64_t(p));
+    const std::uint32_t count = e.record.word(kIconLayout.picture_count);
+    for (std::uint32_t p = 0; p < count && p < kMaxPictures; ++p) pictures.push_back(bitmap_id + 3 * std::int64_t(p));
     out["picture_bitmap_ids"] = pictures;
-    out["zero_b"] = i.zero_b;
   }
   return out;
 }
 
-json regions_json(const std::vector<DecodedRegion>& regions) {
+const char* region_kind_name(std::uint32_t kind) {
   static const char* const kinds[] = {"list end", "parent", "child", "parent end"};
-  json list = json::array();
-  for (const DecodedRegion& r : regions)
-    list.push_back({{"kind", r.kind},
-                    {"kind_name", r.kind < 4 ? kinds[r.kind] : "unknown"},
-                    {"box", json::array({r.box.x, r.box.y, r.box.width, r.box.height})},
-                    {"cursor", r.cursor},
-                    {"help_text", r.help_text},
-                    {"event_flags", hex_word(r.event_flags)},
-                    {"key_event", r.key_event},
-                    {"handler", code_json(r.handler)},
-                    {"zero", r.zero}});
+  return kind < 4 ? kinds[kind] : "unknown";
+}
+
+Json regions_json(const std::vector<DecodedRecord>& regions) {
+  Json list = Json::array();
+  for (const DecodedRecord& r : regions) {
+    Json region = {{"kind_name", region_kind_name(r.word(kRegionLayout.kind))}};
+    add_fields(region, r, nullptr);
+    list.push_back(region);
+  }
   return list;
 }
 
-json file_json(const ModuleFile& file) {
-  json exports = json::array();
+Json file_json(const ModuleFile& file) {
+  Json exports = Json::array();
   for (const ModuleExport& e : file.exports()) exports.push_back({{"name", e.name}, {"data", e.is_data}});
-  json imports = json::array();
+  Json imports = Json::array();
   for (const PeImport& i : file.imports())
-    imports.push_back({{"library", i.library.empty() ? json(nullptr) : json(i.library)}, {"functions", i.functions}});
-  json resources = json::array();
+    imports.push_back({{"library", i.library.empty() ? Json(nullptr) : Json(i.library)}, {"functions", i.functions}});
+  Json resources = Json::array();
   for (const ModuleResource& r : file.resources())
     resources.push_back({{"type", r.type}, {"id", r.id}, {"language", r.language}, {"size", r.size}});
-  json version = nullptr;
+  Json version = nullptr;
   if (const auto& v = file.version()) {
-    json strings = json::object();
+    Json strings = Json::object();
     for (const auto& [key, value] : v->strings) strings[key] = value;
     version = {{"file_version", version_text(v->file_version)},
                {"product_version", version_text(v->product_version)},
@@ -161,43 +158,35 @@ json file_json(const ModuleFile& file) {
 
 }  // namespace
 
-json static_module_json(const ModuleFile& file, const StaticModule& module) {
-  const DecodedLinkage& linkage = module.linkage;
-  const DecodedDescriptor& d = module.descriptor;
-  json gauges = json::array();
-  for (std::uint64_t g : linkage.gauges) gauges.push_back(g == 0 ? json(nullptr) : json("gauge descriptor"));
-  json imports = json::array();
-  for (const DecodedImportEntry& entry : module.import_table)
-    imports.push_back({{"id", hex_word(entry.id)}, {"pointer", entry.pointer == 0 ? json(nullptr) : json("services table")}});
-  json elements = json::array();
-  for (std::size_t i = 0; i < module.elements.size(); ++i) elements.push_back(element_json(module.elements[i], int(i)));
-  json bitmaps = json::array();
+Json static_module_json(const ModuleFile& file, const StaticModule& module) {
+  const Behind linkage_behind = [](const Field& field, ModuleAddress) -> Json {
+    return &field == &kLinkageLayout.gauges ? Json("gauge descriptor") : Json(nullptr);
+  };
+  Json linkage = record_json(module.linkage, linkage_behind);
+  linkage["same_load_and_unload"] =
+      module.linkage.address(kLinkageLayout.load) == module.linkage.address(kLinkageLayout.unload);
+  Json imports = Json::array();
+  for (const DecodedRecord& entry : module.import_table) imports.push_back(record_json(entry, nullptr));
+  const Behind descriptor_behind = [&](const Field& field, ModuleAddress) -> Json {
+    if (&field == &kDescriptorLayout.name) return utf8_from_windows_1252(module.gauge_name);
+    if (&field == &kDescriptorLayout.root_cell) return "root element";
+    return nullptr;
+  };
+  Json elements = Json::array();
+  for (std::size_t i = 0; i < module.elements.size(); ++i) elements.push_back(element_json(module, int(i)));
+  Json bitmaps = Json::array();
   for (const auto& [id, b] : module.bitmaps)
     bitmaps.push_back({{"id", id}, {"width", b.width}, {"height", b.height}, {"bits_per_pixel", b.bits_per_pixel},
                        {"palette_size", b.palette_size}});
-  json out = {
+  Json out = {
       {"file", file_json(file)},
-      {"Linkage",
-       {{"module_kind", hex_word(linkage.module_kind)},
-        {"load", code_json(linkage.load)},
-        {"unload", code_json(linkage.unload)},
-        {"same_load_and_unload", linkage.load == linkage.unload},
-        {"zero", linkage.zero},
-        {"gauges", gauges}}},
-      {"ImportTable", imports},
-      {"GaugeDescriptor",
-       {{"version", d.version},
-        {"name", utf8_from_windows_1252(d.name)},
-        {"root_cell", "root element"},
-        {"routines", json::array({"gauge_query", "gauge_install", "gauge_init", "gauge_update", "gauge_generate",
-                                  "gauge_draw", "gauge_kill"})},
-        {"zero_after_routines", d.zero_after_routines},
-        {"default_size", d.default_size},
-        {"zero_tail", d.zero_tail}}},
+      {kLinkageLayout.size.name, linkage},
+      {kImportTableLayout.size.name, imports},
+      {kDescriptorLayout.size.name, record_json(module.descriptor, descriptor_behind)},
       {"elements", elements},
       {"bitmaps", bitmaps},
   };
-  out["mouse_regions"] = module.regions ? regions_json(*module.regions) : json(nullptr);
+  out["mouse_regions"] = module.regions ? regions_json(*module.regions) : Json(nullptr);
   out["mouse_regions_found_by"] = module.regions_source;
   return out;
 }

@@ -26,7 +26,7 @@ class LoadedModule {
   // The records as the checker decoded them at load: the element tree in walking
   // order, the descriptor, the exported records' addresses.
   const StaticModule& records() const { return records_; }
-  const std::string& gauge_name() const { return records_.descriptor.name; }
+  const std::string& gauge_name() const { return records_.gauge_name; }
   const std::map<std::int32_t, Bitmap>& bitmaps() const { return bitmaps_; }
   const Bitmap* bitmap(std::int32_t id) const;
   // The import entry the host stores its services table in, and that table's address.

@@ -18,42 +18,47 @@ class Rules {
 
   void check() const {
     if (services_entry() < 0) fail("ImportTable", "requests no panel services (no entry 0x0F)");
-    if (m_.linkage.module_kind != kModuleKind)
-      fail("Linkage", "has module kind " + std::to_string(m_.linkage.module_kind) + ", not " + std::to_string(kModuleKind));
-    const std::size_t gauges = m_.linkage.gauges.size() - 1;  // without the closing null
+    const std::uint32_t module_kind = m_.linkage.word(kLinkageLayout.module_kind);
+    if (module_kind != kModuleKind)
+      fail("Linkage", "has module kind " + std::to_string(module_kind) + ", not " + std::to_string(kModuleKind));
+    const std::size_t gauges = m_.gauges.size() - 1;  // without the closing null
     if (gauges > 1) fail("Linkage", "gauge list holds " + std::to_string(gauges) + " gauges; a module holds one");
-    if (m_.descriptor.version != kDescriptorVersion)
-      fail("GaugeDescriptor", "has version " + std::to_string(m_.descriptor.version) + ", not " +
-                                  std::to_string(kDescriptorVersion));
+    const std::uint32_t version = m_.descriptor.word(kDescriptorLayout.version);
+    if (version != kDescriptorVersion)
+      fail("GaugeDescriptor", "has version " + std::to_string(version) + ", not " + std::to_string(kDescriptorVersion));
     const DecodedElement& root = m_.elements.front();
-    if (root.kind != kStaticImageElement)
+    if (root.kind() != kStaticImageElement)
       fail("root element",
-           "is a " + std::string(element_kind_name(root.kind)) + ", not the static image of the gauge background");
+           "is a " + std::string(element_kind_name(root.kind())) + ", not the static image of the gauge background");
     for (std::size_t i = 0; i < m_.elements.size(); ++i) element(m_.elements[i], describe_decoded_element(m_, int(i)));
   }
 
   int services_entry() const {
     for (std::size_t i = 0; i < m_.import_table.size(); ++i)
-      if (m_.import_table[i].id == kServicesImportId) return int(i);
+      if (m_.import_table[i].word(kImportEntryLayout.id) == kServicesImportId) return int(i);
     return -1;
   }
 
  private:
   void element(const DecodedElement& e, const std::string& name) const {
-    if (e.descriptor != m_.descriptor.address) fail(name, "names another gauge descriptor as its owner");
-    if (e.needle) {
-      const DecodedNeedle& n = *e.needle;
-      if (n.scale.empty()) fail(name, "scale table is empty");
-      for (std::size_t i = 0; i < n.scale.size(); ++i) {
-        const double value = n.scale[i].value;
+    if (e.record.address(kElementBaseLayout.descriptor) != m_.descriptor.address())
+      fail(name, "names another gauge descriptor as its owner");
+    if (e.kind() == kNeedleElement) {
+      if (e.scale.empty()) fail(name, "scale table is empty");
+      for (std::size_t i = 0; i < e.scale.size(); ++i) {
+        const double value = e.scale[i].real(kScalePointLayout.value);
         if (!std::isfinite(value)) fail(name, "scale entry " + std::to_string(i) + " has a value that is not a number");
-        if (i > 0 && value < n.scale[i - 1].value) fail(name, "scale table is not in ascending order");
+        if (i > 0 && value < e.scale[i - 1].real(kScalePointLayout.value)) fail(name, "scale table is not in ascending order");
       }
     }
-    if (e.text && (e.text->character_count == 0 || e.text->character_count > kMaxTextLength))
-      fail(name, "character count is out of range");
-    if (e.icon && (e.icon->picture_count == 0 || e.icon->picture_count > kMaxPictures))
-      fail(name, "picture count is out of range");
+    if (e.kind() == kStringElement) {
+      const std::uint32_t count = e.record.word(kStringLayout.character_count);
+      if (count == 0 || count > kMaxTextLength) fail(name, "character count is out of range");
+    }
+    if (e.kind() == kIconElement) {
+      const std::uint32_t count = e.record.word(kIconLayout.picture_count);
+      if (count == 0 || count > kMaxPictures) fail(name, "picture count is out of range");
+    }
   }
 
   const StaticModule& m_;
@@ -73,13 +78,14 @@ void check_record_rules(const StaticModule& records) { Rules(records).check(); }
 void check_module_bitmaps(const StaticModule& records, const std::map<std::int32_t, Bitmap>& bitmaps) {
   for (std::size_t i = 0; i < records.elements.size(); ++i) {
     const DecodedElement& e = records.elements[i];
+    const std::int32_t bitmap_id = e.record.signed_word(kElementBaseLayout.bitmap_id);
     // Wide ids: a bitmap id near the top of its range plus a picture's step leaves the range, and the bitmap is missing.
     std::vector<std::int64_t> needed;
-    if (e.kind != kStringElement || e.bitmap_id != -1) needed.push_back(e.bitmap_id);
-    if (e.kind == kSpriteElement) needed.push_back(std::int64_t(e.bitmap_id) + 3);  // the window
-    if (e.icon)
-      for (std::uint32_t p = 1; p < e.icon->picture_count && p < kMaxPictures; ++p)
-        needed.push_back(std::int64_t(e.bitmap_id) + 3 * std::int64_t(p));
+    if (e.kind() != kStringElement || bitmap_id != -1) needed.push_back(bitmap_id);
+    if (e.kind() == kSpriteElement) needed.push_back(std::int64_t(bitmap_id) + 3);  // the window
+    if (e.kind() == kIconElement)
+      for (std::uint32_t p = 1; p < e.record.word(kIconLayout.picture_count) && p < kMaxPictures; ++p)
+        needed.push_back(std::int64_t(bitmap_id) + 3 * std::int64_t(p));
     for (std::int64_t id : needed)
       if (id < INT32_MIN || id > INT32_MAX || bitmaps.find(std::int32_t(id)) == bitmaps.end())
         throw ModuleError(records.path, describe_decoded_element(records, int(i)),

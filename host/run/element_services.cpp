@@ -15,7 +15,7 @@ bool Host::accept_root(ModuleAddress root, const char* service) {
     return false;
   }
   const StaticModule& records = module_->records();
-  if (!records.elements.empty() && root == records.elements.front().address) return true;
+  if (!records.elements.empty() && root == records.elements.front().address()) return true;
   violation(std::string(service) + " was given " + name_of(root) + ", not the gauge's checked root element");
   return false;
 }
@@ -60,8 +60,8 @@ void Host::install_elements(ModuleAddress root, std::uint32_t install_value) {
   states_.resize(elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     ElementState& state = states_[i];
-    state.address = elements[i].address;
-    state.kind = elements[i].kind;
+    state.address = elements[i].address();
+    state.kind = elements[i].kind();
     state.parent = elements[i].parent;
     state.depth = elements[i].depth;
     const RecordView element = record(state);

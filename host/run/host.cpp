@@ -47,8 +47,8 @@ std::string Host::name_of(ModuleAddress address) const {
   if (module_ != nullptr) {
     const StaticModule& records = module_->records();
     for (std::size_t i = 0; i < records.elements.size(); ++i)
-      if (records.elements[i].address == address) return "element " + std::to_string(i);
-    if (address == records.descriptor.address) return "gauge descriptor";
+      if (records.elements[i].address() == address) return "element " + std::to_string(i);
+    if (address == records.descriptor.address()) return "gauge descriptor";
   }
   if (address == regions_) return "mouse regions";
   return address_text(address);
@@ -61,7 +61,7 @@ void Host::load(const std::string& path) {
   module_->set_call_limit(call_limit_);
   view(module_->services_entry()).set_host_word(kImportEntryLayout.services, module_->services_table());
   log(TraceKind::Routine, "on_module_load");
-  module_->calls().routine(module_->records().linkage.load, "on_module_load");
+  module_->calls().routine(module_->records().linkage.address(kLinkageLayout.load), "on_module_load");
 }
 
 void Host::unload() {
@@ -71,7 +71,7 @@ void Host::unload() {
   try {
     if (installed_) kill();
     log(TraceKind::Routine, "on_module_unload");
-    module_->calls().routine(module_->records().linkage.unload, "on_module_unload");
+    module_->calls().routine(module_->records().linkage.address(kLinkageLayout.unload), "on_module_unload");
   } catch (const ModuleFault&) {
     fault = std::current_exception();
   }
@@ -90,7 +90,7 @@ void Host::call_routine(const Field& routine, std::vector<std::pair<std::string,
   if (module_ == nullptr) throw std::logic_error(std::string(routine.name) + " needs a loaded module");
   log(TraceKind::Routine, routine.name, std::move(args));
   // Read afresh at every call: a routine pointer is followed only while it points at the module's code.
-  const PointerWord code = view(module_->records().descriptor.address).pointer(routine);
+  const PointerWord code = view(module_->records().descriptor.address()).pointer(routine);
   if (!code.problem.empty() || !module_->memory().is_code(code.target)) {
     violation(std::string(routine.name) + " in the gauge descriptor no longer points at the module's code");
     return;

@@ -130,7 +130,7 @@ class Host final : private ServiceSink {
   void service_failed(const char* service, const std::string& why) override;
 
   // The child region a mouse event with these bits takes at a point, without acting; fills the decoded list.
-  ClickResult hit_test(int x, int y, std::uint32_t event_flags, std::vector<DecodedRegion>& regions);
+  ClickResult hit_test(int x, int y, std::uint32_t event_flags, std::vector<DecodedRecord>& regions);
   void log(TraceKind kind, std::string name, std::vector<std::pair<std::string, std::string>> args = {});
   void violation(std::string what);
   std::string name_of(ModuleAddress address) const;

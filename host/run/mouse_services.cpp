@@ -38,7 +38,7 @@ void Host::install_mouse(ModuleAddress regions, ModuleAddress descriptor, Module
       {{"regions", name_of(regions)},
        {"descriptor", name_of(descriptor)},
        {"image_location", image_location == expected ? "background image record + 4" : name_of(image_location)}});
-  if (descriptor != module_->records().descriptor.address) violation(std::string(kPanelServicesLayout.install_mouse.name) + " names another gauge descriptor");
+  if (descriptor != module_->records().descriptor.address()) violation(std::string(kPanelServicesLayout.install_mouse.name) + " names another gauge descriptor");
   if (image_location != expected) violation(std::string(kPanelServicesLayout.install_mouse.name) + " was not given the background image record + 4");
   if (!refusal.empty()) violation(std::string(kPanelServicesLayout.install_mouse.name) + " refused the region list: " + refusal);
 }
@@ -61,7 +61,7 @@ void Host::unregister_mouse(ModuleAddress regions, ModuleAddress descriptor) {
   registered_ = false;
 }
 
-ClickResult Host::hit_test(int x, int y, std::uint32_t event_flags, std::vector<DecodedRegion>& regions) {
+ClickResult Host::hit_test(int x, int y, std::uint32_t event_flags, std::vector<DecodedRecord>& regions) {
   ClickResult result;
   if (module_ == nullptr || !registered_ || regions_ == 0) return result;
   // The list is read afresh, and checked again, at every mouse event.
@@ -78,47 +78,53 @@ ClickResult Host::hit_test(int x, int y, std::uint32_t event_flags, std::vector<
   // innermost parent under the point that carries a help text gives it.
   std::vector<bool> open_parents;  // whether each open parent contains the point
   int best_depth = -1, help_depth = -1;
+  const auto& l = kRegionLayout;
   for (std::size_t i = 0; i + 1 < regions.size(); ++i) {
-    const DecodedRegion& region = regions[i];
+    const DecodedRecord& region = regions[i];
+    const std::uint32_t kind = region.word(l.kind);
+    const PixelBox box = region.box(l.box);
+    const std::uint32_t event_bits = region.word(l.event_flags);
     const int depth = int(open_parents.size());
     const bool inside_parents = std::find(open_parents.begin(), open_parents.end(), false) == open_parents.end();
-    if (region.kind == kRegionParent) {
-      const bool inside = inside_parents && parent_contains(region.box, x, y);
-      if (inside && region.help_text != 0 && depth >= help_depth) {
-        result.help_text = region.help_text;
+    if (kind == kRegionParent) {
+      const bool inside = inside_parents && parent_contains(box, x, y);
+      if (inside && region.word(l.help_text) != 0 && depth >= help_depth) {
+        result.help_text = region.word(l.help_text);
         help_depth = depth;
       }
       open_parents.push_back(inside);
-    } else if (region.kind == kRegionParentEnd) {
+    } else if (kind == kRegionParentEnd) {
       open_parents.pop_back();
-    } else if (region.kind == kRegionChild && inside_parents && box_contains(region.box, x, y) &&
-               (region.event_flags & taken_bits) != 0 && depth > best_depth) {
+    } else if (kind == kRegionChild && inside_parents && box_contains(box, x, y) && (event_bits & taken_bits) != 0 &&
+               depth > best_depth) {
       best_depth = depth;
       result.region = int(i);
-      result.cursor = region.cursor;
-      result.repeats = (region.event_flags & kMouseRepeatWhileHeld) != 0;
+      result.cursor = region.signed_word(l.cursor);
+      result.repeats = (event_bits & kMouseRepeatWhileHeld) != 0;
     }
   }
   return result;
 }
 
 ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
-  std::vector<DecodedRegion> regions;
+  std::vector<DecodedRecord> regions;
   ClickResult result = hit_test(x, y, event_flags, regions);
   if (result.region < 0) return result;
-  const DecodedRegion& hit = regions[std::size_t(result.region)];
-  if (hit.key_event != 0) {
+  const DecodedRecord& hit = regions[std::size_t(result.region)];
+  const std::uint32_t key_event = hit.word(kRegionLayout.key_event);
+  const ModuleAddress handler = hit.address(kRegionLayout.handler);
+  if (key_event != 0) {
     // The host sends a key-event region's event itself, with value 0.
     result.action = ClickResult::Action::KeyEvent;
-    result.event = {hit.key_event, 0};
+    result.event = {key_event, 0};
     log(TraceKind::Event, "key event",
-        {{"region", std::to_string(result.region)}, {"key_event", std::to_string(hit.key_event)}, {"value", "0"}});
+        {{"region", std::to_string(result.region)}, {"key_event", std::to_string(key_event)}, {"value", "0"}});
     simulation_->receive(result.event);
-  } else if (hit.handler != 0) {
+  } else if (handler != 0) {
     // Handlers get the click position (x in the low half, y in the high half) and the event bits.
     result.action = ClickResult::Action::Handler;
     const std::uint32_t position = (std::uint32_t(y) << 16) | (std::uint32_t(x) & 0xFFFF);
-    result.handler_result = module_->calls().region_handler(hit.handler, position, event_flags, "region handler");
+    result.handler_result = module_->calls().region_handler(handler, position, event_flags, "region handler");
     log(TraceKind::Callback, "region handler",
         {{"region", std::to_string(result.region)}, {"result", std::to_string(result.handler_result)}});
   }
@@ -126,7 +132,7 @@ ClickResult Host::click(int x, int y, std::uint32_t event_flags) {
 }
 
 ClickResult Host::release(int x, int y) {
-  std::vector<DecodedRegion> regions;
+  std::vector<DecodedRecord> regions;
   return hit_test(x, y, kMouseLeftSingle, regions);
 }
 

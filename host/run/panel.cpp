@@ -42,7 +42,8 @@ Panel::Panel(const PanelLayout& layout) : layout_(layout) {
     });
     // The background, the root element, gives the gauge its size, as its records hold it.
     const LoadedModule& module = gauge.host->module();
-    const Bitmap* background = module.bitmap(module.records().elements.front().bitmap_id);
+    const Bitmap* background =
+        module.bitmap(module.records().elements.front().record.signed_word(kElementBaseLayout.bitmap_id));
     if (background == nullptr) throw PanelFileError(entry_name(layout_, i) + ": the gauge has no background bitmap");
     gauge.own_width = background->width;
     gauge.own_height = background->height;

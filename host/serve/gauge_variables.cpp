@@ -27,10 +27,11 @@ std::vector<double> needle_values(Host& host, std::uint32_t id, double raw) {
 }
 
 bool is_sprite_input(const Host& host, std::uint32_t id) {
+  const auto& s = kSpriteLayout;
   for (const DecodedElement& e : host.module().records().elements)
-    if (e.sprite && (e.sprite->horizontal.input.variable_id == id || e.sprite->vertical.input.variable_id == id ||
-                     e.sprite->turn.input.variable_id == id))
-      return true;
+    if (e.kind() == kSpriteElement)
+      for (const Field* group : {&s.horizontal, &s.vertical, &s.turn})
+        if (e.record.record(*group).record(kSpriteGroupLayout.input).word(kVariableLayout.variable_id) == id) return true;
   return false;
 }
 

@@ -121,8 +121,8 @@ std::set<std::uint32_t> Workbench::known_systems() const {
   std::set<std::uint32_t> systems;
   for (const Panel::Gauge& gauge : panel_->gauges())
     for (const DecodedElement& e : gauge.host->module().records().elements)
-      for (const DecodedFailure& f : e.failures)
-        if (f.system != 0) systems.insert(f.system);
+      for (const DecodedRecord& f : e.failures)
+        if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
   if (flight_)
     for (const std::uint32_t system : flight_->systems()) systems.insert(system);
   return systems;
@@ -314,16 +314,17 @@ Json Workbench::failures_locked() const {
       const Host& host = *panel_->gauges()[g].host;
       const auto& records = host.module().records().elements;
       for (std::size_t e = 0; e < records.size(); ++e)
-        for (const DecodedFailure& f : records[e].failures)
-          if (f.system == system) {
+        for (const DecodedRecord& f : records[e].failures)
+          if (f.word(kFailureLayout.system) == system) {
+            const std::uint32_t response = f.word(kFailureLayout.response);
             const FailureResponse now =
                 e < host.elements().size() ? host.elements()[e].failure : FailureResponse::None;
             elements.push_back({{"gauge", g},
                                 {"gauge_name", panel_->gauges()[g].layout.gauge},
                                 {"element", e},
-                                {"kind", element_kind_name(records[e].kind)},
-                                {"response", f.response},
-                                {"response_name", failure_response_name(failure_response_for(f.response))},
+                                {"kind", element_kind_name(records[e].kind())},
+                                {"response", response},
+                                {"response_name", failure_response_name(failure_response_for(response))},
                                 {"shown", failure_response_name(now)}});
           }
     }
@@ -514,9 +515,11 @@ Json Workbench::add_module(const std::string& name) {
   try {
     const auto file = ModuleFile::read(path);
     const StaticModule records = check_module_file(*file);
-    added.gauge = records.descriptor.name;
+    added.gauge = records.gauge_name;
     const auto background =
-        records.elements.empty() ? records.bitmaps.end() : records.bitmaps.find(records.elements.front().bitmap_id);
+        records.elements.empty()
+            ? records.bitmaps.end()
+            : records.bitmaps.find(records.elements.front().record.signed_word(kElementBaseLayout.bitmap_id));
     if (background == records.bitmaps.end()) throw WorkbenchError(422, "\"" + name + "\" has no background bitmap");
     const int w = background->second.width, h = background->second.height;
     const double scale = std::min(1.0, double(kAddedGaugeLargest) / std::max(w, h));

@@ -48,7 +48,8 @@ TEST_P(AltitudeSelector, OtherRoutinesTakeTheCommonForm) {
 }
 
 TEST_P(AltitudeSelector, OneEmptyRoutineLoadsAndUnloads) {
-  EXPECT_EQ(host.module().records().linkage.load, host.module().records().linkage.unload);
+  const DecodedRecord& linkage = host.module().records().linkage;
+  EXPECT_EQ(linkage.address(kLinkageLayout.load), linkage.address(kLinkageLayout.unload));
   EXPECT_EQ(host.module().gauge_name(), "MOLT4 AltSelector by RIGO");
 }
 

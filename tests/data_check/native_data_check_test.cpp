@@ -47,7 +47,7 @@ TEST_P(NativeDataCheck, LoadedModuleHoldsTheSameRecordsAndHandsOverTheRegionList
   Host host;
   host.load(GetParam().path);
   const ModuleMemory& memory = host.module().memory();
-  const ModuleAddress linkage = host.module().records().linkage.address;
+  const ModuleAddress linkage = host.module().records().linkage.address();
   const StaticModule loaded =
       decode_records(memory, linkage, host.module().records().import_table_address, GetParam().path);
   expect_gauge_records(loaded, expected, RecordsReadFrom::LoadedModule);
@@ -56,7 +56,7 @@ TEST_P(NativeDataCheck, LoadedModuleHoldsTheSameRecordsAndHandsOverTheRegionList
   ASSERT_NE(host.installed_regions(), 0u);
   expect_gauge_regions(decode_region_list(memory, host.installed_regions(), GetParam().path), expected);
   const StaticModule from_file = decode_module_file(*ModuleFile::read(GetParam().path));
-  EXPECT_EQ(host.installed_regions() - linkage, from_file.regions_address - from_file.linkage.address)
+  EXPECT_EQ(host.installed_regions() - linkage, from_file.regions_address - from_file.linkage.address())
       << "the region list found in the file is not the one gauge_install hands over";
   host.kill();
 }

@@ -75,7 +75,7 @@ struct HandMadeModule {
   }
 
   ModuleAddress element() {
-    const ModuleAddress e = memory.take(element_record_size(kStaticImageElement)->bytes(8));
+    const ModuleAddress e = memory.take(element_record_layout(kStaticImageElement)->bytes(8));
     memory.put32(e + kElementBaseLayout.kind.at64, kStaticImageElement);
     memory.put64(e + kElementBaseLayout.descriptor.at64, descriptor);
     return e;

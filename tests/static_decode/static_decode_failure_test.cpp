@@ -71,9 +71,9 @@ const StaticModule& decoded(const std::string& path) {
 }
 
 // The first element of a kind, as decoded from the intact module.
-const DecodedElement& first_element(const std::string& path, bool (*is)(const DecodedElement&)) {
+const DecodedElement& first_element(const std::string& path, std::uint32_t kind) {
   for (const DecodedElement& e : decoded(path).elements)
-    if (is(e)) return e;
+    if (e.kind() == kind) return e;
   throw std::runtime_error("no such element in " + path);
 }
 
@@ -109,7 +109,7 @@ std::vector<FailureCase> failure_cases() {
     at[6] = 'X';
   };
   const auto scale_outside = [](const std::string& path, std::vector<std::uint8_t>& b) {
-    repoint(b, decoded(path).elements.at(1).address + kNeedleLayout.scale.at(layout_pointer(path)), 0x7FFF0000);
+    repoint(b, decoded(path).elements.at(1).address() + kNeedleLayout.scale.at(layout_pointer(path)), 0x7FFF0000);
   };
   // The needle's failure list moved onto a kilobyte of nonzero bytes in the dial's pixels: no terminator.
   const auto failures_without_end = [](const std::string& path, std::vector<std::uint8_t>& b) {
@@ -117,14 +117,14 @@ std::vector<FailureCase> failure_cases() {
     for (const PeResource& r : pe.resources()) {
       if (r.type != kResourceBitmap || r.id != 0x1000) continue;
       std::fill_n(b.begin() + std::ptrdiff_t(file_offset_of(b, r.address + 2048)), 1024, std::uint8_t(1));
-      repoint(b, decoded(path).elements.at(1).address + kElementBaseLayout.failures.at(layout_pointer(path)), r.address + 2048);
+      repoint(b, decoded(path).elements.at(1).address() + kElementBaseLayout.failures.at(layout_pointer(path)), r.address + 2048);
       return;
     }
     FAIL() << "no dial bitmap";
   };
   const auto scale_too_long = [](const std::string& path, std::vector<std::uint8_t>& b) {
     const std::uint32_t length = 0x10000000;
-    std::memcpy(b.data() + file_offset_of(b, decoded(path).elements.at(1).address + kNeedleLayout.scale_length.at(layout_pointer(path))), &length, 4);
+    std::memcpy(b.data() + file_offset_of(b, decoded(path).elements.at(1).address() + kNeedleLayout.scale_length.at(layout_pointer(path))), &length, 4);
   };
   // Counts and sizes that nothing bounded: each made the reader spin or allocate without end.
   const auto section_count_bomb = [](const std::string&, std::vector<std::uint8_t>& b) {
@@ -159,13 +159,13 @@ std::vector<FailureCase> failure_cases() {
     }
   };
   const auto picture_count_bomb = [](const std::string& path, std::vector<std::uint8_t>& b) {
-    const DecodedElement& icon = first_element(path, [](const DecodedElement& e) { return e.icon.has_value(); });
-    put<std::uint32_t>(b, file_offset_of(b, icon.address + kIconLayout.picture_count.at(layout_pointer(path))), 0x7FFFFFF0);
+    const DecodedElement& icon = first_element(path, kIconElement);
+    put<std::uint32_t>(b, file_offset_of(b, icon.address() + kIconLayout.picture_count.at(layout_pointer(path))), 0x7FFFFFF0);
   };
   // A sprite's window is its bitmap id plus 3: past the top of the id range.
   const auto bitmap_id_at_top = [](const std::string& path, std::vector<std::uint8_t>& b) {
-    const DecodedElement& sprite = first_element(path, [](const DecodedElement& e) { return e.sprite.has_value(); });
-    put<std::int32_t>(b, file_offset_of(b, sprite.address + kElementBaseLayout.bitmap_id.at(layout_pointer(path))), 0x7FFFFFFF);
+    const DecodedElement& sprite = first_element(path, kSpriteElement);
+    put<std::int32_t>(b, file_offset_of(b, sprite.address() + kElementBaseLayout.bitmap_id.at(layout_pointer(path))), 0x7FFFFFFF);
   };
   return {
       {"section_count_bomb", native_epr, section_count_bomb, "section table", "65535 sections, more than 96"},
@@ -235,7 +235,7 @@ TEST(StaticDecode, ReportsAnUnclosedRegionListAsNotFound) {
     const std::string damaged = write_temp_module("unclosed_regions.gau", bytes);
 
     const StaticModule module = decode_module_file(*ModuleFile::read(damaged));
-    EXPECT_EQ(module.descriptor.name, "Epr");
+    EXPECT_EQ(module.gauge_name, "Epr");
     EXPECT_FALSE(module.regions.has_value());
     EXPECT_NE(module.regions_source.find("not statically reachable"), std::string::npos) << module.regions_source;
   }

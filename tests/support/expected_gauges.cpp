@@ -9,17 +9,24 @@ constexpr std::uint32_t kLeftSingleOrRelease = 0x20200000;
 const std::vector<std::string> kKernelOnly = {"KERNEL32.dll"};
 
 ExpectedRegion parent(std::uint32_t help_text, PixelBox box = {0, 0, 0, 0}) {
-  return {kRegionParent, box, -1, help_text, 0, 0, false};
+  return {.kind = kRegionParent, .box = box, .cursor = -1, .help_text = help_text};
 }
-ExpectedRegion handler_child(PixelBox box, std::int32_t cursor) { return {kRegionChild, box, cursor, 0, kLeftSingle, 0, true}; }
+ExpectedRegion handler_child(PixelBox box, std::int32_t cursor) {
+  return {.kind = kRegionChild, .box = box, .cursor = cursor, .event_flags = kLeftSingle, .handler = true};
+}
 ExpectedRegion key_event_child(PixelBox box, std::int32_t cursor, std::uint32_t key_event) {
-  return {kRegionChild, box, cursor, 0, kLeftSingleOrRelease, key_event, false};
+  return {.kind = kRegionChild, .box = box, .cursor = cursor, .event_flags = kLeftSingleOrRelease, .key_event = key_event};
 }
-const ExpectedRegion kParentEnd = {kRegionParentEnd, {0, 0, 0, 0}, -1, 0, 0, 0, false};
-const ExpectedRegion kListEnd = {kRegionListEnd, {0, 0, 0, 0}, -1, 0, 0, 0, false};
+const ExpectedRegion kParentEnd = {.kind = kRegionParentEnd, .cursor = -1};
+const ExpectedRegion kListEnd = {.kind = kRegionListEnd, .cursor = -1};
 
 ExpectedElement background(PixelPoint placement, std::optional<std::vector<ExpectedFailure>> failures, std::uint32_t paint_flags) {
-  return {kStaticImageElement, -1, 0x1000, placement, {0, 0}, std::move(failures), paint_flags};
+  return {.kind = kStaticImageElement, .parent = -1, .bitmap_id = 0x1000, .placement = placement,
+          .failures = std::move(failures), .paint_flags = paint_flags};
+}
+
+ExpectedBitmap bitmap(std::int32_t id, int width, int height, int bits_per_pixel = 8) {
+  return {.id = id, .width = width, .height = height, .bits_per_pixel = bits_per_pixel};
 }
 
 ExpectedGauge spoilers() {
@@ -32,12 +39,17 @@ ExpectedGauge spoilers() {
       .one_load_unload_routine = false,
       .elements =
           {background({0, 0}, none, 0x1),
-           {kNeedleElement, 0, 0x2000, {44, 42}, {0, 2}, none, 0x3,
-            ExpectedNeedle{325, true, false, {58, 12},
-                           {{{26, 15}, 0.0}, {{58, 12}, 4096.0}, {{76, 36}, 8192.0}, {{65, 65}, 12288.0}, {{22, 68}, 16383.0}},
-                           6}}},
+           {.kind = kNeedleElement, .parent = 0, .bitmap_id = 0x2000, .placement = {44, 42}, .anchor = {0, 2},
+            .failures = none, .paint_flags = 0x3,
+            .needle = ExpectedNeedle{.variable = 325, .input_callback = true, .auxiliary = {58, 12},
+                                     .scale = {{.dial = {26, 15}, .value = 0.0},
+                                               {.dial = {58, 12}, .value = 4096.0},
+                                               {.dial = {76, 36}, .value = 8192.0},
+                                               {.dial = {65, 65}, .value = 12288.0},
+                                               {.dial = {22, 68}, .value = 16383.0}},
+                                     .turn_rate_limit = 6}}},
       .regions = {parent(0xA123), handler_child({0, 0, 43, 86}, 2), handler_child({44, 0, 43, 86}, 1), kParentEnd, kListEnd},
-      .bitmaps = {{0x1000, 88, 86, 8}, {0x2000, 21, 5, 8}},
+      .bitmaps = {bitmap(0x1000, 88, 86), bitmap(0x2000, 21, 5)},
       .file_version = "1.0.0",
       .windows_libraries = kKernelOnly,
       .windows_functions = {},
@@ -54,12 +66,20 @@ ExpectedGauge egt(const std::string& name) {
       .one_load_unload_routine = false,
       .elements =
           {background({0, 0}, std::nullopt, 0x1),
-           {kNeedleElement, 0, 0x2003, {218, 141}, {8, 5}, f, 0x3,
-            ExpectedNeedle{1, true, false, {218, 98}, {{{218, 98}, 0.0}, {{218, 184}, 50.0}, {{217, 98}, 100.0}}, 0}},
-           {kNeedleElement, 1, 0x2000, {142, 141}, {0, 6}, f, 0x3,
-            ExpectedNeedle{1, true, false, {142, 21}, {{{237, 221}, 0.0}, {{16, 146}, 600.0}, {{231, 56}, 1200.0}}, 0}}},
+           {.kind = kNeedleElement, .parent = 0, .bitmap_id = 0x2003, .placement = {218, 141}, .anchor = {8, 5},
+            .failures = f, .paint_flags = 0x3,
+            .needle = ExpectedNeedle{.variable = 1, .input_callback = true, .auxiliary = {218, 98},
+                                     .scale = {{.dial = {218, 98}, .value = 0.0},
+                                               {.dial = {218, 184}, .value = 50.0},
+                                               {.dial = {217, 98}, .value = 100.0}}}},
+           {.kind = kNeedleElement, .parent = 1, .bitmap_id = 0x2000, .placement = {142, 141}, .anchor = {0, 6},
+            .failures = f, .paint_flags = 0x3,
+            .needle = ExpectedNeedle{.variable = 1, .input_callback = true, .auxiliary = {142, 21},
+                                     .scale = {{.dial = {237, 221}, .value = 0.0},
+                                               {.dial = {16, 146}, .value = 600.0},
+                                               {.dial = {231, 56}, .value = 1200.0}}}}},
       .regions = {parent(0xA018), kParentEnd, kListEnd},
-      .bitmaps = {{0x1000, 283, 284, 8}, {0x2000, 119, 13, 8}, {0x2003, 36, 12, 8}},
+      .bitmaps = {bitmap(0x1000, 283, 284), bitmap(0x2000, 119, 13), bitmap(0x2003, 36, 12)},
       .file_version = "1.0.0",
       .windows_libraries = kKernelOnly,
       .windows_functions = {},
@@ -75,10 +95,15 @@ ExpectedGauge epr() {
       .default_size = 57,
       .one_load_unload_routine = false,
       .elements = {background({0, 0}, f, 0x1),
-                   {kNeedleElement, 0, 0x2000, {151, 151}, {6, 8}, f, 0x3,
-                    ExpectedNeedle{208, true, false, {111, 9}, {{{155, 31}, 0.0}, {{226, 247}, 400.0}, {{40, 113}, 800.0}}, 6}}},
+                   {.kind = kNeedleElement, .parent = 0, .bitmap_id = 0x2000, .placement = {151, 151}, .anchor = {6, 8},
+                    .failures = f, .paint_flags = 0x3,
+                    .needle = ExpectedNeedle{.variable = 208, .input_callback = true, .auxiliary = {111, 9},
+                                             .scale = {{.dial = {155, 31}, .value = 0.0},
+                                                       {.dial = {226, 247}, .value = 400.0},
+                                                       {.dial = {40, 113}, .value = 800.0}},
+                                             .turn_rate_limit = 6}}},
       .regions = {parent(0xA413), kParentEnd, kListEnd},
-      .bitmaps = {{0x1000, 302, 302, 8}, {0x2000, 112, 17, 8}},
+      .bitmaps = {bitmap(0x1000, 302, 302), bitmap(0x2000, 112, 17)},
       .file_version = "1.0.0",
       .windows_libraries = kKernelOnly,
       .windows_functions = {},
@@ -93,10 +118,14 @@ ExpectedGauge oil_pressure() {
       .default_size = 250,
       .one_load_unload_routine = false,
       .elements = {background({0, 0}, std::nullopt, 0x1),
-                   {kNeedleElement, 0, 0x2000, {125, 124}, {33, 7}, std::vector<ExpectedFailure>{}, 0x3,
-                    ExpectedNeedle{183, true, false, {44, 191}, {{{44, 191}, 0.0}, {{79, 31}, 20.0}, {{206, 191}, 50.0}}, 0}}},
+                   {.kind = kNeedleElement, .parent = 0, .bitmap_id = 0x2000, .placement = {125, 124}, .anchor = {33, 7},
+                    .failures = std::vector<ExpectedFailure>{}, .paint_flags = 0x3,
+                    .needle = ExpectedNeedle{.variable = 183, .input_callback = true, .auxiliary = {44, 191},
+                                             .scale = {{.dial = {44, 191}, .value = 0.0},
+                                                       {.dial = {79, 31}, .value = 20.0},
+                                                       {.dial = {206, 191}, .value = 50.0}}}}},
       .regions = {parent(0xA023), kParentEnd, kListEnd},
-      .bitmaps = {{0x1000, 250, 270, 8}, {0x2000, 135, 16, 24}},
+      .bitmaps = {bitmap(0x1000, 250, 270), bitmap(0x2000, 135, 16, 24)},
       .file_version = "1.0.0",
       .windows_libraries = kKernelOnly,
       .windows_functions = {},
@@ -112,25 +141,26 @@ ExpectedGauge fuel_flow() {
       .default_size = 57,
       .one_load_unload_routine = false,
       .elements = {background({9, 0}, f, 0x3),
-                   {kNeedleElement, 0, 0x2000, {157, 155}, {22, 22}, f, 0x3,
-                    ExpectedNeedle{0, false, true, {150, 52},
-                                   {{{152, 270}, 0.0},
-                                    {{98, 259}, 100.0},
-                                    {{59, 223}, 200.0},
-                                    {{34, 173}, 300.0},
-                                    {{35, 116}, 400.0},
-                                    {{67, 72}, 500.0},
-                                    {{111, 39}, 600.0},
-                                    {{165, 33}, 700.0},
-                                    {{219, 53}, 800.0},
-                                    {{255, 94}, 900.0},
-                                    {{270, 151}, 1000.0},
-                                    {{256, 203}, 1100.0},
-                                    {{224, 247}, 1200.0},
-                                    {{220, 255}, 2000.0}},
-                                   3}}},
+                   {.kind = kNeedleElement, .parent = 0, .bitmap_id = 0x2000, .placement = {157, 155}, .anchor = {22, 22},
+                    .failures = f, .paint_flags = 0x3,
+                    .needle = ExpectedNeedle{.variable = 0, .transform_callback = true, .auxiliary = {150, 52},
+                                             .scale = {{.dial = {152, 270}, .value = 0.0},
+                                                       {.dial = {98, 259}, .value = 100.0},
+                                                       {.dial = {59, 223}, .value = 200.0},
+                                                       {.dial = {34, 173}, .value = 300.0},
+                                                       {.dial = {35, 116}, .value = 400.0},
+                                                       {.dial = {67, 72}, .value = 500.0},
+                                                       {.dial = {111, 39}, .value = 600.0},
+                                                       {.dial = {165, 33}, .value = 700.0},
+                                                       {.dial = {219, 53}, .value = 800.0},
+                                                       {.dial = {255, 94}, .value = 900.0},
+                                                       {.dial = {270, 151}, .value = 1000.0},
+                                                       {.dial = {256, 203}, .value = 1100.0},
+                                                       {.dial = {224, 247}, .value = 1200.0},
+                                                       {.dial = {220, 255}, .value = 2000.0}},
+                                             .turn_rate_limit = 3}}},
       .regions = {parent(0), kParentEnd, kListEnd},
-      .bitmaps = {{0x1000, 302, 302, 8}, {0x2000, 125, 47, 8}},
+      .bitmaps = {bitmap(0x1000, 302, 302), bitmap(0x2000, 125, 47)},
       .file_version = "1.0.0",
       .windows_libraries = kKernelOnly,
       .windows_functions = {},
@@ -139,8 +169,8 @@ ExpectedGauge fuel_flow() {
 
 ExpectedGauge adi() {
   const std::vector<ExpectedFailure> f = {{8, 0}};
-  const ExpectedSpriteGroup idle = {0, false, 0.0};
-  const ExpectedSpriteGroup bank = {80, false, -1.0};
+  const ExpectedSpriteGroup idle = {.variable = 0, .factor = 0.0};
+  const ExpectedSpriteGroup bank = {.variable = 80, .factor = -1.0};
   return {
       .deliverable = "XJ_tavolern.Adi",
       .name = "XJ_tavolern.adi",
@@ -148,12 +178,19 @@ ExpectedGauge adi() {
       .default_size = 89,
       .one_load_unload_routine = false,
       .elements = {background({0, 0}, f, 0x1),
-                   {kSpriteElement, 0, 0x2000, {26, 29}, {72, 75}, f, 0x1, std::nullopt,
-                    ExpectedSprite{idle, {78, true, 1.93}, bank, 1.0f, 1.0f, {45, 45}}},
-                   {kSpriteElement, 1, 0x3000, {27, 29}, {72, 75}, f, 0x1, std::nullopt,
-                    ExpectedSprite{idle, idle, bank, 1.0f, 1.0f, {45, 47}}}},
+                   {.kind = kSpriteElement, .parent = 0, .bitmap_id = 0x2000, .placement = {26, 29}, .anchor = {72, 75},
+                    .failures = f, .paint_flags = 0x1,
+                    .sprite = ExpectedSprite{.horizontal = idle,
+                                             .vertical = {.variable = 78, .input_callback = true, .factor = 1.93},
+                                             .turn = bank, .magnification_x = 1.0f, .magnification_y = 1.0f,
+                                             .window_reference = {45, 45}}},
+                   {.kind = kSpriteElement, .parent = 1, .bitmap_id = 0x3000, .placement = {27, 29}, .anchor = {72, 75},
+                    .failures = f, .paint_flags = 0x1,
+                    .sprite = ExpectedSprite{.horizontal = idle, .vertical = idle, .turn = bank, .magnification_x = 1.0f,
+                                             .magnification_y = 1.0f, .window_reference = {45, 47}}}},
       .regions = {parent(0xA505), kParentEnd, kListEnd},
-      .bitmaps = {{0x1000, 145, 145, 8}, {0x2000, 256, 256, 8}, {0x2003, 93, 93, 8}, {0x3000, 256, 256, 8}, {0x3003, 93, 93, 8}},
+      .bitmaps = {bitmap(0x1000, 145, 145), bitmap(0x2000, 256, 256), bitmap(0x2003, 93, 93), bitmap(0x3000, 256, 256),
+                  bitmap(0x3003, 93, 93)},
       .file_version = "1.0.0",
       .windows_libraries = kKernelOnly,
       .windows_functions = {},
@@ -169,13 +206,18 @@ ExpectedGauge altitude_selector() {
       .default_size = 75,
       .one_load_unload_routine = true,
       .elements = {background({0, 0}, std::nullopt, 0x11),
-                   {kIconElement, 0, 0x2000, {-98, 67}, {0, 0}, f, 0x7, std::nullopt, std::nullopt, std::nullopt,
-                    ExpectedIcon{74, true, 2}},
-                   {kStringElement, 0, -1, {16, 7}, {0, 0}, f, 0x7, std::nullopt, std::nullopt,
-                    ExpectedString{109, true, 26, 10, 0xFFFFFF, 0x000000, 0x5C5C5C, "Arial", 400, 1, 0x25, 5}}},
+                   {.kind = kIconElement, .parent = 0, .bitmap_id = 0x2000, .placement = {-98, 67}, .failures = f,
+                    .paint_flags = 0x7,
+                    .icon = ExpectedIcon{.variable = 74, .input_callback = true, .picture_count = 2}},
+                   {.kind = kStringElement, .parent = 0, .bitmap_id = -1, .placement = {16, 7}, .failures = f,
+                    .paint_flags = 0x7,
+                    .text = ExpectedString{.variable = 109, .transform_callback = true, .box_width = 26,
+                                           .box_height = 10, .ink_colour = 0xFFFFFF, .paper_colour = 0x000000,
+                                           .accent_colour = 0x5C5C5C, .typeface = "Arial", .typeface_weight = 400,
+                                           .character_set = 1, .layout_flags = 0x25, .character_count = 5}}},
       .regions = {parent(0), parent(0xA430, {0, 0, 75, 38}), key_event_child({48, 22, 8, 10}, 2, 0x10165),
                   key_event_child({66, 22, 8, 10}, 1, 0x10164), kParentEnd, kParentEnd, kListEnd},
-      .bitmaps = {{0x1000, 75, 38, 8}, {0x2000, 5, 5, 8}, {0x2003, 5, 5, 8}},
+      .bitmaps = {bitmap(0x1000, 75, 38), bitmap(0x2000, 5, 5), bitmap(0x2003, 5, 5)},
       .file_version = "1.0.0.1",
       .windows_libraries = {"KERNEL32.dll", "USER32.dll"},
       .windows_functions = {"USER32.dll!wsprintfA"},

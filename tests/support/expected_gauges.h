@@ -1,9 +1,10 @@
 #pragma once
 // What every deliverable's records must hold: the one table of expected gauge
 // records that the tests hold built modules against, native and Windows alike.
-// Fields a table entry does not name are zero in the module (host-owned words,
-// zero words, the angles of scale entries, every word of a variable record but
-// its id), and every element's owning descriptor is the gauge's descriptor.
+// Every field of a record that the table does not name is zero in the module
+// (host-owned words, zero words, the angles of scale entries, every word of a
+// variable record but its id), and every element's owning descriptor is the
+// gauge's descriptor. Entries are written with their fields' names.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,16 +25,16 @@ struct ExpectedScalePoint {
 
 struct ExpectedNeedle {
   std::uint32_t variable;
-  bool input_callback;
-  bool transform_callback;
+  bool input_callback = false;
+  bool transform_callback = false;
   PixelPoint auxiliary;
   std::vector<ExpectedScalePoint> scale;
-  std::int32_t turn_rate_limit;
+  std::int32_t turn_rate_limit = 0;
 };
 
 struct ExpectedSpriteGroup {
   std::uint32_t variable;
-  bool input_callback;
+  bool input_callback = false;
   double factor;
 };
 
@@ -48,7 +49,7 @@ struct ExpectedSprite {
 
 struct ExpectedString {
   std::uint32_t variable;
-  bool transform_callback;
+  bool transform_callback = false;
   std::int32_t box_width;
   std::int32_t box_height;
   std::uint32_t ink_colour;
@@ -63,7 +64,7 @@ struct ExpectedString {
 
 struct ExpectedIcon {
   std::uint32_t variable;
-  bool input_callback;
+  bool input_callback = false;
   std::uint32_t picture_count;
 };
 
@@ -72,7 +73,7 @@ struct ExpectedElement {
   int parent;  // index in walking order, -1 for the root
   std::int32_t bitmap_id;
   PixelPoint placement;
-  PixelPoint anchor;
+  PixelPoint anchor = {0, 0};
   std::optional<std::vector<ExpectedFailure>> failures;  // nullopt: a null pointer; entries without the terminator
   std::uint32_t paint_flags;
   std::optional<ExpectedNeedle> needle = std::nullopt;
@@ -83,12 +84,12 @@ struct ExpectedElement {
 
 struct ExpectedRegion {
   std::uint32_t kind;
-  PixelBox box;
+  PixelBox box = {0, 0, 0, 0};
   std::int32_t cursor;
-  std::uint32_t help_text;
-  std::uint32_t event_flags;
-  std::uint32_t key_event;
-  bool handler;
+  std::uint32_t help_text = 0;
+  std::uint32_t event_flags = 0;
+  std::uint32_t key_event = 0;
+  bool handler = false;
 };
 
 struct ExpectedBitmap {
