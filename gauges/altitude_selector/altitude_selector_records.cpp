@@ -3,7 +3,7 @@
 // setting key events, and an alert icon.
 #include "frame/bitmap_ids.h"
 #include "frame/runtime/gauge_routines.h"
-#include "frame/key_events.h"
+#include "gauges/altitude_selector/altitude_key_events.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
 #include "gauges/altitude_selector/altitude_selector_routines.h"

@@ -16,7 +16,8 @@
 #include <map>
 #include <vector>
 
-#include "frame/key_events.h"
+#include "gauges/altitude_selector/altitude_key_events.h"
+#include "gauges/spoilers/spoiler_key_event.h"
 
 struct KeyEvent {
   std::uint32_t id;
