@@ -2,8 +2,8 @@
 // floor of copying the changed pixels without drawing them, over the same frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -13,6 +13,7 @@
 #include "host/draw/gauge_renderer.h"
 #include "host/draw/panel_painter.h"
 #include "host/draw/panel_renderer.h"
+#include "tests/support/gauge_drive.h"
 
 namespace {
 
@@ -38,22 +39,11 @@ PanelLayout default_panel() {
   return layout;
 }
 
-struct Sweep {
-  std::uint32_t variable;
-  double low, high;
-};
-
-// Every variable of every gauge swept end to end and back, so that each needle
-// and sprite moves every frame, the limited ones by their turn-rate step.
-const Sweep kSweeps[] = {{325, 0, 16384}, {327, 0, 16384}, {214, 0, 30000}, {249, 0, 30000}, {208, 0, 14000},
-                         {183, 0, 8000},  {138, 0, 22000}, {78, -30, 30},    {80, -60, 60},    {109, 0, 40000},
-                         {74, 0, 40000}};
-constexpr int kSweepFrames = 120;
-
-void sweep(Simulation& simulation, long frame) {
-  const double phase = double(frame % (2 * kSweepFrames)) / kSweepFrames;
-  const double along = phase <= 1 ? phase : 2 - phase;
-  for (const Sweep& s : kSweeps) simulation.set(s.variable, s.low + (s.high - s.low) * along);
+// Every variable of every gauge swept end to end and back (tests/support/gauge_drive.h),
+// so that each needle and sprite moves every frame, the limited ones by their turn-rate step.
+const std::vector<VariableRange>& every_variable() {
+  static const std::vector<VariableRange> variables = every_driven_variable();
+  return variables;
 }
 
 // Copies the changed boxes' rows of the picture, the least a frame must move.
@@ -77,7 +67,7 @@ void panel_moving_frames(benchmark::State& state) {
   double painting = 0, whole = 0, floor = 0, pixels = 0;
   long frame = 0;
   for (auto _ : state) {
-    sweep(panel.simulation(), frame++);
+    sweep(panel.simulation(), every_variable(), frame++);
     panel.advance(1);
 
     Clock::time_point start = Clock::now();
@@ -110,7 +100,7 @@ BENCHMARK(panel_moving_frames)->UseManualTime()->Unit(benchmark::kMicrosecond)->
 // A frame in which nothing changed, for the whole panel; per_gauge_ns divides it among the gauges.
 void panel_unchanged_frame(benchmark::State& state) {
   Panel panel(default_panel());
-  sweep(panel.simulation(), 30);
+  sweep(panel.simulation(), every_variable(), 30);
   panel.advance(40);
   PanelPainter painter(panel);
   painter.paint();
@@ -124,20 +114,20 @@ void panel_unchanged_frame(benchmark::State& state) {
 }
 BENCHMARK(panel_unchanged_frame)->Unit(benchmark::kNanosecond);
 
-// One gauge alone, at its own size, its variable swept: by regions against whole.
-void gauge_moving_frames(benchmark::State& state, const char* module, Sweep swept) {
+// One gauge alone, at its own size, its variables swept: by regions against whole.
+void gauge_moving_frames(benchmark::State& state, const char* module, const char* deliverable) {
   Host host;
   host.load(module);
   host.install();
   host.init();
   GaugePainter painter(host);
   painter.paint();
+  const auto driven = std::find_if(driven_gauges().begin(), driven_gauges().end(),
+                                   [&](const DrivenGauge& g) { return std::string(g.deliverable) == deliverable; });
   double painting = 0, whole = 0;
   long frame = 0;
   for (auto _ : state) {
-    const double phase = double(frame % (2 * kSweepFrames)) / kSweepFrames;
-    ++frame;
-    host.simulation().set(swept.variable, swept.low + (swept.high - swept.low) * (phase <= 1 ? phase : 2 - phase));
+    sweep(host.simulation(), driven->variables, frame++);
     host.advance(1);
     Clock::time_point start = Clock::now();
     const std::vector<PixelBox> boxes = painter.paint();
@@ -153,13 +143,12 @@ void gauge_moving_frames(benchmark::State& state, const char* module, Sweep swep
   state.counters["speedup_vs_full_redraw"] = whole / painting;
   state.counters["kept_bytes"] = double(painter.kept_bytes());
 }
-BENCHMARK_CAPTURE(gauge_moving_frames, epr, EPR_MODULE_PATH, Sweep{208, 0, 14000})
+BENCHMARK_CAPTURE(gauge_moving_frames, epr, EPR_MODULE_PATH, "EPR")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gauge_moving_frames, egt3, EGT3_MODULE_PATH, "OWK_QL6.egt.3")
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(gauge_moving_frames, egt3, EGT3_MODULE_PATH, Sweep{214, 0, 30000})
+BENCHMARK_CAPTURE(gauge_moving_frames, adi, ADI_MODULE_PATH, "XJ_tavolern.Adi")
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(gauge_moving_frames, adi, ADI_MODULE_PATH, Sweep{80, -60, 60})
-    ->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(gauge_moving_frames, altitude_selector, ALTITUDE_SELECTOR_MODULE_PATH, Sweep{109, 0, 40000})
+BENCHMARK_CAPTURE(gauge_moving_frames, altitude_selector, ALTITUDE_SELECTOR_MODULE_PATH, "PEX3.AltSelector")
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

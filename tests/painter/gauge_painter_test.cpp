@@ -3,46 +3,18 @@
 // failures and repairs, on every gauge in every form of its module.
 #include <gtest/gtest.h>
 
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "host/draw/gauge_painter.h"
 #include "tests/painter/picture_checks.h"
 #include "tests/render/render_support.h"
+#include "tests/support/gauge_drive.h"
 #include "tests/support/module_forms.h"
 
 namespace {
 
-struct Range {
-  std::uint32_t variable;
-  double low, high;
-};
-
-struct Driven {
-  const char* deliverable;
-  std::vector<Range> variables;
-};
-
-// The systems the gauges' failure lists name.
-const std::uint32_t kSystems[] = {1, 2, 8, 10};
-
-const std::vector<Driven>& driven_gauges() {
-  static const std::vector<Driven> gauges = {
-      {"vq4.spoilers", {{325, 0, 16384}, {327, 0, 16384}}},
-      {"OWK_QL6.egt.3", {{214, 0, 30000}}},
-      {"OWK_QL6.egt.4", {{249, 0, 30000}}},
-      {"EPR", {{208, 0, 14000}}},
-      {"OWK_JV3.oil_press2", {{183, 0, 8000}}},
-      {"TRAQ_DD_FF_LEFT", {{138, 0, 22000}}},
-      {"XJ_tavolern.Adi", {{78, -40, 40}, {80, -180, 180}}},
-      {"PEX3.AltSelector", {{109, 0, 40000}, {74, 0, 40000}}},
-  };
-  return gauges;
-}
-
-using Param = std::tuple<TestedModuleForm, Driven>;
+using Param = std::tuple<TestedModuleForm, DrivenGauge>;
 
 class PaintedGauge : public testing::TestWithParam<Param> {};
 
@@ -57,41 +29,10 @@ TEST_P(PaintedGauge, EveryFrameEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
   ASSERT_EQ(boxes, (std::vector<PixelBox>{{0, 0, picture.width, picture.height}}));
   ASSERT_TRUE(differing_pixels(picture, render_gauge(host)).empty()) << "the first frame is the whole picture";
 
-  std::mt19937 random(20261214);
-  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-  const auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
-  std::set<std::uint32_t> failed;
+  RandomSteps steps(20261214, driven.variables, 10);
   int redrawn = 0;
   for (int frame = 0; frame < 120; ++frame) {
-    std::string step;
-    switch (pick(10)) {
-      case 0: {
-        const int x = pick(picture.width), y = pick(picture.height);
-        host.click(x, y);
-        step = "click " + std::to_string(x) + " " + std::to_string(y);
-        break;
-      }
-      case 1: {
-        const std::uint32_t system = kSystems[pick(4)];
-        if (failed.erase(system) == 1) {
-          host.repair_system(system);
-          step = "repair " + std::to_string(system);
-        } else {
-          failed.insert(system);
-          host.fail_system(system);
-          step = "fail " + std::to_string(system);
-        }
-        break;
-      }
-      case 2: step = "nothing"; break;
-      default: {
-        const Range& range = driven.variables[std::size_t(pick(int(driven.variables.size())))];
-        host.simulation().set(range.variable, between(range.low, range.high));
-        step = "set " + std::to_string(range.variable);
-        break;
-      }
-    }
-    if (step != "nothing") host.advance(1 + pick(3));
+    const std::string step = steps.step(host, picture.width, picture.height, 1, 3);
     const RgbaImage before = picture;
     boxes = painter.paint();
     SCOPED_TRACE("frame " + std::to_string(frame) + ", " + step);
