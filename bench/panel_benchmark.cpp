@@ -1,5 +1,5 @@
 // Painting a panel by changed regions against drawing it whole, and against the
-// floor of copying the changed pixels without drawing them, over the same frames.
+// floor of copying the changed pixels without drawing them, over the same paints.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,13 +40,13 @@ PanelLayout default_panel() {
 }
 
 // Every variable of every gauge swept end to end and back (tests/support/gauge_drive.h),
-// so that each needle and sprite moves every frame, the limited ones by their turn-rate step.
+// so that each needle and sprite moves at every paint, the limited ones by their turn-rate step.
 const std::vector<VariableRange>& every_variable() {
   static const std::vector<VariableRange> variables = every_driven_variable();
   return variables;
 }
 
-// Copies the changed boxes' rows of the picture, the least a frame must move.
+// Copies the changed boxes' rows of the picture, the least a paint must move.
 void copy_boxes(const RgbaImage& picture, const std::vector<PixelBox>& boxes, std::vector<std::uint32_t>& out) {
   for (const PixelBox& box : boxes)
     for (int y = box.y; y < box.y + box.height; ++y) {
@@ -57,17 +57,17 @@ void copy_boxes(const RgbaImage& picture, const std::vector<PixelBox>& boxes, st
   benchmark::ClobberMemory();
 }
 
-// Iteration time: painting one frame by regions. The whole redraw and the copy
-// of the changed pixels are timed on the same frames beside it.
-void panel_moving_frames(benchmark::State& state) {
+// Iteration time: one paint by regions. The whole redraw and the copy of the
+// changed pixels are timed on the same rounds beside it.
+void panel_moving_paints(benchmark::State& state) {
   Panel panel(default_panel());
   PanelPainter painter(panel);
   painter.paint();
   std::vector<std::uint32_t> copy(painter.picture().pixels.size());
   double painting = 0, whole = 0, floor = 0, pixels = 0;
-  long frame = 0;
+  long round = 0;
   for (auto _ : state) {
-    sweep(panel.simulation(), every_variable(), frame++);
+    sweep(panel.simulation(), every_variable(), round++);
     panel.advance(1);
 
     Clock::time_point start = Clock::now();
@@ -87,18 +87,18 @@ void panel_moving_frames(benchmark::State& state) {
     floor += seconds_since(start);
     for (const PixelBox& box : boxes) pixels += double(box.width) * box.height;
   }
-  const double frames = double(state.iterations());
+  const double paints = double(state.iterations());
   state.counters["speedup_vs_full_redraw"] = whole / painting;
   state.counters["times_copy_floor"] = painting / floor;
-  state.counters["full_redraw_us"] = whole / frames * 1e6;
-  state.counters["copy_floor_us"] = floor / frames * 1e6;
-  state.counters["changed_pixels"] = pixels / frames;
+  state.counters["full_redraw_us"] = whole / paints * 1e6;
+  state.counters["copy_floor_us"] = floor / paints * 1e6;
+  state.counters["changed_pixels"] = pixels / paints;
   state.counters["kept_bytes_per_gauge"] = double(painter.kept_bytes()) / double(panel.gauges().size());
 }
-BENCHMARK(panel_moving_frames)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(panel_moving_paints)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
-// A frame in which nothing changed, for the whole panel; per_gauge_ns divides it among the gauges.
-void panel_unchanged_frame(benchmark::State& state) {
+// A paint in which nothing changed, for the whole panel; per_gauge_ns divides it among the gauges.
+void panel_unchanged_paint(benchmark::State& state) {
   Panel panel(default_panel());
   sweep(panel.simulation(), every_variable(), 30);
   panel.advance(40);
@@ -106,16 +106,16 @@ void panel_unchanged_frame(benchmark::State& state) {
   painter.paint();
   for (auto _ : state) {
     const std::vector<PixelBox> boxes = painter.paint();
-    if (!boxes.empty()) state.SkipWithError("a frame without changes redrew");
+    if (!boxes.empty()) state.SkipWithError("a paint without changes redrew");
     benchmark::DoNotOptimize(boxes.data());
   }
   state.counters["per_gauge_ns"] = benchmark::Counter(
       double(state.iterations()) * double(panel.gauges().size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(panel_unchanged_frame)->Unit(benchmark::kNanosecond);
+BENCHMARK(panel_unchanged_paint)->Unit(benchmark::kNanosecond);
 
 // One gauge alone, at its own size, its variables swept: by regions against whole.
-void gauge_moving_frames(benchmark::State& state, const char* module, const char* deliverable) {
+void gauge_moving_paints(benchmark::State& state, const char* module, const char* deliverable) {
   Host host;
   host.load(module);
   host.install();
@@ -125,9 +125,9 @@ void gauge_moving_frames(benchmark::State& state, const char* module, const char
   const auto driven = std::find_if(driven_gauges().begin(), driven_gauges().end(),
                                    [&](const DrivenGauge& g) { return std::string(g.deliverable) == deliverable; });
   double painting = 0, whole = 0;
-  long frame = 0;
+  long round = 0;
   for (auto _ : state) {
-    sweep(host.simulation(), driven->variables, frame++);
+    sweep(host.simulation(), driven->variables, round++);
     host.advance(1);
     Clock::time_point start = Clock::now();
     const std::vector<PixelBox> boxes = painter.paint();
@@ -143,12 +143,12 @@ void gauge_moving_frames(benchmark::State& state, const char* module, const char
   state.counters["speedup_vs_full_redraw"] = whole / painting;
   state.counters["kept_bytes"] = double(painter.kept_bytes());
 }
-BENCHMARK_CAPTURE(gauge_moving_frames, epr, EPR_MODULE_PATH, "EPR")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(gauge_moving_frames, egt3, EGT3_MODULE_PATH, "OWK_QL6.egt.3")
+BENCHMARK_CAPTURE(gauge_moving_paints, epr, EPR_MODULE_PATH, "EPR")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gauge_moving_paints, egt3, EGT3_MODULE_PATH, "OWK_QL6.egt.3")
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(gauge_moving_frames, adi, ADI_MODULE_PATH, "XJ_tavolern.Adi")
+BENCHMARK_CAPTURE(gauge_moving_paints, adi, ADI_MODULE_PATH, "XJ_tavolern.Adi")
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(gauge_moving_frames, altitude_selector, ALTITUDE_SELECTOR_MODULE_PATH, "PEX3.AltSelector")
+BENCHMARK_CAPTURE(gauge_moving_paints, altitude_selector, ALTITUDE_SELECTOR_MODULE_PATH, "PEX3.AltSelector")
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

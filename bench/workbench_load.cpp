@@ -1,5 +1,5 @@
 // A bounded load run of the workbench over loopback: the default panel served
-// in-process with its rounds running, then a fixed number of frame requests
+// in-process with its rounds running, then a fixed number of requests for its picture
 // over several connections at once. Reports each kind's latency percentiles
 // and the requests that failed (there must be none).
 //   build/release/bench/workbench_load
@@ -31,9 +31,9 @@ Served& served() {
   return instance;
 }
 
-// Each connection asks as a page does: the frame after the last one it has,
+// Each connection asks as a page does: the changes after the last paint it has,
 // or (whole) the panel from scratch every time.
-void frame_requests(benchmark::State& state, bool whole) {
+void picture_requests(benchmark::State& state, bool whole) {
   Served& s = served();
   std::vector<double> latencies;
   std::atomic<int> failures = 0;
@@ -45,9 +45,9 @@ void frame_requests(benchmark::State& state, bool whole) {
         httplib::Client client("127.0.0.1", s.port);
         client.set_keep_alive(true);
         client.set_tcp_nodelay(true);  // as a browser's connections are
-        std::uint64_t frame = 0;
+        std::uint64_t paint = 0;
         for (int i = 0; i < kRequestsPerConnection; ++i) {
-          const std::string path = "/api/frame?since=" + std::to_string(whole ? 0 : frame);
+          const std::string path = "/api/changes?since=" + std::to_string(whole ? 0 : paint);
           const auto started = std::chrono::steady_clock::now();
           const auto reply = client.Get(path.c_str());
           measured[std::size_t(c)].push_back(
@@ -56,7 +56,7 @@ void frame_requests(benchmark::State& state, bool whole) {
             ++failures;
             continue;
           }
-          frame = Json::parse(reply->body)["frame"].get<std::uint64_t>();
+          paint = Json::parse(reply->body)["paint"].get<std::uint64_t>();
         }
       });
     for (std::thread& t : connections) t.join();
@@ -71,11 +71,11 @@ void frame_requests(benchmark::State& state, bool whole) {
   state.counters["max_ms"] = latencies.back();
 }
 
-void BM_ChangedFrameRequests(benchmark::State& state) { frame_requests(state, false); }
-void BM_WholeFrameRequests(benchmark::State& state) { frame_requests(state, true); }
+void BM_ChangedBoxRequests(benchmark::State& state) { picture_requests(state, false); }
+void BM_WholePictureRequests(benchmark::State& state) { picture_requests(state, true); }
 
-BENCHMARK(BM_ChangedFrameRequests)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeFrameRequests)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChangedBoxRequests)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholePictureRequests)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -25,8 +25,8 @@ struct Route {
 constexpr Route kRoutes[] = {
     {"GET", "/api/panel"},      {"GET", "/api/variables"},  {"POST", "/api/variables"}, {"POST", "/api/sweep"},
     {"DELETE", "/api/sweep"},   {"POST", "/api/mouse"},     {"GET", "/api/hover"},      {"GET", "/api/failures"},
-    {"POST", "/api/failures"},  {"GET", "/api/events"},     {"GET", "/api/frame"},      {"GET", "/api/frame.png"},
-    {"GET", "/api/frame.webp"}, {"GET", "/api/gauges/"},    {"GET", "/api/modules"},    {"POST", "/api/modules"},
+    {"POST", "/api/failures"},  {"GET", "/api/events"},     {"GET", "/api/changes"},    {"GET", "/api/picture.png"},
+    {"GET", "/api/picture.webp"}, {"GET", "/api/gauges/"},    {"GET", "/api/modules"},    {"POST", "/api/modules"},
     {"GET", "/api/flight"},     {"POST", "/api/flight"},
 };
 

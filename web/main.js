@@ -20,7 +20,7 @@ const inspector = new Inspector({ select: $('inspect-gauge'), regions: $('inspec
 const view = new PanelView({
   canvas: $('panel'), faults: $('faults'), pointer: $('pointer'), lastClick: $('last-click'),
   onPress: (result) => { if (result.gauge >= 0 && result.gauge !== inspector.gauge) inspector.choose(result.gauge); },
-  onFrame: (reply) => { status.textContent = `frame ${reply.frame}`; inspector.drawPicture(); },
+  onPaint: (reply) => { status.textContent = `paint ${reply.paint}`; inspector.drawPicture(); },
 });
 const variables = new Variables($('variables').tBodies[0], report);
 const failures = new Failures($('failures'), report);

@@ -1,19 +1,19 @@
-// The panel, live: frames as the boxes that changed, mouse presses and releases
+// The panel, live: each paint as the boxes that changed, mouse presses and releases
 // in panel pixels, the region under the pointer, faulted gauges marked.
 import { get, send, hex } from './api.js';
 
 const HOVER_INTERVAL_MS = 80;
 
 export class PanelView {
-  constructor({ canvas, faults, pointer, lastClick, onPress, onFrame }) {
+  constructor({ canvas, faults, pointer, lastClick, onPress, onPaint }) {
     this.canvas = canvas;
     this.context = canvas.getContext('2d');
     this.faults = faults;
     this.pointer = pointer;
     this.lastClick = lastClick;
     this.onPress = onPress;
-    this.onFrame = onFrame;
-    this.frame = 0;
+    this.onPaint = onPaint;
+    this.paint = 0;
     this.cadence = 18;
     this.pressed = null;
     this.hoverAt = null;
@@ -43,14 +43,14 @@ export class PanelView {
     }
   }
 
-  // Asks for the boxes changed since the last frame shown, at the panel's cadence.
+  // Asks for the boxes changed since the last paint shown, at the panel's cadence.
   async run() {
     for (;;) {
       const started = performance.now();
       try {
         await this.update();
       } catch (error) {
-        this.pointer.textContent = `frames: ${error.message}`;
+        this.pointer.textContent = `picture: ${error.message}`;
       }
       const wait = 1000 / this.cadence - (performance.now() - started);
       await new Promise((resolve) => setTimeout(resolve, Math.max(wait, 5)));
@@ -58,7 +58,7 @@ export class PanelView {
   }
 
   async update() {
-    const reply = await get(`/api/frame?since=${this.frame}`);
+    const reply = await get(`/api/changes?since=${this.paint}`);
     const [width, height] = reply.size;
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;
@@ -74,8 +74,8 @@ export class PanelView {
       this.context.clearRect(box[0], box[1], box[2], box[3]);
       this.context.drawImage(image, box[0], box[1]);
     }
-    this.frame = reply.frame;
-    if (pictures.length > 0 && this.onFrame) this.onFrame(reply);
+    this.paint = reply.paint;
+    if (pictures.length > 0 && this.onPaint) this.onPaint(reply);
   }
 
   point(e) {

@@ -70,7 +70,7 @@ GaugeLayers::GaugeLayers(const Host& host) : host_(host) {
   background_ = keyed(bitmap_id_of(host.record(states.front())));
   width_ = root->width;
   height_ = root->height;
-  // Every bitmap the tree names, keyed now rather than at each frame; one missing
+  // Every bitmap the tree names, keyed now rather than at each paint; one missing
   // is reported when its element is drawn.
   for (const ElementState& state : states) {
     const RecordView element = host.record(state);

@@ -64,7 +64,7 @@ std::vector<PixelBox> GaugePainter::paint() {
   const PixelBox whole{0, 0, width_, height_};
   for (PixelBox& box : boxes) box = intersection(box, whole);
   merge_overlapping(boxes);
-  painted_ = false;  // until the boxes are drawn: a frame that throws leaves the next one whole
+  painted_ = false;  // until the boxes are drawn: a paint that throws leaves the next one whole
   recompose(boxes);
   painted_ = true;
   return boxes;

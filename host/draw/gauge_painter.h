@@ -1,10 +1,10 @@
 #pragma once
-// One installed gauge drawn frame after frame, redrawing only what changed.
+// One installed gauge painted again and again, redrawing only what changed.
 //
 // The gauge's bitmaps are made into surfaces once (gauge_layers.h) and the
 // picture is kept. Each paint() compares what every element shows (a needle's
 // angle, a sprite's values, a string's text, an icon's picture, its failure
-// response and so whether it is hidden) with the last frame; for each element
+// response and so whether it is hidden) with the last paint; for each element
 // that changed, the pixels it covered and the pixels it covers now are redrawn:
 // the background copied in, then every element that reaches them, in tree
 // order, clipped to them. The picture equals the whole picture render_gauge
@@ -39,7 +39,7 @@ class GaugePainter {
   std::vector<PixelBox> paint();
 
   // The picture as last painted; the reference stays valid, and shows a later
-  // frame once picture() is called again after paint().
+  // paint once picture() is called again after paint().
   const RgbaImage& picture() const;
   // The same picture as cairo keeps it, premultiplied; for panels to scale from.
   cairo_surface_t* surface() const { return surface_.get(); }

@@ -2,7 +2,7 @@
 // Draws an installed gauge as the simulator's panel would: the background, then
 // every element in tree order, from the module's records and bitmaps and the
 // values the host computed at its last update. GaugePainter (gauge_painter.h)
-// keeps the picture and redraws only what changed from one frame to the next,
+// keeps the picture and redraws only what changed from one paint to the next,
 // through the same per-element drawing (gauge_layers.h).
 //
 // The picture is the background bitmap's size, and the gauge's pixel frame is

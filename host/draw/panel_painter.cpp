@@ -39,7 +39,7 @@ double filter_reach(double scale) {
 }
 
 // A gauge whose module faulted is veiled and crossed out in red, as a flag over a
-// failed instrument: a frame kMarkWidth pixels wide and both diagonals.
+// failed instrument: a border kMarkWidth pixels wide and both diagonals.
 constexpr std::uint32_t kMarkColour = 0xFFE03030;
 constexpr std::uint32_t kMarkVeil = 0x90000000;  // black, premultiplied, over what the gauge last showed
 constexpr double kMarkWidth = 3.0;
@@ -47,12 +47,12 @@ constexpr double kMarkWidth = 3.0;
 std::uint32_t fault_mark(const PixelBox& gauge, int x, int y, std::uint32_t below) {
   const double w = gauge.width, h = gauge.height;
   const double lx = x - gauge.x + 0.5, ly = y - gauge.y + 0.5;
-  const bool frame = lx < kMarkWidth || ly < kMarkWidth || lx > w - kMarkWidth || ly > h - kMarkWidth;
+  const bool border = lx < kMarkWidth || ly < kMarkWidth || lx > w - kMarkWidth || ly > h - kMarkWidth;
   // Distances from the pixel's centre to the two diagonals.
   const double length = std::hypot(w, h);
   const bool cross = std::abs(lx * h - ly * w) / length < kMarkWidth / 2 ||
                      std::abs((w - lx) * h - ly * w) / length < kMarkWidth / 2;
-  return frame || cross ? kMarkColour : over(kMarkVeil, below);
+  return border || cross ? kMarkColour : over(kMarkVeil, below);
 }
 
 void check(cairo_t* cr) {
@@ -112,7 +112,7 @@ std::vector<PixelBox> PanelPainter::paint() {
   if (!painted_) boxes.assign(1, whole);
   merge_overlapping(boxes);
   if (boxes.empty()) return boxes;
-  painted_ = false;  // until the boxes are drawn: a frame that throws leaves the next one whole
+  painted_ = false;  // until the boxes are drawn: a paint that throws leaves the next one whole
   compose(boxes);
   painted_ = true;
   return boxes;

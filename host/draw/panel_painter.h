@@ -1,5 +1,5 @@
 #pragma once
-// A panel drawn frame after frame, redrawing only what changed: each gauge has a
+// A panel painted again and again, redrawing only what changed: each gauge has a
 // GaugePainter, and a kept copy of its picture scaled to its size on the panel
 // (panel_renderer.h); the boxes a gauge redrew are scaled again, grown by the
 // filter's reach, and put on the panel over its colour. A gauge whose module

@@ -1,7 +1,7 @@
 #pragma once
 // A panel drawn whole: its background colour, and every gauge drawn as it is
 // alone, scaled to its size on the panel and put at its place, in panel order:
-// the first frame of a PanelPainter (panel_painter.h).
+// the first paint of a PanelPainter (panel_painter.h).
 #include "host/draw/rgba_image.h"
 #include "host/run/panel.h"
 

@@ -102,10 +102,10 @@ EmulatedCallGate::Result EmulatedCallGate::call(ModuleAddress code, const std::v
                                                  const char* what, bool returns_double) {
   if (fault_) throw *fault_;
   const NestedCall nested(engine_, depth_);
-  // A call the host makes while the module waits in a service runs below the waiting frame.
-  const std::uint32_t frame = depth_ > 1 ? read_register(engine_, UC_X86_REG_ESP) - 64 : kStackBase + kStackSize - 64;
+  // A call the host makes while the module waits in a service runs below the waiting call's stack.
+  const std::uint32_t stack_top = depth_ > 1 ? read_register(engine_, UC_X86_REG_ESP) - 64 : kStackBase + kStackSize - 64;
   const std::uint32_t argument_bytes = std::uint32_t(4 * arguments.size());
-  std::uint32_t esp = frame - argument_bytes - 4;
+  std::uint32_t esp = stack_top - argument_bytes - 4;
   const std::uint32_t sentinel = kReturnSentinel;
   if (!memory_.write(esp, &sentinel, 4) ||
       (argument_bytes != 0 && !memory_.write(esp + 4, arguments.data(), argument_bytes)))
@@ -128,7 +128,7 @@ EmulatedCallGate::Result EmulatedCallGate::call(ModuleAddress code, const std::v
     }
     fail(what, describe_stop(error, eip), eip);
   }
-  const std::uint32_t popped = read_register(engine_, UC_X86_REG_ESP) - (frame - argument_bytes);
+  const std::uint32_t popped = read_register(engine_, UC_X86_REG_ESP) - (stack_top - argument_bytes);
   if (popped != argument_bytes)
     fail(what,
          "pops " + std::to_string(std::int32_t(popped)) + " bytes of arguments on return where the __stdcall convention pops " +

@@ -6,8 +6,8 @@
 // happens, with the module, the routine or callback that was running and the
 // instruction as an offset in the module.
 //
-// Stopped at an instruction of the module, the call is abandoned: the module's
-// own frames are left behind and the guarded call raises ModuleFault, its stop
+// Stopped at an instruction of the module, the call is abandoned: what the
+// module's code had on the stack is left behind and the guarded call raises ModuleFault, its stop
 // Crashed or Hung, to the host code that made it. The module is never called
 // again; the host and the other modules go on. A crash at an instruction outside
 // the module (the host's own, or a wild jump) leaves nothing to go on from:

@@ -301,7 +301,7 @@ void start_deadline(const GuardedCall& outermost) {
 }
 
 // After a jump out of the handler: its signal is unblocked again, and the memory
-// checker forgets the frames left on the handler's stack.
+// checker forgets what the handler left on its stack.
 void recover_from_handler(int signal) {
   sigset_t set;
   sigemptyset(&set);
@@ -338,7 +338,7 @@ void leave(GuardedCall& call) {
 
 void raise_stop(GuardedCall& call) {
   const Stop& stop = last_stop;
-  // Outside the module the frames left behind may be the host's own.
+  // Outside the module what would be left behind on the stack may be the host's own calls.
   if (!stop.in_module) end_process();
   recover_from_handler(stop.signal);
   innermost = call.outer;

@@ -20,9 +20,9 @@
 namespace {
 
 constexpr std::size_t kEventsPerRequest = 2000;
-constexpr std::size_t kFrameChangesKept = 64;
-constexpr std::size_t kBoxesPerFrame = 16;
-constexpr std::size_t kEncodedBoxesKept = 32;  // the pictures of the latest frames, for the pages asking alike
+constexpr std::size_t kPaintsKept = 64;
+constexpr std::size_t kBoxesPerAnswer = 16;
+constexpr std::size_t kEncodedBoxesKept = 32;  // the pictures of the latest paints, for the pages asking alike
 constexpr std::size_t kModulesListed = 1000;
 constexpr int kAddedGaugeLargest = 200;  // pixels, the longer side of a gauge added from the page
 constexpr int kPanelGap = 10;
@@ -82,7 +82,7 @@ void Workbench::build(const PanelLayout& layout) {
   if (panel_) values = panel_->simulation().variables();
   end_hold();
   // The old panel's modules go first: a native library loaded twice shares its data.
-  frames_.reset();
+  painter_.reset();
   panel_.reset();
   std::vector<std::vector<GaugeVariable>> variables;
   for (const PanelGaugeLayout& gauge : layout.gauges) variables.push_back(probe_gauge_variables(gauge.module));
@@ -93,8 +93,8 @@ void Workbench::build(const PanelLayout& layout) {
   logged_faults_.assign(panel_->gauges().size(), false);
   apply_failures();
   harvest();
-  frames_ = std::make_unique<PanelPainter>(*panel_);
-  changes_.clear();
+  painter_ = std::make_unique<PanelPainter>(*panel_);
+  paints_.clear();
   dirty_ = true;
 }
 
@@ -203,7 +203,7 @@ Json Workbench::panel_locked() const {
                       {"fault", g.fault ? Json(g.fault->what()) : Json(nullptr)}});
   }
   return {{"name", layout_.name},   {"size", Json::array({layout_.width, layout_.height})},
-          {"cadence", layout_.cadence}, {"frame", frame_number_},
+          {"cadence", layout_.cadence}, {"paint", paint_number_},
           {"gauges", gauges},          {"events", log_.last()}};
 }
 
@@ -372,11 +372,11 @@ Json Workbench::events(std::uint64_t since, int gauge) {
 
 void Workbench::paint() {
   if (!dirty_) return;
-  std::vector<PixelBox> boxes = frames_->paint();
+  std::vector<PixelBox> boxes = painter_->paint();
   dirty_ = false;
   if (boxes.empty()) return;
-  changes_.push_back({++frame_number_, std::move(boxes)});
-  if (changes_.size() > kFrameChangesKept) changes_.pop_front();
+  paints_.push_back({++paint_number_, std::move(boxes)});
+  if (paints_.size() > kPaintsKept) paints_.pop_front();
 }
 
 // Too many boxes to send one by one: for each gauge the box around its changed
@@ -404,7 +404,7 @@ std::vector<PixelBox> Workbench::boxes_per_gauge(const std::vector<PixelBox>& bo
   return merged;
 }
 
-Json Workbench::frame(std::uint64_t since, PictureFormat format) {
+Json Workbench::changes(std::uint64_t since, PictureFormat format) {
   std::vector<PixelBox> boxes;
   std::vector<RgbaImage> crops;
   std::uint64_t number = 0;
@@ -413,15 +413,15 @@ Json Workbench::frame(std::uint64_t since, PictureFormat format) {
   {
     const std::lock_guard lock(mutex_);
     paint();
-    const RgbaImage& picture = frames_->picture();
-    number = frame_number_;
+    const RgbaImage& picture = painter_->picture();
+    number = paint_number_;
     width = picture.width;
     height = picture.height;
-    if (since == frame_number_) {
-    } else if (since < frame_number_ && !changes_.empty() && since + 1 >= changes_.front().number) {
-      for (const FrameChange& change : changes_)
-        if (change.number > since) boxes.insert(boxes.end(), change.boxes.begin(), change.boxes.end());
-      if (boxes.size() > kBoxesPerFrame) boxes = boxes_per_gauge(boxes);
+    if (since == paint_number_) {
+    } else if (since < paint_number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
+      for (const Paint& paint : paints_)
+        if (paint.number > since) boxes.insert(boxes.end(), paint.boxes.begin(), paint.boxes.end());
+      if (boxes.size() > kBoxesPerAnswer) boxes = boxes_per_gauge(boxes);
     } else {
       whole = true;
       boxes = {PixelBox{0, 0, picture.width, picture.height}};
@@ -434,7 +434,7 @@ Json Workbench::frame(std::uint64_t since, PictureFormat format) {
     list.push_back({{"box", Json::array({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height})},
                     {"type", media_type(format)},
                     {"data", encoded(number, boxes[i], format, crops[i])}});
-  return {{"frame", number}, {"size", Json::array({width, height})}, {"whole", whole}, {"boxes", list}};
+  return {{"paint", number}, {"size", Json::array({width, height})}, {"whole", whole}, {"boxes", list}};
 }
 
 std::string Workbench::encoded(std::uint64_t number, const PixelBox& box, PictureFormat format, const RgbaImage& image) {
@@ -456,7 +456,7 @@ std::string Workbench::picture(PictureFormat format) {
   {
     const std::lock_guard lock(mutex_);
     paint();
-    picture = frames_->picture();
+    picture = painter_->picture();
   }
   return encode(picture, format);
 }

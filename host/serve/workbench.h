@@ -3,7 +3,8 @@
 // panel's rounds at its cadence, takes the page's mouse presses and releases
 // (repeating a held region as the host's mouse model says), sets variables,
 // fails systems, plays a recorded flight or sweeps a variable, logs what the
-// gauges do, and hands out frames as the boxes that changed.
+// gauges do, and hands out the panel's picture, whole or as the boxes that
+// changed since a paint the page has.
 //
 // Every call is safe from any thread: one mutex guards the panel. Calls throw
 // WorkbenchError, carrying an HTTP status, for a request it cannot honour.
@@ -64,9 +65,9 @@ class Workbench {
   Json failures();
   Json set_failure(std::uint32_t system, bool failed);
   Json events(std::uint64_t since, int gauge);
-  // The boxes changed after frame `since`, each with its picture; the whole
-  // panel when `since` is too old to tell.
-  Json frame(std::uint64_t since, PictureFormat format);
+  // The boxes the painter changed after its paint `since`, each with its
+  // picture; the whole panel when `since` is too old to tell.
+  Json changes(std::uint64_t since, PictureFormat format);
   std::string picture(PictureFormat format);
   Json records(int gauge);
   std::string bitmap(int gauge, std::int32_t id);
@@ -90,7 +91,8 @@ class Workbench {
     std::uint32_t id = 0;
     double from = 0, to = 0, seconds = 1, elapsed = 0;
   };
-  struct FrameChange {
+  // One paint of the panel that changed something, and what it changed.
+  struct Paint {
     std::uint64_t number;
     std::vector<PixelBox> boxes;
   };
@@ -110,14 +112,14 @@ class Workbench {
   std::set<std::uint32_t> known_systems() const;
   bool is_read(std::uint32_t id) const;
   Json click_json(const Panel::Click& click) const;
-  // A box of a frame as base64 text, encoded once for every page that asks.
-  std::string encoded(std::uint64_t frame, const PixelBox& box, PictureFormat format, const RgbaImage& image);
+  // A box of a paint as base64 text, encoded once for every page that asks.
+  std::string encoded(std::uint64_t paint, const PixelBox& box, PictureFormat format, const RgbaImage& image);
 
   std::mutex mutex_;
   WorkbenchOptions options_;
   PanelLayout layout_;
   std::unique_ptr<Panel> panel_;
-  std::unique_ptr<PanelPainter> frames_;
+  std::unique_ptr<PanelPainter> painter_;
   std::vector<std::vector<GaugeVariable>> variables_;  // by gauge
   std::vector<bool> logged_faults_;                     // by gauge: its fault is in the log
   std::set<std::uint32_t> failed_;                     // systems failed from the page
@@ -129,11 +131,11 @@ class Workbench {
   bool flight_playing_ = false;
   std::set<std::uint32_t> flight_failed_;              // systems the flight fails now
   bool dirty_ = true;                                   // rounds ran since the last paint
-  std::uint64_t frame_number_ = 0;
-  std::deque<FrameChange> changes_;
+  std::uint64_t paint_number_ = 0;
+  std::deque<Paint> paints_;  // the latest that changed something
 
   struct EncodedBox {
-    std::uint64_t frame;
+    std::uint64_t paint;
     int x, y, width, height;
     bool png;
     bool operator==(const EncodedBox&) const = default;

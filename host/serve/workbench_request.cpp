@@ -121,11 +121,11 @@ WorkbenchReply get(Workbench& w, const WorkbenchRequest& req) {
   if (p == "/api/events")
     return json_reply(w.events(std::uint64_t(query_integer(req, "since", 0, 0, std::numeric_limits<long long>::max())),
                                int(query_integer(req, "gauge", -1, -1, 100000))));
-  if (p == "/api/frame")
+  if (p == "/api/changes")
     return json_reply(
-        w.frame(std::uint64_t(query_integer(req, "since", 0, 0, std::numeric_limits<long long>::max())), format_of(req)));
-  if (p == "/api/frame.png") return {200, "image/png", w.picture(PictureFormat::Png)};
-  if (p == "/api/frame.webp") return {200, "image/webp", w.picture(PictureFormat::WebP)};
+        w.changes(std::uint64_t(query_integer(req, "since", 0, 0, std::numeric_limits<long long>::max())), format_of(req)));
+  if (p == "/api/picture.png") return {200, "image/png", w.picture(PictureFormat::Png)};
+  if (p == "/api/picture.webp") return {200, "image/webp", w.picture(PictureFormat::WebP)};
   if (p == "/api/modules") return json_reply(w.modules());
   if (p == "/api/flight") return json_reply(w.flight());
   if (std::optional<WorkbenchReply> reply = gauge_resource(w, p)) return *reply;

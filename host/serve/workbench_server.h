@@ -11,8 +11,8 @@
 //   GET  /api/hover?x=&y=                 the region under a point, its cursor and help text
 //   GET  /api/failures; POST /api/failures {"system", "failed"}
 //   GET  /api/events?since=&gauge=        the event log after a sequence number
-//   GET  /api/frame?since=&format=png|webp  the boxes changed after a frame
-//   GET  /api/frame.png, /api/frame.webp  the whole panel
+//   GET  /api/changes?since=&format=png|webp  the boxes the painter changed after its paint `since`
+//   GET  /api/picture.png, /api/picture.webp  the whole panel
 //   GET  /api/gauges/N/records; GET /api/gauges/N/bitmaps/ID.png
 //   GET  /api/modules; POST /api/modules {"name"}  adds a module of the folder
 //   GET  /api/flight; POST /api/flight {"action": "play" | "pause" | "seek", "time"}

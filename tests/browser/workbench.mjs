@@ -77,30 +77,30 @@ await check('the page loads and shows the panel', async () => {
   await page.goto(url);
   await waitFor('the page to start', () => page.evaluate(() => window.workbench?.ready === true));
   panel = await api('/api/panel');
-  await waitFor('the first frame', () => page.evaluate(() => window.workbench.view.frame > 0));
+  await waitFor('the first paint', () => page.evaluate(() => window.workbench.view.paint > 0));
   const size = await page.evaluate(() => [document.getElementById('panel').width, document.getElementById('panel').height]);
   assert.deepEqual(size, panel.size);
   assert.ok(await page.locator('#panel').isVisible());
   await page.screenshot({ path: join(shots, 'page.png') });
 });
 
-await check("the panel's pixels are the server's frame", async () => {
+await check("the panel's pixels are the server's picture", async () => {
   // Once the panel is still, the canvas must hold exactly the server's picture.
   const differing = await waitFor('a still panel matching the server', async () => {
     const outcome = await page.evaluate(async () => {
       const view = window.workbench.view;
-      const frame = view.frame;
+      const paint = view.paint;
       const canvas = document.getElementById('panel');
       const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const picture = await createImageBitmap(await (await fetch('/api/frame.png')).blob());
+      const picture = await createImageBitmap(await (await fetch('/api/picture.png')).blob());
       const check = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
       check.drawImage(picture, 0, 0);
       const served = check.getImageData(0, 0, picture.width, picture.height).data;
-      const still = (await (await fetch(`/api/frame?since=${frame}`)).json()).boxes.length === 0;
+      const still = (await (await fetch(`/api/changes?since=${paint}`)).json()).boxes.length === 0;
       let count = 0;
       for (let i = 0; i < served.length; i += 4)
         if (shown[i] !== served[i] || shown[i + 1] !== served[i + 1] || shown[i + 2] !== served[i + 2]) ++count;
-      return { still: still && view.frame === frame, count, length: served.length === shown.length };
+      return { still: still && view.paint === paint, count, length: served.length === shown.length };
     });
     return outcome.still ? outcome : false;
   }, 20000);

@@ -1,4 +1,4 @@
-// A gauge painted frame after frame, by regions, shows what a whole redraw of
+// A gauge painted again and again, by regions, shows what a whole redraw of
 // the same state shows, over long random runs of variable changes, clicks,
 // failures and repairs, on every gauge in every form of its module.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using Param = std::tuple<TestedModuleForm, DrivenGauge>;
 
 class PaintedGauge : public testing::TestWithParam<Param> {};
 
-TEST_P(PaintedGauge, EveryFrameEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
+TEST_P(PaintedGauge, EveryPaintEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
   const auto& [form, driven] = GetParam();
   Host host;
   start_gauge(host, form.path(driven.deliverable), {});
@@ -27,22 +27,22 @@ TEST_P(PaintedGauge, EveryFrameEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
   std::vector<PixelBox> boxes = painter.paint();
   const RgbaImage& picture = painter.picture();
   ASSERT_EQ(boxes, (std::vector<PixelBox>{{0, 0, picture.width, picture.height}}));
-  ASSERT_TRUE(differing_pixels(picture, render_gauge(host)).empty()) << "the first frame is the whole picture";
+  ASSERT_TRUE(differing_pixels(picture, render_gauge(host)).empty()) << "the first paint is the whole picture";
 
   RandomSteps steps(20261214, driven.variables, 10);
   int redrawn = 0;
-  for (int frame = 0; frame < 120; ++frame) {
+  for (int paint = 0; paint < 120; ++paint) {
     const std::string step = steps.step(host, picture.width, picture.height, 1, 3);
     const RgbaImage before = picture;
     boxes = painter.paint();
-    SCOPED_TRACE("frame " + std::to_string(frame) + ", " + step);
-    ASSERT_EQ(frame_faults(before, painter.picture(), boxes, render_gauge(host)), "");
+    SCOPED_TRACE("paint " + std::to_string(paint) + ", " + step);
+    ASSERT_EQ(paint_faults(before, painter.picture(), boxes, render_gauge(host)), "");
     if (step == "nothing") {
       EXPECT_TRUE(boxes.empty());
     }
     if (!boxes.empty()) ++redrawn;
-    // Once in a while, a frame with no round in between draws nothing.
-    if (frame % 7 == 0) {
+    // Once in a while, a paint with no round in between draws nothing.
+    if (paint % 7 == 0) {
       EXPECT_TRUE(painter.paint().empty());
     }
   }
@@ -88,7 +88,7 @@ TEST(GaugePainter, AGaugeKilledAndInstalledAgainIsPaintedAsItNowIs) {
   const RgbaImage before = painter.picture();
   const std::vector<PixelBox> boxes = painter.paint();
   EXPECT_FALSE(boxes.empty()) << "the needle starts again from its first scale entry";
-  EXPECT_EQ(frame_faults(before, painter.picture(), boxes, render_gauge(host)), "");
+  EXPECT_EQ(paint_faults(before, painter.picture(), boxes, render_gauge(host)), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The default panel painted frame after frame, by regions, shows what a whole
+// The default panel painted again and again, by regions, shows what a whole
 // redraw of the same state shows, over a long random run of variable changes,
 // clicks in panel pixels, failures and repairs.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ PanelLayout default_panel() {
   return layout;
 }
 
-TEST(PanelPainter, EveryFrameOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
+TEST(PanelPainter, EveryPaintOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
   Panel panel(default_panel());
   panel.advance(1);
   PanelPainter painter(panel);
@@ -32,12 +32,12 @@ TEST(PanelPainter, EveryFrameOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyIn
 
   RandomSteps steps(1214, every_driven_variable(), 8);
   int redrawn = 0;
-  for (int frame = 0; frame < 60; ++frame) {
+  for (int paint = 0; paint < 60; ++paint) {
     const std::string step = steps.step(panel, picture.width, picture.height, 3, 2);
     const RgbaImage before = picture;
     boxes = painter.paint();
-    SCOPED_TRACE("frame " + std::to_string(frame) + ", " + step);
-    ASSERT_EQ(frame_faults(before, picture, boxes, render_panel(panel)), "");
+    SCOPED_TRACE("paint " + std::to_string(paint) + ", " + step);
+    ASSERT_EQ(paint_faults(before, picture, boxes, render_panel(panel)), "");
     if (step == "nothing") {
       EXPECT_TRUE(boxes.empty());
     }

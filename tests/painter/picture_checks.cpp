@@ -20,7 +20,7 @@ bool inside(const std::vector<PixelBox>& boxes, int x, int y) {
 
 }  // namespace
 
-std::string frame_faults(const RgbaImage& before, const RgbaImage& after, const std::vector<PixelBox>& boxes,
+std::string paint_faults(const RgbaImage& before, const RgbaImage& after, const std::vector<PixelBox>& boxes,
                          const RgbaImage& whole_redraw) {
   std::ostringstream faults;
   const PixelBox whole{0, 0, after.width, after.height};

@@ -27,8 +27,8 @@ std::span<const std::uint32_t> failure_systems() {
   return systems;
 }
 
-void sweep(Simulation& simulation, std::span<const VariableRange> variables, long frame) {
-  const double phase = double(frame % (2 * kSweepFrames)) / kSweepFrames;
+void sweep(Simulation& simulation, std::span<const VariableRange> variables, long round) {
+  const double phase = double(round % (2 * kSweepRounds)) / kSweepRounds;
   const double along = phase <= 1 ? phase : 2 - phase;
   for (const VariableRange& v : variables) simulation.set(v.variable, v.low + (v.high - v.low) * along);
 }

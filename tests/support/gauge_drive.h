@@ -32,9 +32,9 @@ std::vector<VariableRange> every_driven_variable();
 std::span<const std::uint32_t> failure_systems();
 
 // Sets every variable to where a sweep from its low end to its high end and
-// back, kSweepFrames frames each way, stands at the frame.
-inline constexpr int kSweepFrames = 120;
-void sweep(Simulation& simulation, std::span<const VariableRange> variables, long frame);
+// back, kSweepRounds rounds each way, stands at the round.
+inline constexpr int kSweepRounds = 120;
+void sweep(Simulation& simulation, std::span<const VariableRange> variables, long round);
 
 // Random steps, from a seed: a click at a point of the picture, a system failed
 // or repaired, nothing, or variables set at random in their ranges; then, but

@@ -1,5 +1,5 @@
 // The workbench's API as the page meets it: the panel, its variables, presses
-// and holds acting on the shared simulation, failures, the event log, frames,
+// and holds acting on the shared simulation, failures, the event log, paints,
 // records, modules and the recorded flight.
 #include <cmath>
 #include <thread>
@@ -137,23 +137,23 @@ TEST_P(WorkbenchApi, TheEventLogGoesOnFromASequenceNumber) {
   for (const Json& e : filtered.body["events"]) EXPECT_EQ(e["gauge"], 2);
 }
 
-TEST_P(WorkbenchApi, FramesComeAsTheBoxesThatChanged) {
-  const Reply whole = get("/api/frame?since=0");
+TEST_P(WorkbenchApi, PaintsComeAsTheBoxesThatChanged) {
+  const Reply whole = get("/api/changes?since=0");
   ASSERT_EQ(whole.status, 200);
-  const std::uint64_t frame = whole.body["frame"];
-  EXPECT_GE(frame, 1u);
+  const std::uint64_t paint = whole.body["paint"];
+  EXPECT_GE(paint, 1u);
   ASSERT_EQ(whole.body["boxes"].size(), 1u);
   EXPECT_EQ(whole.body["boxes"][0]["box"], Json::array({0, 0, 400, 300}));
   EXPECT_EQ(whole.body["boxes"][0]["type"], "image/png");
   EXPECT_EQ(whole.body["boxes"][0]["data"].get<std::string>().substr(0, 8), "iVBORw0K");  // "\x89PNG\r\n"
-  // A frame from the future (another panel's) gets the whole panel again.
-  EXPECT_TRUE(get("/api/frame?since=999999").body["whole"]);
-  const Reply webp = get("/api/frame?since=0&format=webp");
+  // A paint from the future (another panel's) gets the whole panel again.
+  EXPECT_TRUE(get("/api/changes?since=999999").body["whole"]);
+  const Reply webp = get("/api/changes?since=0&format=webp");
   EXPECT_EQ(webp.body["boxes"][0]["type"], "image/webp");
   EXPECT_EQ(webp.body["boxes"][0]["data"].get<std::string>().substr(0, 4), "UklG");  // "RIFF"
-  const Reply png = get("/api/frame.png");
+  const Reply png = get("/api/picture.png");
   EXPECT_EQ(png.bytes.substr(1, 3), "PNG");
-  EXPECT_EQ(get("/api/frame.webp").bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(get("/api/picture.webp").bytes.substr(0, 4), "RIFF");
 }
 
 TEST_P(WorkbenchApi, RecordsAreTheStaticDecodersWithTheHostsState) {

@@ -44,7 +44,7 @@ TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
     if (v["id"] == kSpoilerLeftVariable) {
       EXPECT_GT(v["value"].get<double>(), 0);
     }
-  EXPECT_FALSE(workbench.frame(0, PictureFormat::Png)["boxes"].empty());
+  EXPECT_FALSE(workbench.changes(0, PictureFormat::Png)["boxes"].empty());
   // A press on the faulted gauge reaches no module code.
   EXPECT_EQ(workbench.press(200, 50)["fault"], panel["gauges"][1]["fault"]);
 }
