@@ -27,7 +27,6 @@ class GaugeWithCommonRoutines : public EveryGauge {};
 // Gauges whose mouse regions are parents alone: no child region acts on a click.
 class GaugeWithoutChildRegions : public EveryGauge {};
 
-bool every_gauge(const ExpectedGauge&) { return true; }
 bool has_common_routines(const ExpectedGauge& gauge) { return gauge.common_routines; }
 bool has_no_child_region(const ExpectedGauge& gauge) {
   return std::none_of(gauge.regions.begin(), gauge.regions.end(),
@@ -119,7 +118,7 @@ TEST_P(EveryGauge, NoRegionTakesAClickBeforeInstallOrAfterKill) {
   EXPECT_EQ(host.click(middle.x, middle.y).action, ClickResult::Action::NotRegistered);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, EveryGauge, testing::ValuesIn(gauges_in_forms(module_forms(), every_gauge)),
+INSTANTIATE_TEST_SUITE_P(Forms, EveryGauge, testing::ValuesIn(gauges_in_forms(module_forms())),
                          gauge_in_form_test_name);
 INSTANTIATE_TEST_SUITE_P(Forms, GaugeWithCommonRoutines,
                          testing::ValuesIn(gauges_in_forms(module_forms(), has_common_routines)),

@@ -19,9 +19,10 @@ struct GaugeInForm {
   std::string path() const { return form.path(gauge->deliverable); }
 };
 
-// Each gauge of the table the case applies to, in each of the forms.
-std::vector<GaugeInForm> gauges_in_forms(const std::vector<TestedModuleForm>& forms,
-                                         const std::function<bool(const ExpectedGauge&)>& applies);
+// Each gauge of the table the case applies to (every one by default), in each of the forms.
+std::vector<GaugeInForm> gauges_in_forms(
+    const std::vector<TestedModuleForm>& forms,
+    const std::function<bool(const ExpectedGauge&)>& applies = [](const ExpectedGauge&) { return true; });
 
 // "OWK_QL6_egt_3_windows_x86": the deliverable, then the form, so that a case
 // name ends in its form's name.
