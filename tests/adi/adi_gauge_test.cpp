@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "host/run/host.h"
-#include "tests/support/common_life_cycle.h"
 #include "tests/support/module_forms.h"
 
 namespace {
@@ -178,30 +177,6 @@ TEST_P(AdiGauge, FailedSystem8FreezesAllThreeElements) {
   for (std::uint32_t other : {1u, 2u, 10u}) host.fail_system(other);
   show(0, 0);
   EXPECT_DOUBLE_EQ(ring().sprite[2], 0);
-}
-
-TEST_P(AdiGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
-  host.run(1);
-  host.query();
-  host.kill();
-  host.unload();
-  EXPECT_EQ(life_cycle_names(host.trace()), common_life_cycle_calls());
-  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
-}
-
-TEST_P(AdiGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
-  expect_common_install_and_generate(host);
-}
-
-TEST_P(AdiGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
-  host.run(1);
-  host.clear_trace();
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{72, 70}, std::pair{144, 144}}) {
-    const ClickResult result = host.click(x, y);
-    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
-    EXPECT_EQ(result.help_text, 0xA505u);
-  }
-  EXPECT_TRUE(host.trace().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, AdiGauge, testing::ValuesIn(module_forms()), form_test_name);

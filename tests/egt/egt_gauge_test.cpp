@@ -235,17 +235,6 @@ TEST_P(EgtGauge, NeedlesPointAtTheirDialMarks) {
   EXPECT_NEAR(std::remainder(main_needle().angle, 360.0), 0.0, 2.0);
 }
 
-TEST_P(EgtGauge, AClickAnywhereRunsNoModuleCode) {
-  host.update();
-  host.clear_trace();
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{142, 141}, std::pair{218, 141}, std::pair{282, 283}}) {
-    const ClickResult result = host.click(x, y);
-    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
-    EXPECT_EQ(result.help_text, 40984u);
-  }
-  EXPECT_TRUE(host.trace().empty());
-}
-
 INSTANTIATE_TEST_SUITE_P(Forms, EgtGauge, testing::ValuesIn(builds_in_every_form()),
                          [](const testing::TestParamInfo<Build>& build) {
                            return std::string(build.param.engine) + "_" + build.param.form.name;

@@ -203,17 +203,6 @@ TEST_P(FuelFlowGauge, FailuresRestOrHideTheNeedle) {
   }
 }
 
-TEST_P(FuelFlowGauge, AClickAnywhereRunsNoModuleCodeAndHasNoHelpText) {
-  host.run(1);
-  host.clear_trace();
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{157, 155}, std::pair{310, 301}}) {
-    const ClickResult result = host.click(x, y);
-    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
-    EXPECT_EQ(result.help_text, 0u);
-  }
-  EXPECT_TRUE(host.trace().empty());
-}
-
 INSTANTIATE_TEST_SUITE_P(Forms, FuelFlowGauge, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "host/run/host.h"
-#include "tests/support/common_life_cycle.h"
 #include "tests/support/module_forms.h"
 
 namespace {
@@ -99,23 +98,6 @@ TEST_P(OilPressureGauge, NeedleSweepsClockwiseOverTheTopOfTheDial) {
   EXPECT_NEAR(needle().angle - start, 259, 2);
 }
 
-TEST_P(OilPressureGauge, RoutinesAreTheCommonFormAndBindNoVariable) {
-  host.install(5);
-  host.init();
-  host.update();
-  host.generate(2);
-  host.draw();
-  host.query();
-  host.kill();
-  host.unload();
-  EXPECT_EQ(life_cycle_names(host.trace()), common_life_cycle_calls());
-  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
-}
-
-TEST_P(OilPressureGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
-  expect_common_install_and_generate(host);
-}
-
 TEST_P(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
   // The needle's failure list has no entries and the background has none at all.
   host.run(0);
@@ -128,17 +110,6 @@ TEST_P(OilPressureGauge, NoFailedSystemAffectsTheGauge) {
   for (std::uint32_t system : {1u, 2u, 8u, 10u}) host.fail_system(system);
   EXPECT_DOUBLE_EQ(shown_value(16384.0 * 20 / 55), 20);
   for (const ElementState& state : host.elements()) EXPECT_EQ(state.failure, FailureResponse::None);
-}
-
-TEST_P(OilPressureGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
-  host.run(1);
-  host.clear_trace();
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{125, 124}, std::pair{249, 269}}) {
-    const ClickResult result = host.click(x, y);
-    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
-    EXPECT_EQ(result.help_text, 0xA023u);
-  }
-  EXPECT_TRUE(host.trace().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, OilPressureGauge, testing::ValuesIn(module_forms()), form_test_name);

@@ -4,7 +4,8 @@
 // Every field of a record that the table does not name is zero in the module
 // (host-owned words, zero words, the angles of scale entries, every word of a
 // variable record but its id), and every element's owning descriptor is the
-// gauge's descriptor. Entries are written with their fields' names.
+// gauge's descriptor. Beside the records, whether the gauge's routines take the
+// common form, which no record shows. Entries are written with their fields' names.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -105,6 +106,9 @@ struct ExpectedGauge {
   std::uint32_t version;
   std::uint32_t default_size;
   bool one_load_unload_routine;
+  // Each gauge routine calls its elements' service and no other, so binds no
+  // variable of its own: the life cycle every such gauge shares.
+  bool common_routines;
   std::vector<ExpectedElement> elements;  // walking order: a parent before its children
   std::vector<ExpectedRegion> regions;
   std::vector<ExpectedBitmap> bitmaps;

@@ -19,6 +19,16 @@ std::vector<TestedModuleForm> forms_of_this_build() {
 #endif
 }
 
+std::vector<TestedModuleForm> file_forms_of_this_build() {
+  std::vector<TestedModuleForm> forms = forms_of_this_build();
+#if !defined(_WIN32)
+  forms.push_back({"windows_x64", WINDOWS_X64_DIR,
+                   "build the windows-x64 preset first: cmake --preset windows-x64 && cmake --build --preset windows-x64",
+                   false, ""});
+#endif
+  return forms;
+}
+
 std::string module_file(const TestedModuleForm& form, const std::string& directory, std::string_view stem) {
   const std::filesystem::path file = std::filesystem::path(directory) / (std::string(stem) + ".gau");
   if (directory.empty() || !std::filesystem::is_regular_file(file))
@@ -43,6 +53,11 @@ const TestedModuleForm& module_form(std::string_view name) {
   for (const TestedModuleForm& form : module_forms())
     if (form.name == name) return form;
   throw std::invalid_argument("this build has no module form " + std::string(name));
+}
+
+const std::vector<TestedModuleForm>& module_file_forms() {
+  static const std::vector<TestedModuleForm> forms = file_forms_of_this_build();
+  return forms;
 }
 
 std::string form_test_name(const testing::TestParamInfo<TestedModuleForm>& info) { return info.param.name; }

@@ -30,6 +30,9 @@ struct TestedModuleForm {
 const std::vector<TestedModuleForm>& module_forms();
 // One of them by name; throws when this build has no such form.
 const TestedModuleForm& module_form(std::string_view name);
+// The forms whose module files this build reads without running them: its own
+// and, natively, the 64-bit Windows modules, which these machines cannot load.
+const std::vector<TestedModuleForm>& module_file_forms();
 
 // "Forms/EprGauge.CallbackDividesBy14AndClampsTo0Through900/windows_x86".
 std::string form_test_name(const testing::TestParamInfo<TestedModuleForm>& info);

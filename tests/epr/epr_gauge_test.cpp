@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "host/run/host.h"
-#include "tests/support/common_life_cycle.h"
 #include "host/run/needle_motion.h"
 #include "tests/support/module_forms.h"
 
@@ -28,23 +27,6 @@ class EprGauge : public testing::TestWithParam<TestedModuleForm> {
 
   Host host;
 };
-
-TEST_P(EprGauge, RoutinesCallTheServicesInTheirFixedOrder) {
-  host.install(7);
-  host.init();
-  host.update();
-  host.generate(3);
-  host.draw();
-  host.query();
-  host.kill();
-  host.unload();
-  EXPECT_EQ(life_cycle_names(host.trace()), common_life_cycle_calls());
-  EXPECT_TRUE(host.violations().empty()) << host.violations().front();
-}
-
-TEST_P(EprGauge, InstallPassesItsValuesAndTheBackgroundImageLocation) {
-  expect_common_install_and_generate(host);
-}
 
 TEST_P(EprGauge, CallbackDividesBy14AndClampsTo0Through900) {
   host.run(0);
@@ -98,23 +80,6 @@ TEST_P(EprGauge, NeedleTurnsAtMostSixDegreesPerUpdate) {
   EXPECT_NEAR(needle().angle, start + 6.0, 1e-9);
   for (int i = 0; i < 40; ++i) host.update();
   EXPECT_DOUBLE_EQ(needle().angle, needle().target_angle);
-}
-
-TEST_P(EprGauge, AClickAnywhereRunsNoModuleCodeAndShowsItsHelpText) {
-  host.run(1);
-  host.clear_trace();
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{151, 151}, std::pair{301, 301}}) {
-    const ClickResult result = host.click(x, y);
-    EXPECT_EQ(result.action, ClickResult::Action::Nothing);
-    EXPECT_EQ(result.help_text, 42003u);
-  }
-  EXPECT_TRUE(host.trace().empty());
-}
-
-TEST_P(EprGauge, ClicksAfterKillFindNoRegions) {
-  host.run(1);
-  host.kill();
-  EXPECT_EQ(host.click(151, 151).action, ClickResult::Action::NotRegistered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, EprGauge, testing::ValuesIn(module_forms()), form_test_name);
