@@ -9,6 +9,7 @@
 #include "host/draw/sprite_layout.h"
 #include "host/draw/string_drawing.h"
 #include "host/inspect/element_kinds.h"
+#include "host/inspect/record_limits.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ void GaugeLayers::draw_element(cairo_t* cr, const ElementState& state) {
     case kStaticImageElement: {
       // The root's placement is where the gauge sits on a panel, not a point of its own frame.
       const bool root = state.parent < 0;
-      const PixelPoint placement = element.point(kElementBaseLayout.placement);
-      const PixelPoint anchor = element.point(kElementBaseLayout.anchor);
+      const PixelPoint placement = bounded(element.point(kElementBaseLayout.placement));
+      const PixelPoint anchor = bounded(element.point(kElementBaseLayout.anchor));
       draw_upright(cr, bitmap_id_of(element), root ? 0 : placement.x - anchor.x, root ? 0 : placement.y - anchor.y);
       break;
     }
@@ -147,8 +148,8 @@ void GaugeLayers::draw_element(cairo_t* cr, const ElementState& state) {
     case kStringElement: draw_string_element(cr, element, state.text); break;
     case kIconElement:
       if (state.picture >= 0) {
-        const PixelPoint placement = element.point(kElementBaseLayout.placement);
-        const PixelPoint anchor = element.point(kElementBaseLayout.anchor);
+        const PixelPoint placement = bounded(element.point(kElementBaseLayout.placement));
+        const PixelPoint anchor = bounded(element.point(kElementBaseLayout.anchor));
         draw_upright(cr, bitmap_id_of(element) + 3 * state.picture, placement.x - anchor.x, placement.y - anchor.y);
       }
       break;
@@ -165,8 +166,8 @@ void GaugeLayers::draw_upright(cairo_t* cr, std::int32_t id, double x, double y)
 }
 
 void GaugeLayers::draw_needle(cairo_t* cr, const RecordView& element, double angle) {
-  const PixelPoint placement = element.point(kElementBaseLayout.placement);
-  const PixelPoint anchor = element.point(kElementBaseLayout.anchor);
+  const PixelPoint placement = bounded(element.point(kElementBaseLayout.placement));
+  const PixelPoint anchor = bounded(element.point(kElementBaseLayout.anchor));
   cairo_surface_t* surface = keyed(bitmap_id_of(element));
   if (!std::isfinite(angle)) return;  // no direction to turn it to
   cairo_save(cr);
@@ -223,8 +224,8 @@ void GaugeLayers::cover(const ElementState& state, std::vector<PixelBox>& boxes)
   if (state.failure == FailureResponse::Hide) return;
   const RecordView element = host_.record(state);
   const std::int32_t id = bitmap_id_of(element);
-  const PixelPoint placement = element.point(kElementBaseLayout.placement);
-  const PixelPoint anchor = element.point(kElementBaseLayout.anchor);
+  const PixelPoint placement = bounded(element.point(kElementBaseLayout.placement));
+  const PixelPoint anchor = bounded(element.point(kElementBaseLayout.anchor));
   switch (state.kind) {
     case kStaticImageElement: {
       const Bitmap& picture = bitmap(id);
@@ -239,8 +240,8 @@ void GaugeLayers::cover(const ElementState& state, std::vector<PixelBox>& boxes)
       break;
     }
     case kStringElement:
-      boxes.push_back({placement.x, placement.y, element.signed_word(kStringLayout.box_width),
-                       element.signed_word(kStringLayout.box_height)});
+      boxes.push_back(bounded(PixelBox{placement.x, placement.y, element.signed_word(kStringLayout.box_width),
+                                       element.signed_word(kStringLayout.box_height)}));
       break;
     case kIconElement:
       if (state.picture >= 0) {
@@ -256,8 +257,8 @@ void GaugeLayers::cover(const ElementState& state, std::vector<PixelBox>& boxes)
 // reach, covered in bands of rows.
 void GaugeLayers::cover_needle(const RecordView& element, double angle, std::vector<PixelBox>& boxes) const {
   const Bitmap& needle = bitmap(bitmap_id_of(element));
-  const PixelPoint placement = element.point(kElementBaseLayout.placement);
-  const PixelPoint anchor = element.point(kElementBaseLayout.anchor);
+  const PixelPoint placement = bounded(element.point(kElementBaseLayout.placement));
+  const PixelPoint anchor = bounded(element.point(kElementBaseLayout.anchor));
   const double turn = (angle - 90.0) * kDegrees;
   const double c = std::cos(turn), s = std::sin(turn);
   const double left = -anchor.x - 0.5 - kFilterReach, top = -anchor.y - 0.5 - kFilterReach;

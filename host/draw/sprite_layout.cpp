@@ -1,9 +1,11 @@
 #include "host/draw/sprite_layout.h"
 
+#include "host/inspect/record_limits.h"
+
 SpriteLayout sprite_layout(const RecordView& sprite, int texture_width, int texture_height, int window_width,
                            int window_height) {
-  const PixelPoint placement = sprite.point(kElementBaseLayout.placement);
-  const PixelPoint anchor = sprite.point(kElementBaseLayout.anchor);
+  const PixelPoint placement = bounded(sprite.point(kElementBaseLayout.placement));
+  const PixelPoint anchor = bounded(sprite.point(kElementBaseLayout.anchor));
   SpriteLayout layout;
   layout.window_x = placement.x;
   layout.window_y = placement.y;
@@ -14,7 +16,7 @@ SpriteLayout sprite_layout(const RecordView& sprite, int texture_width, int text
   layout.texture_ref_y = texture_height / 2 - 1 + 0.5;
   const int middle_row = (window_height + 1) / 2;
   layout.rest_x = anchor.x + 0.5;
-  layout.rest_y = anchor.y + 2 * (sprite.point(kSpriteLayout.window_reference).y - middle_row) + 0.5;
+  layout.rest_y = anchor.y + 2 * (bounded(sprite.point(kSpriteLayout.window_reference)).y - middle_row) + 0.5;
   layout.magnification_x = sprite.real32(kSpriteLayout.magnification_x);
   layout.magnification_y = sprite.real32(kSpriteLayout.magnification_y);
   return layout;

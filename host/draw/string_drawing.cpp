@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/draw/font_faces.h"
+#include "host/inspect/record_limits.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ double advance(cairo_t* cr, const std::string& text) {
 
 void draw_string_element(cairo_t* cr, const RecordView& element, const std::string& text) {
   const auto& l = kStringLayout;
-  const PixelPoint placement = element.point(kElementBaseLayout.placement);
+  const PixelPoint placement = bounded(element.point(kElementBaseLayout.placement));
   const double x = placement.x, y = placement.y;
   const double width = element.signed_word(l.box_width), height = element.signed_word(l.box_height);
   const std::uint32_t paper = element.word(l.paper_colour), flags = element.word(l.layout_flags);

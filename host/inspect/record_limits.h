@@ -41,3 +41,20 @@ inline constexpr std::size_t kMaxGauges = 16;
 inline constexpr std::size_t kMaxImports = 16;
 inline constexpr std::size_t kMaxNameLength = 256;
 inline constexpr std::size_t kMaxTextLength = 256;
+// A record's points and box edges (placements, anchors, dial points, region
+// boxes): pixels of a gauge, far from the ends of the 32-bit range, so that no
+// sum or difference of them overflows.
+inline constexpr std::int32_t kMaxCoordinate = 1 << 20;
+
+// The same bound on what a module's memory holds now, for a host that reads its
+// records again at every use: a coordinate past it is drawn at the bound.
+struct PixelPoint;
+struct PixelBox;
+PixelPoint bounded(PixelPoint point);
+PixelBox bounded(PixelBox box);
+
+// Panels.
+inline constexpr std::int64_t kMaxPanelPixels = std::int64_t(1) << 24;  // 16 Mi: 4096 x 4096
+inline constexpr std::size_t kMaxPanelGauges = 64;
+inline constexpr double kMinCadence = 1.0;  // rounds a second
+inline constexpr double kMaxCadence = 240.0;

@@ -167,6 +167,10 @@ class Decoder {
     for (std::size_t i = 0; i < kMaxRegions; ++i) {
       const std::string name = "mouse region " + std::to_string(i);
       out.push_back(record(address + i * layout.bytes(memory_.pointer_size()), layout, name));
+      const PixelBox box = out.back().box(l.box);
+      if (bounded(box).x != box.x || bounded(box).y != box.y || bounded(box).width != box.width ||
+          bounded(box).height != box.height)
+        fail(name, "box lies beyond " + std::to_string(kMaxCoordinate) + " pixels");
       switch (const std::uint32_t kind = out.back().word(l.kind)) {
         case kRegionListEnd:
           if (open != 0) fail(name, "ends the list with " + std::to_string(open) + " parent(s) open");

@@ -40,7 +40,25 @@ class Rules {
   }
 
  private:
+  // Every point and box of the record, its embedded records' included, lies within the host's bound.
+  void coordinates(const DecodedRecord& r, const std::string& name) const {
+    const auto beyond = [](std::int32_t v) { return v < -kMaxCoordinate || v > kMaxCoordinate; };
+    for (const Field* field : r.layout().fields) {
+      bool out = false;
+      if (field->kind == FieldKind::Record)
+        for (std::size_t i = 0; i < field->count; ++i) coordinates(r.record(*field, i), name);
+      if (field->kind == FieldKind::Point) out = beyond(r.point(*field).x) || beyond(r.point(*field).y);
+      if (field->kind == FieldKind::Box) {
+        const PixelBox b = r.box(*field);
+        out = beyond(b.x) || beyond(b.y) || beyond(b.width) || beyond(b.height);
+      }
+      if (out) fail(name, std::string(field->name) + " lies beyond " + std::to_string(kMaxCoordinate) + " pixels");
+    }
+  }
+
   void element(const DecodedElement& e, const std::string& name) const {
+    coordinates(e.record, name);
+    for (const DecodedRecord& point : e.scale) coordinates(point, name);
     if (e.record.address(kElementBaseLayout.descriptor) != m_.descriptor.address())
       fail(name, "names another gauge descriptor as its owner");
     if (e.kind() == kNeedleElement) {

@@ -1,5 +1,6 @@
 // The element services: the host installs, initialises, updates and kills the
 // element tree the module hands it.
+#include "host/inspect/record_limits.h"
 #include "host/run/host.h"
 #include "host/run/needle_motion.h"
 
@@ -105,7 +106,7 @@ void Host::init_elements(ModuleAddress root) {
   for (ElementState& state : states_) {
     if (state.kind != kNeedleElement) continue;
     read_scale(state);
-    const PixelPoint placement = record(state).point(kElementBaseLayout.placement);
+    const PixelPoint placement = bounded(record(state).point(kElementBaseLayout.placement));
     const NeedlePose rest = needle_pose(placement, state.scale, state.scale.front().value);
     state.value = state.scale.front().value;
     state.angle = state.target_angle = rest.angle;

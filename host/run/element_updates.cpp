@@ -33,7 +33,7 @@ void Host::read_scale(ElementState& state) const {
   state.scale.resize(length);
   for (std::uint32_t i = 0; i < length; ++i) {
     const RecordView entry = first.next(kScalePointLayout.size, i);
-    state.scale[i] = {entry.point(kScalePointLayout.dial), entry.real(kScalePointLayout.value),
+    state.scale[i] = {bounded(entry.point(kScalePointLayout.dial)), entry.real(kScalePointLayout.value),
                       entry.real(kScalePointLayout.angle)};
   }
 }
@@ -86,7 +86,7 @@ void Host::update_needle(ElementState& state) {
   }
   // A value that is no number, or an infinite one, leaves the needle at rest.
   if (!std::isfinite(value)) value = state.scale.front().value;
-  const PixelPoint placement = needle.point(kElementBaseLayout.placement);
+  const PixelPoint placement = bounded(needle.point(kElementBaseLayout.placement));
   NeedlePose target = needle_pose(placement, state.scale, value);
   if (!std::isfinite(target.angle) || !std::isfinite(target.radius))  // a scale table of values that are no numbers
     target = needle_pose(placement, state.scale, std::nan(""));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/inspect/module_error.h"
+#include "host/inspect/record_limits.h"
 #include "host/run/host.h"
 
 namespace {
@@ -82,7 +83,7 @@ ClickResult Host::hit_test(int x, int y, std::uint32_t event_flags, std::vector<
   for (std::size_t i = 0; i + 1 < regions.size(); ++i) {
     const DecodedRecord& region = regions[i];
     const std::uint32_t kind = region.word(l.kind);
-    const PixelBox box = region.box(l.box);
+    const PixelBox box = bounded(region.box(l.box));
     const std::uint32_t event_bits = region.word(l.event_flags);
     const int depth = int(open_parents.size());
     const bool inside_parents = std::find(open_parents.begin(), open_parents.end(), false) == open_parents.end();

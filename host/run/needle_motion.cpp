@@ -5,7 +5,8 @@
 #include <vector>
 
 double direction_degrees(PixelPoint from, PixelPoint to) {
-  const double dx = to.x - from.x, dy = to.y - from.y;
+  // Wide: dial points may lie anywhere in the 32-bit range.
+  const double dx = double(to.x) - double(from.x), dy = double(to.y) - double(from.y);
   double degrees = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
   if (degrees < 0) degrees += 360.0;
   return degrees;
@@ -25,7 +26,7 @@ NeedlePose needle_pose(PixelPoint placement, std::span<const ScalePoint> scale, 
       if (step > 180.0) step -= 360.0;  // shorter arc; exactly 180 stays clockwise
       angles.push_back(angles.back() + step);
     }
-    radii.push_back(std::hypot(double(dial.x - placement.x), double(dial.y - placement.y)));
+    radii.push_back(std::hypot(double(dial.x) - double(placement.x), double(dial.y) - double(placement.y)));
   }
 
   NeedlePose pose;

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <sstream>
 
 #include "host/inspect/bounded_file.h"
 #include "host/inspect/record_limits.h"
@@ -37,21 +38,43 @@ class PanelFileReader {
     layout.source = path_;
     layout.name = text(json, "name", path_);
     read_size(json, "size", path_, layout.width, layout.height);
+    if (std::int64_t(layout.width) * layout.height > kMaxPanelPixels)
+      refuse(path_, "\"size\" holds " + std::to_string(std::int64_t(layout.width) * layout.height) +
+                        " pixels, more than " + std::to_string(kMaxPanelPixels));
     layout.background = colour(json, path_);
     if (json.contains("cadence")) {
       const Json& cadence = json["cadence"];
-      if (!cadence.is_number() || cadence.get<double>() <= 0 || cadence.get<double>() > 1000)
-        refuse(path_, "\"cadence\" must be updates a second, more than 0 and at most 1000");
+      if (!cadence.is_number() || !(cadence.get<double>() >= kMinCadence && cadence.get<double>() <= kMaxCadence))
+        refuse(path_, "\"cadence\" must be updates a second, from " + number_text(kMinCadence) + " to " +
+                          number_text(kMaxCadence));
       layout.cadence = cadence.get<double>();
     }
     if (!json.contains("gauges") || !json["gauges"].is_array()) refuse(path_, "\"gauges\" must be a list");
     const Json& gauges = json["gauges"];
-    for (std::size_t i = 0; i < gauges.size(); ++i) layout.gauges.push_back(gauge(gauges[i], i));
+    if (gauges.size() > kMaxPanelGauges)
+      refuse(path_, "\"gauges\" lists " + std::to_string(gauges.size()) + " gauges, more than " +
+                        std::to_string(kMaxPanelGauges));
+    for (std::size_t i = 0; i < gauges.size(); ++i) {
+      layout.gauges.push_back(gauge(gauges[i], i));
+      // A module file once on a panel: a library loaded twice by the system would share its data.
+      for (std::size_t j = 0; j < i; ++j)
+        if (std::filesystem::equivalent(layout.gauges[j].module, layout.gauges[i].module))
+          refuse(path_ + ": " + gauge_label(layout.gauges[i], i),
+                 "loads the module file of " + gauge_label(layout.gauges[j], j) + " again (" + layout.gauges[i].module + ")");
+    }
     return layout;
   }
 
  private:
   [[noreturn]] void refuse(const std::string& why) const { throw PanelFileError(path_ + ": " + why); }
+  static std::string gauge_label(const PanelGaugeLayout& gauge, std::size_t index) {
+    return "gauge " + std::to_string(index + 1) + " (\"" + gauge.gauge + "\")";
+  }
+  static std::string number_text(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+  }
   [[noreturn]] void refuse(const std::string& where, const std::string& why) const {
     throw PanelFileError(where + ": " + why);
   }
@@ -98,7 +121,7 @@ class PanelFileReader {
     if (!json.is_object()) refuse(where, "is no JSON object");
     PanelGaugeLayout gauge;
     gauge.gauge = text(json, "gauge", where);
-    where += " (\"" + gauge.gauge + "\")";
+    where = path_ + ": " + gauge_label(gauge, index);
     const std::filesystem::path module = text(json, "module", where);
     gauge.module = (module.is_absolute() ? module : std::filesystem::path(path_).parent_path() / module)
                        .lexically_normal()

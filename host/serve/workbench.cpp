@@ -59,10 +59,10 @@ std::vector<std::string> module_names(const std::string& folder) {
   return names;
 }
 
-std::string canonical_text(const std::string& path) {
+// The same file, by device and inode, whatever its names: a link is the file it links.
+bool same_file(const std::string& a, const std::string& b) {
   std::error_code error;
-  const auto canonical = std::filesystem::weakly_canonical(path, error);
-  return error ? path : canonical.string();
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 }  // namespace
@@ -491,12 +491,13 @@ std::string Workbench::bitmap(int gauge, std::int32_t id) {
 
 Json Workbench::modules() {
   const std::lock_guard lock(mutex_);
-  std::set<std::string> on_panel;
-  for (const Panel::Gauge& g : panel_->gauges()) on_panel.insert(canonical_text(g.layout.module));
   Json list = Json::array();
-  for (const std::string& name : module_names(options_.modules_dir))
-    list.push_back({{"name", name},
-                    {"on_panel", on_panel.count(canonical_text((std::filesystem::path(options_.modules_dir) / name).string())) != 0}});
+  for (const std::string& name : module_names(options_.modules_dir)) {
+    const std::string path = (std::filesystem::path(options_.modules_dir) / name).string();
+    const bool on_panel = std::any_of(panel_->gauges().begin(), panel_->gauges().end(),
+                                      [&](const Panel::Gauge& g) { return same_file(g.layout.module, path); });
+    list.push_back({{"name", name}, {"on_panel", on_panel}});
+  }
   return {{"modules", list}};
 }
 
@@ -508,8 +509,8 @@ Json Workbench::add_module(const std::string& name) {
     throw WorkbenchError(404, "no module \"" + name + "\" in the modules folder");
   const std::string path = (std::filesystem::path(options_.modules_dir) / name).string();
   for (const Panel::Gauge& g : panel_->gauges())
-    if (canonical_text(g.layout.module) == canonical_text(path))
-      throw WorkbenchError(409, "\"" + name + "\" is already on the panel");
+    if (same_file(g.layout.module, path))
+      throw WorkbenchError(409, "\"" + name + "\" is already on the panel, as gauge \"" + g.layout.gauge + "\"");
   PanelGaugeLayout added;
   added.module = path;
   try {

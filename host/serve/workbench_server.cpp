@@ -85,12 +85,17 @@ void WorkbenchServer::run_panel() {
     const auto now = Clock::now();
     // Behind by more than a second (a slow module): start the count afresh rather than race.
     if (now - next > std::chrono::seconds(1)) next = now;
-    std::this_thread::sleep_until(next);
+    std::unique_lock lock(stop_mutex_);
+    stop_signal_.wait_until(lock, next, [this] { return !running_; });
   }
 }
 
 void WorkbenchServer::stop() {
-  running_ = false;
+  {
+    const std::lock_guard lock(stop_mutex_);
+    running_ = false;
+  }
+  stop_signal_.notify_all();
   if (server_) server_->stop();
   if (listener_.joinable()) listener_.join();
   if (rounds_.joinable()) rounds_.join();

@@ -20,7 +20,9 @@
 // A bad request gets a 4xx status and {"error": "..."}. The requests are read by
 // handle_workbench_request (host/serve/workbench_request.h).
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -53,4 +55,7 @@ class WorkbenchServer {
   std::thread listener_;
   std::thread rounds_;
   std::atomic<bool> running_{false};
+  // Wakes the rounds from their wait between two rounds when the server stops.
+  std::mutex stop_mutex_;
+  std::condition_variable stop_signal_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -17,10 +18,24 @@ TEST(DirectionDegrees, MeasuresClockwiseFromStraightUp) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(direction_degrees({0, 0}, c.to), c.degrees) << c.to.x << "," << c.to.y;
 }
 
+// Dial points at the ends of the 32-bit range: measured wide, never wrapped.
+TEST(DirectionDegrees, HoldsAtTheEndsOfTheIntegerRange) {
+  EXPECT_DOUBLE_EQ(direction_degrees({INT32_MAX, 0}, {INT32_MIN, 0}), 270);
+  EXPECT_DOUBLE_EQ(direction_degrees({INT32_MIN, 0}, {INT32_MAX, 0}), 90);
+  EXPECT_DOUBLE_EQ(direction_degrees({0, INT32_MIN}, {0, INT32_MAX}), 180);
+}
+
 std::vector<ScalePoint> scale_of(std::initializer_list<std::pair<PixelPoint, double>> points) {
   std::vector<ScalePoint> scale;
   for (const auto& [dial, value] : points) scale.push_back({.dial = dial, .value = value, .angle = 0});
   return scale;
+}
+
+TEST(NeedlePose, ReachesADialPointAtTheEndOfTheIntegerRange) {
+  const auto scale = scale_of({{{INT32_MIN, 0}, 0}, {{INT32_MAX, 0}, 10}});
+  const NeedlePose pose = needle_pose({INT32_MAX, 0}, scale, 0);
+  EXPECT_DOUBLE_EQ(pose.angle, 270);
+  EXPECT_DOUBLE_EQ(pose.radius, double(INT32_MAX) - double(INT32_MIN));
 }
 
 TEST(NeedlePose, StandsOnEveryDialPointAtItsValue) {

@@ -71,7 +71,8 @@ class PanelDrawing : public testing::Test {
             "drawing.json",
             panel_json(400, 300,
                        gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 10, 20) + ", " +
-                           gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 200, 0, 132, 129) + ", " +
+                           gauge_entry(module_copy(SPOILERS_MODULE_PATH, "second_spoilers.gau"), "vq4.spoilers", 200, 0,
+                                       132, 129) + ", " +
                            gauge_entry(ALTITUDE_SELECTOR_MODULE_PATH, "MOLT4 AltSelector by RIGO", 0, 200, 150, 76))))) {
     panel.simulation().set(325, 6000);
     panel.simulation().set(327, 6000);

@@ -11,12 +11,35 @@ namespace {
 
 const std::string kSpoilers = SPOILERS_MODULE_PATH;
 
+// A hard link to a module file: another name, the same file.
+std::string link_to(const std::string& module, const std::string& name) {
+  const std::string link = scratch_path(name);
+  std::filesystem::remove(link);
+  std::filesystem::create_hard_link(module, link);
+  return link;
+}
+
+// The entries of that many gauges, each of a module of its own.
+std::string many_gauges(int count) {
+  std::string entries;
+  for (int i = 0; i < count; ++i)
+    entries += (i == 0 ? "" : ", ") + gauge_entry(module_copy(kSpoilers, "spoilers_" + std::to_string(i) + ".gau"),
+                                                  "vq4.spoilers", 0, 0);
+  return entries;
+}
+
+// A second spoiler indicator's module: a panel loads each module file once.
+const std::string& second_spoilers() {
+  static const std::string copy = module_copy(kSpoilers, "second_spoilers.gau");
+  return copy;
+}
+
 TEST(PanelFile, ReadsTheFormWithDefaultsAndModulesBesideTheFile) {
   const std::string path = write_panel_file(
       "form.json", "{\"name\": \"Form\", \"size\": [300, 200], \"background\": \"#a0B1c2\", \"gauges\": [" +
                        gauge_entry(kSpoilers, "vq4.spoilers", 1, 2, 30, 40) + ", " +
-                       gauge_entry(std::filesystem::relative(kSpoilers, scratch_folder()).string(), "vq4.spoilers",
-                                   100, 100) +
+                       gauge_entry(std::filesystem::relative(second_spoilers(), scratch_folder()).string(),
+                                   "vq4.spoilers", 100, 100) +
                        "]}");
   const PanelLayout layout = read_panel_file(path);
   EXPECT_EQ(layout.source, path);
@@ -31,7 +54,7 @@ TEST(PanelFile, ReadsTheFormWithDefaultsAndModulesBesideTheFile) {
   EXPECT_EQ(layout.gauges[0].width, 30);
   EXPECT_EQ(layout.gauges[0].height, 40);
   EXPECT_EQ(layout.gauges[1].width, 0) << "the gauge's own size, known once loaded";
-  EXPECT_TRUE(std::filesystem::equivalent(layout.gauges[1].module, kSpoilers)) << "relative to the file's folder";
+  EXPECT_TRUE(std::filesystem::equivalent(layout.gauges[1].module, second_spoilers())) << "relative to the file's folder";
 }
 
 TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
@@ -50,15 +73,32 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
       {"a bad cadence",
        "{\"name\": \"p\", \"size\": [9, 9], \"background\": \"#123456\", \"cadence\": 0, \"gauges\": []}",
        ": \"cadence\" must be updates a second"},
+      {"a cadence of a round in a thousand seconds",
+       "{\"name\": \"p\", \"size\": [9, 9], \"background\": \"#123456\", \"cadence\": 0.001, \"gauges\": []}",
+       ": \"cadence\" must be updates a second, from 1 to 240"},
+      {"a cadence too small to tell from nothing",
+       "{\"name\": \"p\", \"size\": [9, 9], \"background\": \"#123456\", \"cadence\": 1e-300, \"gauges\": []}",
+       ": \"cadence\" must be updates a second, from 1 to 240"},
+      {"a cadence past any screen",
+       "{\"name\": \"p\", \"size\": [9, 9], \"background\": \"#123456\", \"cadence\": 241, \"gauges\": []}",
+       ": \"cadence\" must be updates a second, from 1 to 240"},
+      {"a panel of more pixels than the bound", panel_json(30000, 30000, spoilers),
+       ": \"size\" holds 900000000 pixels, more than 16777216"},
+      {"more gauges than the bound", panel_json(300, 300, many_gauges(65)),
+       ": \"gauges\" lists 65 gauges, more than 64"},
+      {"one module file twice, through a link to it",
+       panel_json(300, 300, spoilers + ", " + gauge_entry(link_to(kSpoilers, "linked_spoilers.gau"), "vq4.spoilers", 100, 0)),
+       ": gauge 2 (\"vq4.spoilers\"): loads the module file of gauge 1 (\"vq4.spoilers\") again"},
       {"a missing module", panel_json(300, 300, spoilers + ", " + gauge_entry("missing.gau", "EPR", 100, 100)),
        ": gauge 2 (\"EPR\"): no module file "},
       {"a gauge without a name", panel_json(300, 300, "{\"module\": \"" + kSpoilers + "\", \"position\": [0, 0]}"),
        ": gauge 1: \"gauge\" must be a text"},
       {"a bad gauge size", panel_json(300, 300, gauge_entry(kSpoilers, "vq4.spoilers", 0, 0, -4, 10)),
        ": gauge 1 (\"vq4.spoilers\"): \"size\" must be [width, height], positive integers"},
-      {"an unknown gauge name", panel_json(300, 300, spoilers + ", " + gauge_entry(kSpoilers, "EPR", 100, 100)),
+      {"an unknown gauge name", panel_json(300, 300, spoilers + ", " + gauge_entry(second_spoilers(), "EPR", 100, 100)),
        ": gauge 2 (\"EPR\"): the module's gauge is \"vq4.spoilers\""},
-      {"a gauge off the panel", panel_json(300, 300, spoilers + ", " + gauge_entry(kSpoilers, "vq4.spoilers", 250, 0)),
+      {"a gauge off the panel",
+       panel_json(300, 300, spoilers + ", " + gauge_entry(second_spoilers(), "vq4.spoilers", 250, 0)),
        ": gauge 2 (\"vq4.spoilers\"): lies off the panel"},
       {"a scaled gauge off the panel",
        panel_json(300, 300, gauge_entry(kSpoilers, "vq4.spoilers", 0, 0, 88, 301)),
@@ -66,7 +106,7 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
       {"a gauge left of the panel", panel_json(300, 300, gauge_entry(kSpoilers, "vq4.spoilers", -1, 0)),
        ": gauge 1 (\"vq4.spoilers\"): lies off the panel"},
       {"two gauges overlapping",
-       panel_json(300, 300, spoilers + ", " + gauge_entry(kSpoilers, "vq4.spoilers", 87, 85)),
+       panel_json(300, 300, spoilers + ", " + gauge_entry(second_spoilers(), "vq4.spoilers", 87, 85)),
        ": gauge 2 (\"vq4.spoilers\"): overlaps gauge 1 (\"vq4.spoilers\")"},
   };
   for (const Case& c : cases) {
@@ -83,8 +123,8 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
 
 TEST(PanelFile, GaugesTouchingEdgeToEdgeDoNotOverlap) {
   const std::string gauges = gauge_entry(kSpoilers, "vq4.spoilers", 0, 0) + ", " +
-                             gauge_entry(kSpoilers, "vq4.spoilers", 88, 0) + ", " +
-                             gauge_entry(kSpoilers, "vq4.spoilers", 0, 86);
+                             gauge_entry(second_spoilers(), "vq4.spoilers", 88, 0) + ", " +
+                             gauge_entry(module_copy(kSpoilers, "third_spoilers.gau"), "vq4.spoilers", 0, 86);
   EXPECT_NO_THROW(Panel(read_panel_file(write_panel_file("touching.json", panel_json(176, 172, gauges)))));
 }
 

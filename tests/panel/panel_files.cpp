@@ -1,9 +1,17 @@
 #include "tests/panel/panel_files.h"
 
+#include <filesystem>
+
 #include "tests/support/scratch_folder.h"
 
 std::string write_panel_file(const std::string& name, const std::string& json) {
   return write_scratch_file(name, json);
+}
+
+std::string module_copy(const std::string& module, const std::string& name) {
+  const std::string copy = scratch_path(name);
+  std::filesystem::copy_file(module, copy, std::filesystem::copy_options::overwrite_existing);
+  return copy;
 }
 
 std::string gauge_entry(const std::string& module, const std::string& gauge, int x, int y, int width, int height) {

@@ -8,5 +8,9 @@ std::string write_panel_file(const std::string& name, const std::string& json);
 // A gauge entry of a panel file; no size keeps the gauge's own.
 std::string gauge_entry(const std::string& module, const std::string& gauge, int x, int y, int width = 0,
                         int height = 0);
+// A copy of a module file under another name in the scratch folder, for a panel
+// that shows a gauge twice: a panel loads each module file once.
+std::string module_copy(const std::string& module, const std::string& name);
+
 // A whole panel file's text with the given gauge entries.
 std::string panel_json(int width, int height, const std::string& gauges);

@@ -8,7 +8,7 @@ namespace {
 
 TEST(PanelSimulation, ASecondSpoilerIndicatorFollowsTheSpoilersTheFirstOneSteps) {
   const std::string gauges = gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 0, 0) + ", " +
-                             gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 100, 0);
+                             gauge_entry(module_copy(SPOILERS_MODULE_PATH, "second_spoilers.gau"), "vq4.spoilers", 100, 0);
   Panel panel(read_panel_file(write_panel_file("two_spoilers.json", panel_json(200, 100, gauges))));
   panel.advance(1);
   const auto needle = [&](int gauge) { return panel.gauges().at(std::size_t(gauge)).host->elements().at(1).value; };

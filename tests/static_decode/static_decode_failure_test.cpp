@@ -162,6 +162,17 @@ std::vector<FailureCase> failure_cases() {
     const DecodedElement& icon = first_element(path, kIconElement);
     put<std::uint32_t>(b, file_offset_of(b, icon.address() + kIconLayout.picture_count.at(layout_pointer(path))), 0x7FFFFFF0);
   };
+  // Coordinates at the ends of the 32-bit range, where a sum or a difference overflows.
+  const auto dial_point_at_the_end = [](const std::string& path, std::vector<std::uint8_t>& b) {
+    const DecodedElement& needle = decoded(path).elements.at(1);
+    const std::uint64_t scale = needle.record.address(kNeedleLayout.scale);
+    put<std::int32_t>(b, file_offset_of(b, scale + kScalePointLayout.dial.at(layout_pointer(path))), INT32_MIN);
+  };
+  const auto placement_at_the_end = [](const std::string& path, std::vector<std::uint8_t>& b) {
+    const DecodedElement& needle = decoded(path).elements.at(1);
+    put<std::int32_t>(b, file_offset_of(b, needle.address() + kElementBaseLayout.placement.at(layout_pointer(path)) + 4),
+                      INT32_MAX);
+  };
   // A sprite's window is its bitmap id plus 3: past the top of the id range.
   const auto bitmap_id_at_top = [](const std::string& path, std::vector<std::uint8_t>& b) {
     const DecodedElement& sprite = first_element(path, kSpriteElement);
@@ -177,6 +188,14 @@ std::vector<FailureCase> failure_cases() {
       {"picture_count_bomb_native", native_altitude_selector, picture_count_bomb, "icon", "picture count is out of range"},
       {"picture_count_bomb_windows", windows_altitude_selector, picture_count_bomb, "icon", "picture count is out of range"},
       {"bitmap_id_at_top", native_adi, bitmap_id_at_top, "sprite", "needs bitmap 2147483647"},
+      {"dial_point_at_the_end_native", native_epr, dial_point_at_the_end, "element 1 (needle",
+       "dial point lies beyond 1048576 pixels"},
+      {"dial_point_at_the_end_windows", windows_epr, dial_point_at_the_end, "element 1 (needle",
+       "dial point lies beyond 1048576 pixels"},
+      {"placement_at_the_end_native", native_epr, placement_at_the_end, "element 1 (needle",
+       "placement lies beyond 1048576 pixels"},
+      {"placement_at_the_end_windows", windows_epr, placement_at_the_end, "element 1 (needle",
+       "placement lies beyond 1048576 pixels"},
       {"no_file", [] { return std::string("/nonexistent/EPR.gau"); }, nullptr, "file", "cannot be opened"},
       {"not_a_module", native_epr, text, "file", "not a module file"},
       {"truncated_native", native_epr, truncate, "section", "outside the file"},

@@ -1,0 +1,44 @@
+// A module file is on a panel once, whatever name reaches it: the page cannot add
+// a link to a module already there, in either form of module.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/serve/workbench.h"
+#include "tests/support/module_forms.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkbenchModules : public testing::TestWithParam<TestedModuleForm> {};
+
+TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
+  const fs::path folder = scratch_folder() / GetParam().name;
+  fs::create_directories(folder);
+  fs::copy_file(GetParam().path("vq4.spoilers"), folder / "vq4.spoilers.gau");
+  fs::create_hard_link(folder / "vq4.spoilers.gau", folder / "spoilers_again.gau");
+  fs::copy_file(GetParam().path("EPR"), folder / "EPR.gau");
+  const std::string panel = write_scratch_file(
+      GetParam().name + ".json",
+      R"({"name": "links", "size": [400, 300], "background": "#202428", "gauges": [
+          {"module": ")" + (folder / "vq4.spoilers.gau").string() + R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
+  Workbench workbench({panel, folder.string(), ""});
+
+  for (const Json& module : workbench.modules()["modules"])
+    EXPECT_EQ(module["on_panel"], module["name"] != "EPR.gau") << module["name"];
+  try {
+    workbench.add_module("spoilers_again.gau");
+    ADD_FAILURE() << "a link to the module on the panel was added";
+  } catch (const WorkbenchError& e) {
+    EXPECT_EQ(e.status(), 409);
+    EXPECT_NE(std::string(e.what()).find("already on the panel, as gauge \"vq4.spoilers\""), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(workbench.add_module("EPR.gau")["gauges"].size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WorkbenchModules, testing::ValuesIn(module_forms()), form_test_name);
+
+}  // namespace
