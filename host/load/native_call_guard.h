@@ -12,8 +12,8 @@
 // again; the host and the other modules go on. A crash at an instruction outside
 // the module (the host's own, or a wild jump) leaves nothing to go on from:
 // buffered output is flushed and the process ends with ExitStatus::ModuleCrashed.
-// Time the module spends in a service of the host is not stopped there: the
-// watchdog looks again once the module's own code runs.
+// The call limit measures the module's own time: the time it spends waiting on
+// a service of the host is not counted, and the watchdog stops only module code.
 //
 // The message's parts are prepared before module code runs, and the signal
 // handler only formats numbers and calls write(2), on a stack of its own.
@@ -42,6 +42,8 @@ auto guarded_call(const NativeModuleSite&, const char*, double, Call&& call) {
 namespace native_call_guard {
 inline void watch_guard_page(std::uintptr_t, const char*) {}
 inline void forget_guard_page(std::uintptr_t) {}
+inline void host_call_begins() {}
+inline void host_call_ends() {}
 }  // namespace native_call_guard
 #else
 // One call into module code, kept on the caller's stack while it runs; calls nest,
@@ -58,6 +60,10 @@ namespace native_call_guard {
 
 void enter(GuardedCall& call);
 void leave(GuardedCall& call);
+// Module code calls the host (a service), and the host returns to it: the time
+// between is the host's, not counted against the call's limit.
+void host_call_begins();
+void host_call_ends();
 // Where the handler lands after it reported a stop of the call: takes the guard
 // back to the call's caller and raises the stop as ModuleFault (or, when nothing
 // can go on, flushes buffered output and ends the process).

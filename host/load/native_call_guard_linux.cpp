@@ -1,7 +1,9 @@
 // The guard over calls into native module code on Linux: signal handlers on an
 // alternate stack for the faults, and for the call limit a watchdog thread that
-// signals a thread whose call has run past its deadline. A call only stores its
-// deadline: no system call on the way in or out.
+// signals a thread whose call has run past its deadline. The deadline runs only
+// while module code runs: it is set when module code starts or resumes and taken
+// down while the module waits on the host, from a coarse clock read without a
+// system call.
 #include <signal.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -66,6 +68,10 @@ struct Registration {
 };
 
 thread_local GuardedCall* innermost = nullptr;
+// The module time left to the outermost call, and when its code last resumed.
+thread_local std::int64_t budget_ns = 0;
+thread_local std::int64_t resumed_ns = 0;
+thread_local bool limited = false;
 thread_local bool thread_ready = false;
 thread_local ThreadWatch* own_watch = nullptr;
 thread_local void* handler_stack = nullptr;
@@ -73,6 +79,13 @@ thread_local void* handler_stack = nullptr;
 std::int64_t monotonic_ns() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A few milliseconds fine, and cheap enough to read at every call into the host.
+std::int64_t coarse_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
@@ -294,10 +307,24 @@ void prepare_thread() {
   thread_ready = true;
 }
 
-// The deadline of the outermost call, from now.
-void start_deadline(const GuardedCall& outermost) {
+// Module code runs (again): the deadline is what is left of its budget from now.
+void start_the_clock() {
+  resumed_ns = coarse_ns();
   own_watch->serial.fetch_add(1);
-  own_watch->deadline_ns.store(monotonic_ns() + std::int64_t(outermost.limit_seconds * 1e9));
+  own_watch->deadline_ns.store(resumed_ns + budget_ns);
+}
+
+// Module code waits on the host: its time so far is spent, and nothing is watched.
+void stop_the_clock() {
+  own_watch->deadline_ns.store(0);
+  budget_ns -= coarse_ns() - resumed_ns;
+}
+
+// The outermost call starts with its whole limit to spend.
+void start_budget(const GuardedCall& outermost) {
+  limited = outermost.limit_seconds > 0;
+  budget_ns = std::int64_t(outermost.limit_seconds * 1e9);
+  if (limited) start_the_clock();
 }
 
 // After a jump out of the handler: its signal is unblocked again, and the memory
@@ -326,14 +353,30 @@ namespace native_call_guard {
 void enter(GuardedCall& call) {
   if (!thread_ready) prepare_thread();
   call.outer = innermost;
-  // The outermost call's limit covers everything it calls.
-  if (call.outer == nullptr && call.limit_seconds > 0) start_deadline(call);
+  // The outermost call's limit covers the module code of every call it leads to.
+  if (call.outer == nullptr)
+    start_budget(call);
+  else if (limited)
+    start_the_clock();  // the host calls the module back from a service
   innermost = &call;
 }
 
 void leave(GuardedCall& call) {
   innermost = call.outer;
-  if (call.outer == nullptr) own_watch->deadline_ns.store(0);
+  if (call.outer == nullptr) {
+    own_watch->deadline_ns.store(0);
+    limited = false;
+  } else if (limited) {
+    stop_the_clock();  // back in the host's service
+  }
+}
+
+void host_call_begins() {
+  if (innermost != nullptr && limited) stop_the_clock();
+}
+
+void host_call_ends() {
+  if (innermost != nullptr && limited) start_the_clock();
 }
 
 void raise_stop(GuardedCall& call) {
@@ -342,13 +385,15 @@ void raise_stop(GuardedCall& call) {
   if (!stop.in_module) end_process();
   recover_from_handler(stop.signal);
   innermost = call.outer;
+  own_watch->deadline_ns.store(0);
   if (call.outer == nullptr) {
-    own_watch->deadline_ns.store(0);
+    limited = false;
   } else {
-    // The module's code that called the host goes on, and is watched afresh.
+    // The module's code that called the host goes on once the service returns, with its limit afresh.
     const GuardedCall* outermost = call.outer;
     while (outermost->outer != nullptr) outermost = outermost->outer;
-    if (outermost->limit_seconds > 0) start_deadline(*outermost);
+    budget_ns = std::int64_t(outermost->limit_seconds * 1e9);
+    resumed_ns = coarse_ns();
   }
   throw ModuleFault(call.module->path, call.what, stop.message.problem(),
                     stop.signal == kLimitSignal ? ModuleFault::Stop::Hung : ModuleFault::Stop::Crashed);

@@ -7,6 +7,7 @@
 
 #include "host/load/call_gate.h"
 #include "host/load/module_fault.h"
+#include "host/load/native_call_guard.h"
 #include "host/load/service_sink.h"
 
 namespace {
@@ -24,6 +25,11 @@ void forward(std::uint32_t slot, const ServiceArguments& arguments) {
     return;
   }
   if (active_gate != nullptr && active_gate->faulted()) return;
+  // The host's time, not the module's.
+  struct HostTime {
+    HostTime() { native_call_guard::host_call_begins(); }
+    ~HostTime() { native_call_guard::host_call_ends(); }
+  } host_time;
   try {
     active_sink->answer(slot, arguments);
   } catch (const ModuleFault&) {

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "host/load/loaded_module.h"
 #include "host/load/module_fault.h"
+#include "host/load/service_sink.h"
 #include "host/run/host.h"
 #include "tests/fixtures/misbehaving_gauge.h"
 
@@ -84,6 +89,26 @@ TEST(NativeMisuseTest, ACallPastTheHostsLimitFaultsTheModuleAndTheHostGoesOn) {
   other.load(FIXTURE_NATIVE_REENTRY_PATH);
   other.run(2);
   EXPECT_EQ(other.updates(), 2);
+}
+
+// The host's own time is not the module's: a service that takes longer than the
+// call limit does not stop the module's call that waits on it.
+class SlowServices final : public ServiceSink {
+ public:
+  void answer(std::uint32_t slot, const ServiceArguments&) override {
+    if (slot == service_slot(kPanelServicesLayout.update_elements)) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  void service_failed(const char*, const std::string&) override {}
+};
+
+TEST(NativeMisuseTest, TimeTheModuleWaitsOnTheHostIsNotCountedAgainstIt) {
+  SlowServices services;
+  const std::unique_ptr<LoadedModule> module = LoadedModule::load(FIXTURE_NATIVE_REENTRY_PATH);
+  module->calls().connect(&services);
+  module->set_call_limit(0.1);
+  RecordView(module->memory(), module->services_entry()).set_host_word(kImportEntryLayout.services, module->services_table());
+  const PointerWord update = RecordView(module->memory(), module->records().descriptor.address()).pointer(kDescriptorLayout.update);
+  EXPECT_NO_THROW(module->calls().routine(update.target, "gauge_update"));
 }
 
 }  // namespace
