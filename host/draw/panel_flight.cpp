@@ -15,10 +15,15 @@ constexpr double kWholeFrameTolerance = 1e-9;
 
 int flight_frame_count(double from, double to, double cadence) {
   std::ostringstream why;
-  if (!(cadence > 0)) why << "the cadence must be positive, not " << cadence;
+  const double frames = std::floor((to - from) * cadence + kWholeFrameTolerance) + 1;
+  if (!std::isfinite(from) || !std::isfinite(to)) why << "the times must be finite numbers of seconds, not " << from << " to " << to;
+  else if (!(cadence > 0) || !std::isfinite(cadence)) why << "the cadence must be positive, not " << cadence;
   else if (!(to >= from)) why << "the end (" << to << " s) is before the start (" << from << " s)";
+  else if (!(frames <= kMaxFlightFrames))
+    why << "from " << from << " s to " << to << " s at " << cadence << " a second is " << frames
+        << " frames, more than a film holds (" << kMaxFlightFrames << ")";
   if (!why.str().empty()) throw std::invalid_argument(why.str());
-  return int(std::floor((to - from) * cadence + kWholeFrameTolerance)) + 1;
+  return int(frames);
 }
 
 int fly_panel(Panel& panel, const FlightRecording& recording, double from, double to, const FlightFrameSink& take_frame) {

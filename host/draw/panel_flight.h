@@ -9,7 +9,10 @@
 #include "host/run/panel.h"
 
 // floor((to - from) * cadence) + 1: a frame at from and every 1 / cadence up to to.
-// Throws std::invalid_argument when to is before from or the cadence is not positive.
+// Throws std::invalid_argument when to is before from, a time or the cadence is
+// not a finite number, the cadence is not positive, or the frames would number
+// more than kMaxFlightFrames.
+inline constexpr int kMaxFlightFrames = 100000;
 int flight_frame_count(double from, double to, double cadence);
 
 using FlightFrameSink = std::function<void(const RgbaImage& frame, int index, int count)>;

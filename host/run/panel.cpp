@@ -67,8 +67,10 @@ const ModuleFault* Panel::first_fault() const {
 }
 
 void Panel::advance(int rounds) {
-  for (int round = 0; round < rounds; ++round)
+  for (int round = 0; round < rounds; ++round) {
     for (Gauge& gauge : gauges_) drive(gauge, [](Host& host) { host.advance(1); });
+    if (after_round_) after_round_();
+  }
 }
 
 int Panel::gauge_at(int x, int y, int& gauge_x, int& gauge_y) const {

@@ -9,6 +9,7 @@
 // marked with its fault and skipped from then on: no round, click or failure
 // reaches its module again, and the round goes on with the gauges after it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -82,6 +83,9 @@ class Panel {
 
   // Rounds at the panel's cadence: every sound gauge's update, generate and draw.
   void advance(int rounds);
+  // Called after every round the panel runs, a hold's included: where a long run
+  // takes what it keeps of the gauges' traces, and clears them.
+  void after_each_round(std::function<void()> observer) { after_round_ = std::move(observer); }
 
   // The gauge under a panel point, and the point in that gauge's own pixels; -1 when none.
   int gauge_at(int x, int y, int& gauge_x, int& gauge_y) const;
@@ -118,4 +122,5 @@ class Panel {
   PanelLayout layout_;
   Simulation simulation_;
   std::vector<Gauge> gauges_;
+  std::function<void()> after_round_;
 };

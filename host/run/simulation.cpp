@@ -9,6 +9,7 @@ double Simulation::get(std::uint32_t id) const {
 
 void Simulation::receive(KeyEvent event) {
   received_.push_back(event);
+  if (received_.size() > kKeptEvents) received_.pop_front();
   switch (event.id) {
     case kSpoilerPositionEvent:
       set(kSpoilerLeftVariable, double(event.value));

@@ -12,9 +12,10 @@
 //    alone by a step toward the outside, and a step toward the range moves it
 //    100 feet: a step never moves the value the wrong way.
 // Every other key event is recorded and changes nothing.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
-#include <vector>
 
 #include "gauges/altitude_selector/altitude_key_events.h"
 #include "gauges/spoilers/spoiler_key_event.h"
@@ -36,10 +37,12 @@ class Simulation {
   void set(std::uint32_t id, double value) { variables_[id] = value; }
   void receive(KeyEvent event);
 
-  const std::vector<KeyEvent>& received() const { return received_; }
+  // The latest key events received, kKeptEvents at most, so that a long run keeps flat memory.
+  static constexpr std::size_t kKeptEvents = 4096;
+  const std::deque<KeyEvent>& received() const { return received_; }
   const std::map<std::uint32_t, double>& variables() const { return variables_; }
 
  private:
   std::map<std::uint32_t, double> variables_;
-  std::vector<KeyEvent> received_;
+  std::deque<KeyEvent> received_;
 };

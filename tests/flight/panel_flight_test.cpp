@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -22,6 +25,32 @@ TEST(FlightFrameCount, IsAFrameAtTheStartAndEveryWholeStepAfter) {
     EXPECT_EQ(flight_frame_count(c.from, c.to, c.cadence), c.frames) << c.from << ".." << c.to << " at " << c.cadence;
   EXPECT_THROW(flight_frame_count(2, 1, 18), std::invalid_argument);
   EXPECT_THROW(flight_frame_count(0, 1, 0), std::invalid_argument);
+}
+
+// Cuts no film could hold are refused with their reason, never counted past an int.
+TEST(FlightFrameCount, RefusesACutOfMoreFramesThanAFilmHolds) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    double from, to, cadence;
+    const char* says;
+  };
+  const Case cases[] = {
+      {0, kInfinity, 18, "finite"},
+      {-kInfinity, 10, 18, "finite"},
+      {0, std::nan(""), 18, "finite"},
+      {0, 10, kInfinity, "cadence"},
+      {0, 1e12, 18, "more than a film holds (100000)"},
+      {0, double(kMaxFlightFrames) / 18, 18, "more than a film holds"},
+  };
+  for (const Case& c : cases) {
+    try {
+      flight_frame_count(c.from, c.to, c.cadence);
+      ADD_FAILURE() << c.from << ".." << c.to << " at " << c.cadence << " was counted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(flight_frame_count(0, double(kMaxFlightFrames - 1) / 18, 18), kMaxFlightFrames);
 }
 
 // The EPR gauge at 150 x 150 on a 200 x 160 panel, ten rounds a second.

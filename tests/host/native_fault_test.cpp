@@ -3,44 +3,16 @@
 // module, after the output so far; the exit status says which it was.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "host/load/native_call_guard.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/gaugehost_process.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using Outcome = GaugehostOutcome;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// gaugehost with the arguments, as a child process; its output goes through files, so it is buffered.
-Outcome gaugehost(const std::string& arguments) {
-  const fs::path folder = scratch_folder() / "gaugehost";
-  fs::create_directories(folder);
-  const fs::path out = folder / "out.txt", err = folder / "err.txt";
-  const std::string command = std::string(GAUGEHOST_PATH) + " " + arguments + " >" + out.string() + " 2>" + err.string();
-  const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
-  fs::remove_all(folder);
-  return outcome;
-}
+Outcome gaugehost(const std::string& arguments) { return run_gaugehost(arguments); }
 
 // Two quiet updates, then variable 208 set, which makes the fixture misbehave at the next update.
 std::string run_until_misbehaving(const std::string& fixture) {

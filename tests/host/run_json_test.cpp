@@ -4,23 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <memory>
 #include <string>
+
+#include "tests/support/gaugehost_process.h"
 
 namespace {
 
-std::string output_of(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) out.append(chunk, n);
-  return out;
-}
-
 TEST(RunJsonTest, EveryUpdateCarriesItsElementsAndCalls) {
-  const std::string out = output_of(std::string(GAUGEHOST_PATH) + " run " + FIXTURE_NATIVE_REENTRY_PATH +
-                                    " --json --step 'update 3' --step 'click 10 10' --step 'update 2'");
+  const std::string out = run_gaugehost(std::string("run ") + FIXTURE_NATIVE_REENTRY_PATH +
+                                       " --json --step 'update 3' --step 'click 10 10' --step 'update 2'")
+                              .out;
   const nlohmann::json run = nlohmann::json::parse(out);
   ASSERT_EQ(run["updates"].size(), 5u);
   for (const auto& update : run["updates"]) {
@@ -36,8 +29,9 @@ TEST(RunJsonTest, EveryUpdateCarriesItsElementsAndCalls) {
 }
 
 TEST(RunJsonTest, StepsRunAtMostAMillionUpdatesInAll) {
-  const std::string out = output_of(std::string(GAUGEHOST_PATH) + " run " + FIXTURE_NATIVE_REENTRY_PATH +
-                                    " --step 'update 600000' --step 'update 600000' 2>&1");
+  const std::string out = run_gaugehost(std::string("run ") + FIXTURE_NATIVE_REENTRY_PATH +
+                                       " --step 'update 600000' --step 'update 600000'")
+                              .err;
   EXPECT_NE(out.find("more than 1000000 updates in all"), std::string::npos) << out;
 }
 

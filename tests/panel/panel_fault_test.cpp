@@ -4,12 +4,7 @@
 // marked, report the fault and end with its status.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "host/draw/panel_painter.h"
@@ -17,6 +12,7 @@
 #include "host/load/native_call_guard.h"
 #include "host/run/panel.h"
 #include "tests/fixtures/misbehaving_gauge.h"
+#include "tests/support/gaugehost_process.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -104,17 +100,9 @@ TEST_P(PanelFault, TheFaultedGaugeIsSkippedAndTheOthersGoOnRoundAfterRound) {
   EXPECT_EQ(after.at(at.x + at.width / 2, at.y + at.height / 2), 0xFFE03030u) << "no cross on the faulted gauge";
 }
 
-struct Outcome {
-  int status = -1;
-  std::string err;
-};
+using Outcome = GaugehostOutcome;
 
-Outcome gaugehost(const std::string& arguments) {
-  const std::string err = scratch_path("gaugehost.err");
-  const int raw = std::system((std::string(GAUGEHOST_PATH) + " --call-limit 0.25 " + arguments + " >/dev/null 2>" + err).c_str());
-  std::ifstream in(err);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
-}
+Outcome gaugehost(const std::string& arguments) { return run_gaugehost("--call-limit 0.25 " + arguments); }
 
 ExitStatus status_of(ModuleFault::Stop stop) { return ModuleFault("", "", "", stop).exit_status(); }
 

@@ -27,4 +27,20 @@ TEST(PanelSimulation, ASecondSpoilerIndicatorFollowsTheSpoilersTheFirstOneSteps)
   for (const Panel::Gauge& gauge : panel.gauges()) EXPECT_TRUE(gauge.host->violations().empty());
 }
 
+// What a long run keeps stays flat: a hook sees every round, a hold's included,
+// and the simulation keeps only the latest key events.
+TEST(PanelSimulation, EveryRoundIsSeenAndOnlyTheLatestKeyEventsAreKept) {
+  Panel panel(read_panel_file(write_panel_file(
+      "one_spoiler.json", panel_json(100, 100, gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 0, 0)))));
+  int rounds = 0;
+  panel.after_each_round([&] { ++rounds; });
+  panel.advance(3);
+  panel.hold(66, 40, 2.0);  // 36 rounds at 18 a second
+  EXPECT_EQ(rounds, 3 + 36);
+
+  for (std::uint32_t i = 0; i < Simulation::kKeptEvents + 10; ++i) panel.simulation().receive({0x12345, i});
+  ASSERT_EQ(panel.simulation().received().size(), Simulation::kKeptEvents);
+  EXPECT_EQ(panel.simulation().received().back().value, Simulation::kKeptEvents + 9);
+}
+
 }  // namespace

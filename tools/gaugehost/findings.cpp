@@ -11,11 +11,17 @@ void Findings::add_violations(const std::vector<std::string>& violations, const 
 
 void Findings::add_fault(const ModuleFault& fault) { faults_.push_back(fault); }
 
-void Findings::add_panel(const Panel& panel) {
+void Findings::take_violations(Panel& panel) {
   for (const Panel::Gauge& gauge : panel.gauges()) {
     add_violations(*gauge.host, gauge.layout.gauge);
-    if (gauge.fault) add_fault(*gauge.fault);
+    gauge.host->clear_trace();
   }
+}
+
+void Findings::add_panel(Panel& panel) {
+  take_violations(panel);
+  for (const Panel::Gauge& gauge : panel.gauges())
+    if (gauge.fault) add_fault(*gauge.fault);
 }
 
 ExitStatus Findings::report() const {

@@ -21,8 +21,11 @@ class Findings {
   void add_violations(const std::vector<std::string>& violations, const std::string& gauge = {});
   void add_violations(const Host& host, const std::string& gauge = {}) { add_violations(host.violations(), gauge); }
   void add_fault(const ModuleFault& fault);
-  // Every gauge's violations, named by its gauge name, and every gauge's fault.
-  void add_panel(const Panel& panel);
+  // Takes every gauge's violations, named by its gauge name, and clears its
+  // trace: after every round of a long run, memory stays flat.
+  void take_violations(Panel& panel);
+  // Every gauge's violations not yet taken, and every gauge's fault, at the end.
+  void add_panel(Panel& panel);
 
   // Writes them on standard error (a native module's fault was written by the
   // guard as it happened) and returns the first fault's status, else

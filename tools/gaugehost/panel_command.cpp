@@ -1,5 +1,6 @@
 // gaugehost panel: a panel file's gauges over one simulation, driven by steps
 // in panel pixels and drawn into a PNG.
+#include <cmath>
 #include <iostream>
 #include <variant>
 
@@ -9,6 +10,7 @@
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/element_text.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/output_file.h"
 #include "tools/gaugehost/run_steps.h"
 #include "tools/gaugehost/settings.h"
 
@@ -16,6 +18,18 @@ namespace {
 
 // Enough rounds for every needle to settle, unless told otherwise.
 constexpr int kDefaultRounds = 120;
+
+// A hold runs the panel's rounds too: they count against the bound as updates do.
+void check_rounds(const std::vector<RunStep>& steps, double cadence) {
+  double rounds = 0;
+  for (const RunStep& step : steps) {
+    if (const auto* update = std::get_if<UpdateStep>(&step.action)) rounds += update->rounds;
+    if (const auto* hold = std::get_if<HoldStep>(&step.action)) rounds += std::floor(hold->seconds * cadence);
+  }
+  if (rounds > kMaxRunUpdates)
+    throw CLI::ValidationError("--step", "the steps run more than " + std::to_string(kMaxRunUpdates) +
+                                             " rounds in all, holds at the panel's cadence included");
+}
 
 void apply(Panel& panel, const UpdateStep& step) { panel.advance(step.rounds); }
 
@@ -65,14 +79,18 @@ class PanelCommand final : public Command {
 
   // Draws the panel after the steps, with clicks in panel pixels; a gauge whose
   // module faulted is drawn marked, and the fault is reported after the picture.
+  // Of the gauges' traces only the violations are kept, round by round.
   ExitStatus run() override {
     const std::vector<RunStep> steps = steps_.steps(kDefaultRounds);
+    check_output_file(output_);
     Panel panel(read_panel_file(path_));
+    check_rounds(steps, panel.layout().cadence);
+    Findings findings;
+    panel.after_each_round([&] { findings.take_violations(panel); });
     apply_settings(panel.simulation(), settings_);
     for (const RunStep& step : steps) std::visit([&](const auto& action) { apply(panel, action); }, step.action);
     write_png(render_panel(panel), output_);
     std::cout << output_ << "\n";
-    Findings findings;
     findings.add_panel(panel);
     return findings.report();
   }

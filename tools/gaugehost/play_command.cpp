@@ -14,6 +14,7 @@
 #include "host/run/panel.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/output_file.h"
 
 namespace {
 
@@ -73,12 +74,14 @@ ExitStatus PlayCommand::run() {
   const FlightRecording recording = read_flight_recording(recording_);
   const double from = from_option_->count() > 0 ? from_ : recording.start();
   const double to = to_option_->count() > 0 ? to_ : recording.end();
+  const bool as_frames = output_.ends_with('/');
+  if (!as_frames) check_output_file(output_);
   Panel panel(read_panel_file(panel_));
   const double cadence = panel.layout().cadence;
   flight_frame_count(from, to, cadence);  // refuses a bad cut before anything is written
-
-  const bool as_frames = output_.ends_with('/');
   if (as_frames) std::filesystem::create_directories(output_);
+  Findings findings;
+  panel.after_each_round([&] { findings.take_violations(panel); });
   std::unique_ptr<AnimationFile> film;
   ProgressBar progress;
   fly_panel(panel, recording, from, to, [&](const RgbaImage& frame, int index, int count) {
@@ -92,7 +95,6 @@ ExitStatus PlayCommand::run() {
   });
   if (film) film->finish();
   std::cout << output_ << "\n";
-  Findings findings;
   findings.add_panel(panel);
   return findings.report();
 }

@@ -4,6 +4,7 @@
 #include "host/draw/gauge_renderer.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/output_file.h"
 #include "tools/gaugehost/render_options.h"
 #include "tools/gaugehost/settings.h"
 
@@ -24,6 +25,7 @@ class RenderCommand final : public Command {
   // Draws the gauge after the updates. Failed systems fail after those updates
   // and the gauge is updated as often again, so a frozen element keeps what it showed.
   ExitStatus run() override {
+    check_output_file(output_);
     Host host;
     apply_settings(host.simulation(), settings_);
     host.load(path_);

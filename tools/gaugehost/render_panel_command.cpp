@@ -7,6 +7,7 @@
 #include "host/draw/panel_sheet.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/output_file.h"
 #include "tools/gaugehost/render_options.h"
 #include "tools/gaugehost/settings.h"
 
@@ -24,6 +25,7 @@ class RenderPanelCommand final : public Command {
 
   // Draws every module of the folder side by side, in file-name order.
   ExitStatus run() override {
+    check_output_file(output_);
     std::vector<std::filesystem::path> modules;
     for (const auto& entry : std::filesystem::directory_iterator(folder_))
       if (entry.is_regular_file() && entry.path().extension() == ".gau") modules.push_back(entry.path());

@@ -1,0 +1,25 @@
+#include "tests/support/gaugehost_process.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+GaugehostOutcome run_gaugehost(const std::string& arguments) {
+  const std::string out = scratch_path("gaugehost.out"), err = scratch_path("gaugehost.err");
+  const std::string command = std::string(GAUGEHOST_PATH) + " " + arguments + " >" + out + " 2>" + err;
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+}

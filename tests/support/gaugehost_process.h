@@ -1,0 +1,14 @@
+#pragma once
+// gaugehost run as a child process, as a user runs it: its exit status and what
+// it wrote, through files in the test's scratch folder (so that its output is
+// buffered as a file's is).
+#include <string>
+
+struct GaugehostOutcome {
+  int status = -1;  // -1 when it did not exit by itself
+  std::string out;
+  std::string err;
+};
+
+// The arguments as a shell reads them, after the tool's path.
+GaugehostOutcome run_gaugehost(const std::string& arguments);
