@@ -1,9 +1,11 @@
 #include "host/load/emulated_library.h"
 
+#include <sys/mman.h>
 #include <unicorn/unicorn.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +37,22 @@ std::unique_ptr<ModuleFile> read_windows_file(const std::string& path) {
     if (e.record() == "file") throw;
     throw ModuleError(path, "file", "is a Windows module the host cannot read: " + e.record() + " " + e.problem());
   }
+}
+
+// The emulator reserves its translation buffer, about 1 GiB of address space,
+// as an engine first runs, and ends the process when it cannot. The room is
+// tried first, so that a process short of address space (a memory limit)
+// refuses the module instead, saying why.
+constexpr std::size_t kEngineAddressSpace = (std::size_t(1) << 30) + (std::size_t(64) << 20);
+
+void check_room_for_an_engine(const std::string& path) {
+  void* room = mmap(nullptr, kEngineAddressSpace, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED)
+    throw ModuleError(path, "file",
+                      std::string("cannot be run: the emulator needs about 1 GiB of address space, and this process "
+                                  "cannot reserve it (") +
+                          std::strerror(errno) + ")");
+  munmap(room, kEngineAddressSpace);
 }
 
 struct Exports {
@@ -133,22 +151,29 @@ std::unique_ptr<EmulatedLibrary> EmulatedLibrary::open(const std::string& path, 
   }
 
   std::unique_ptr<EmulatedLibrary> library(new EmulatedLibrary(path));
+  check_room_for_an_engine(path);
   if (uc_open(UC_ARCH_X86, UC_MODE_32, &library->engine_) != UC_ERR_OK)
     throw ModuleError(path, "file", "cannot be run: the emulator does not start");
-  library->memory_ = std::make_unique<EmulatedMemory>(library->engine_);
-  for (const PeSection& s : pe->sections()) {
-    if (s.size == 0) continue;
-    const char* what = s.executable() ? "its code" : s.writable() ? "its data" : "its read-only data";
-    std::uint8_t* bytes = library->memory_->map(base + s.address, s.size, s.writable(), s.executable(), what);
-    std::memcpy(bytes, image.data() + s.address, s.size);
+  try {
+    library->memory_ = std::make_unique<EmulatedMemory>(library->engine_);
+    for (const PeSection& s : pe->sections()) {
+      if (s.size == 0) continue;
+      const char* what = s.executable() ? "its code" : s.writable() ? "its data" : "its read-only data";
+      std::uint8_t* bytes = library->memory_->map(base + s.address, s.size, s.writable(), s.executable(), what);
+      std::memcpy(bytes, image.data() + s.address, s.size);
+    }
+    library->memory_->map(kStackBase, kStackSize, true, false, "its stack");
+    std::uint8_t* table = library->memory_->map(kServicesTable, kPage, false, false, "the host's services table");
+    for (std::uint32_t slot = 0; slot < kServiceSlotCount; ++slot) {
+      const std::uint32_t thunk = thunk_address(slot);
+      std::memcpy(table + 4 * slot, &thunk, 4);
+    }
+    library->gate_ = std::make_unique<EmulatedCallGate>(library->engine_, *library->memory_, path, base);
+  } catch (const ModuleError&) {
+    throw;
+  } catch (const std::exception& e) {  // memory the emulator could not map or the host could not allocate
+    throw ModuleError(path, "file", std::string("cannot be run: ") + e.what());
   }
-  library->memory_->map(kStackBase, kStackSize, true, false, "its stack");
-  std::uint8_t* table = library->memory_->map(kServicesTable, kPage, false, false, "the host's services table");
-  for (std::uint32_t slot = 0; slot < kServiceSlotCount; ++slot) {
-    const std::uint32_t thunk = thunk_address(slot);
-    std::memcpy(table + 4 * slot, &thunk, 4);
-  }
-  library->gate_ = std::make_unique<EmulatedCallGate>(library->engine_, *library->memory_, path, base);
   library->base_ = base;
   library->linkage_ = base + exports.linkage;
   library->import_table_ = base + exports.import_table;

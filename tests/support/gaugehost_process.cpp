@@ -15,11 +15,17 @@ std::string read_text(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace
-
-GaugehostOutcome run_gaugehost(const std::string& arguments) {
+GaugehostOutcome run(const std::string& prefix, const std::string& arguments) {
   const std::string out = scratch_path("gaugehost.out"), err = scratch_path("gaugehost.err");
-  const std::string command = std::string(GAUGEHOST_PATH) + " " + arguments + " >" + out + " 2>" + err;
+  const std::string command = prefix + GAUGEHOST_PATH + " " + arguments + " >" + out + " 2>" + err;
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+}
+
+}  // namespace
+
+GaugehostOutcome run_gaugehost(const std::string& arguments) { return run("", arguments); }
+
+GaugehostOutcome run_gaugehost_within(long address_space_kib, const std::string& arguments) {
+  return run("ulimit -v " + std::to_string(address_space_kib) + " && ", arguments);
 }

@@ -12,3 +12,5 @@ struct GaugehostOutcome {
 
 // The arguments as a shell reads them, after the tool's path.
 GaugehostOutcome run_gaugehost(const std::string& arguments);
+// The same in a process of at most that much address space (the shell's ulimit -v).
+GaugehostOutcome run_gaugehost_within(long address_space_kib, const std::string& arguments);
