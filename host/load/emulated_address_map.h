@@ -14,6 +14,7 @@ inline constexpr std::uint32_t kThunkBase = 0x00300000;  // never mapped
 inline constexpr std::uint32_t kThunkSpacing = 16;
 inline constexpr std::uint32_t kThunkCount = 64;
 inline constexpr std::uint32_t kServicesTable = 0x00310000;  // one read-only page of thunk addresses
+inline constexpr std::uint32_t kDescriptorPage = 0x00320000;  // the processor's descriptor table, hidden from the module
 inline constexpr std::uint32_t kLentBase = 0x00400000;       // buffers the host lends, a gap page after each
 inline constexpr std::uint32_t kLentEnd = 0x01000000;
 inline constexpr std::uint32_t kReturnSentinel = 0xFFFF0000;  // never mapped

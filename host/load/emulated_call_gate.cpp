@@ -56,7 +56,8 @@ class NestedCall {
 }  // namespace
 
 EmulatedCallGate::EmulatedCallGate(uc_struct* engine, EmulatedMemory& memory, std::string path, ModuleAddress base)
-    : engine_(engine), memory_(memory), path_(std::move(path)), base_(base) {
+    : engine_(engine), memory_(memory), path_(std::move(path)), base_(base), forbidden_(engine, memory) {
+  enter_user_mode(engine_);
   const std::uint16_t control = kWindowsFpuControl;
   uc_reg_write(engine_, UC_X86_REG_FPCW, &control);
 }
@@ -116,6 +117,7 @@ EmulatedCallGate::Result EmulatedCallGate::call(ModuleAddress code, const std::v
   for (std::size_t answered = 0;; ++answered) {
     memory_.forget_bad_access();
     const uc_err error = uc_emu_start(engine_, pc, 0, 0, kInstructionBudget);
+    if (const std::optional<ForbiddenInstructions::Stop> stop = forbidden_.take()) fail(what, stop->problem, stop->eip);
     const std::uint32_t eip = read_register(engine_, UC_X86_REG_EIP);
     if (error == UC_ERR_FETCH_UNMAPPED && eip == kReturnSentinel) break;
     const bool at_thunk = eip >= kThunkBase && eip < kThunkBase + kThunkCount * kThunkSpacing &&
@@ -183,34 +185,56 @@ std::uint32_t EmulatedCallGate::answer(std::uint32_t slot, const char* what) {
 std::uint32_t EmulatedCallGate::format_text(std::uint32_t esp, const char* what) {
   class StackArguments final : public FormatArguments {
    public:
-    StackArguments(EmulatedCallGate& gate, std::uint32_t next, const char* what) : gate_(gate), next_(next), what_(what) {}
+    StackArguments(EmulatedCallGate& gate, std::uint32_t next, std::uint32_t caller, const char* what)
+        : gate_(gate), next_(next), caller_(caller), what_(what) {}
     std::uint32_t next_word() override {
+      // The caller's arguments lie below the stack's top; a format that reads past it asks for more than were passed.
+      if (next_ + 4 > kStackBase + kStackSize)
+        gate_.fail(what_, "called wsprintfA with a format that takes more arguments than the call passes, past the top "
+                          "of its stack", caller_, "return address");
       const std::uint32_t word = gate_.stack_word(next_, what_);
       next_ += 4;
       return word;
     }
     std::string string_at(std::uint32_t address, std::size_t max_length) override {
-      return gate_.module_string(address, max_length);
+      std::string text;
+      if (!gate_.module_string(address, max_length, text))
+        gate_.refuse_import("wsprintfA", "was given a %s argument at " + address_text(address) +
+                                             " that is no text the module can read");
+      return text;
     }
 
    private:
     EmulatedCallGate& gate_;
     std::uint32_t next_;
+    std::uint32_t caller_;
     const char* what_;
   };
+  const std::uint32_t caller = stack_word(esp, what);
   const std::uint32_t buffer = stack_word(esp + 4, what);
-  const std::string format = module_string(stack_word(esp + 8, what), kMaxFormatLength);
-  StackArguments arguments(*this, esp + 12, what);
+  const std::uint32_t format_address = stack_word(esp + 8, what);
+  std::string format;
+  if (!module_string(format_address, kMaxFormatLength, format))
+    refuse_import("wsprintfA", "was given a format string at " + address_text(format_address) +
+                                   " that is no text the module can read");
+  StackArguments arguments(*this, esp + 12, caller, what);
   const std::string text = windows_format(format, arguments);
   if (!memory_.write(buffer, text.c_str(), text.size() + 1))
     fail(what, "gave wsprintfA a buffer at " + address_text(buffer) + " that it may not write", stack_word(esp, what));
   return std::uint32_t(text.size());
 }
 
-std::string EmulatedCallGate::module_string(std::uint32_t address, std::size_t max_length) const {
-  std::string text;
-  for (char c = 0; text.size() < max_length && memory_.read(address + text.size(), &c, 1) && c != '\0';) text += c;
-  return text;
+bool EmulatedCallGate::module_string(std::uint32_t address, std::size_t max_length, std::string& text) const {
+  text.clear();
+  for (char c = 0; text.size() < max_length; text += c) {
+    if (!memory_.read(address + std::uint32_t(text.size()), &c, 1)) return false;
+    if (c == '\0') return true;
+  }
+  return true;
+}
+
+void EmulatedCallGate::refuse_import(const char* import, const std::string& why) {
+  if (ServiceSink* host = sink()) host->service_failed(import, why);
 }
 
 void EmulatedCallGate::routine(ModuleAddress code, const char* what) { call(code, {}, what, false); }

@@ -9,8 +9,9 @@
 // carries out the call outside the emulator (calling back into the module if the
 // service does), and the run resumes at the return address.
 //
-// A fault (a memory access outside what the module may touch, a budget run out,
-// a wrong pop) stops the call and raises ModuleFault naming what was running,
+// Module code runs as user code (emulated_user_mode.h). A fault (a memory access
+// outside what the module may touch, an instruction only the system may run, a
+// budget run out, a wrong pop) stops the call and raises ModuleFault naming what was running,
 // the instruction's offset in the module and the fault; the module is faulted
 // from then on and every later call raises the same fault.
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include "host/load/call_gate.h"
 #include "host/load/emulated_memory.h"
+#include "host/load/emulated_user_mode.h"
 #include "host/load/module_fault.h"
 
 class EmulatedCallGate final : public CallGate {
@@ -51,8 +53,11 @@ class EmulatedCallGate final : public CallGate {
   std::uint32_t answer(std::uint32_t slot, const char* what);
   std::uint32_t format_text(std::uint32_t esp, const char* what);
   std::uint32_t stack_word(std::uint32_t address, const char* what);
-  // A NUL-terminated string of the module, at most max_length characters.
-  std::string module_string(std::uint32_t address, std::size_t max_length) const;
+  // A NUL-terminated string of the module, at most max_length characters; false
+  // when it runs into memory the module cannot read before its end.
+  bool module_string(std::uint32_t address, std::size_t max_length, std::string& text) const;
+  // An import the module called with what it may not hand over: a violation, and the call goes on.
+  void refuse_import(const char* import, const std::string& why);
   // `where` is the faulting instruction, or for a wrong pop the routine itself.
   [[noreturn]] void fail(const char* what, const std::string& problem, std::uint32_t where,
                          const char* place = "instruction");
@@ -63,5 +68,6 @@ class EmulatedCallGate final : public CallGate {
   std::string path_;
   ModuleAddress base_;
   int depth_ = 0;
+  ForbiddenInstructions forbidden_;
   std::optional<ModuleFault> fault_;
 };

@@ -327,13 +327,21 @@ void start_budget(const GuardedCall& outermost) {
   if (limited) start_the_clock();
 }
 
-// After a jump out of the handler: its signal is unblocked again, and the memory
-// checker forgets what the handler left on its stack.
+// After a jump out of the handler: its signal is unblocked again, the
+// floating-point units are set as the host set them, whatever the module left
+// there, and the memory checker forgets what the handler left on its stack.
 void recover_from_handler(int signal) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("fninit");
+#if defined(__SSE__)
+  const unsigned int mxcsr = 0x1F80;
+  asm volatile("ldmxcsr %0" ::"m"(mxcsr));
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
   if (handler_stack != nullptr) __asan_unpoison_memory_region(handler_stack, kHandlerStack);
 #endif
