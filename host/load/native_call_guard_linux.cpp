@@ -1,9 +1,10 @@
 // The guard over calls into native module code on Linux: signal handlers on an
 // alternate stack for the faults, and for the call limit a watchdog thread that
-// signals a thread whose call has run past its deadline. The deadline runs only
-// while module code runs: it is set when module code starts or resumes and taken
-// down while the module waits on the host, from a coarse clock read without a
-// system call.
+// signals a thread whose call has spent its limit. The watchdog counts only the
+// time a thread spends in module code: each time it looks, it adds the time
+// since it last looked to a call whose module code is running then. A thread
+// only marks, as it goes in and out of module code, whether it is there: no
+// clock is read and no system call made on the way.
 #include <signal.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -42,9 +43,13 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(20);
 // What the watchdog sees of a thread that calls module code.
 struct ThreadWatch {
   pthread_t thread{};
-  std::atomic<std::int64_t> deadline_ns{0};  // of the outermost call running, 0 for none
-  std::atomic<std::uint64_t> serial{0};      // of the outermost call
-  std::atomic<std::uint64_t> stopped{0};     // the serial the watchdog signalled
+  std::atomic<std::uint64_t> serial{0};    // of the outermost call, new for each
+  std::atomic<std::int64_t> limit_ns{0};   // of the outermost call running; 0 for none, or no limit
+  std::atomic<bool> in_module{false};      // its module code runs now
+  std::atomic<std::uint64_t> stopped{0};   // the serial the watchdog signalled
+  // The watchdog's own count of the module time the call of `counted` has spent.
+  std::uint64_t counted = 0;
+  std::int64_t spent_ns = 0;
 };
 
 std::mutex watches_mutex;
@@ -68,10 +73,6 @@ struct Registration {
 };
 
 thread_local GuardedCall* innermost = nullptr;
-// The module time left to the outermost call, and when its code last resumed.
-thread_local std::int64_t budget_ns = 0;
-thread_local std::int64_t resumed_ns = 0;
-thread_local bool limited = false;
 thread_local bool thread_ready = false;
 thread_local ThreadWatch* own_watch = nullptr;
 thread_local void* handler_stack = nullptr;
@@ -82,22 +83,24 @@ std::int64_t monotonic_ns() {
   return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// A few milliseconds fine, and cheap enough to read at every call into the host.
-std::int64_t coarse_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 [[noreturn]] void watch_calls() {
+  std::int64_t last = monotonic_ns();
   for (;;) {
     std::this_thread::sleep_for(kWatchPeriod);
     const std::int64_t now = monotonic_ns();
+    const std::int64_t elapsed = now - last;
+    last = now;
     const std::lock_guard lock(watches_mutex);
     for (ThreadWatch* w : watches()) {
       const std::uint64_t serial = w->serial.load();
-      const std::int64_t deadline = w->deadline_ns.load();
-      if (deadline == 0 || now < deadline || w->serial.load() != serial) continue;
+      const std::int64_t limit = w->limit_ns.load();
+      if (limit == 0) continue;
+      if (w->counted != serial) {
+        w->counted = serial;
+        w->spent_ns = 0;
+      }
+      if (w->in_module.load(std::memory_order_relaxed)) w->spent_ns += elapsed;
+      if (w->spent_ns < limit || w->serial.load() != serial) continue;
       w->stopped.store(serial);
       pthread_kill(w->thread, kLimitSignal);
     }
@@ -246,7 +249,7 @@ void describe_limit(Message& m, double seconds) {
 void on_signal(int signal, siginfo_t* info, void* context) {
   GuardedCall* call = innermost;
   // A limit that ran out as its call returned, or for a call before this one.
-  if (signal == kLimitSignal && (call == nullptr || own_watch->deadline_ns.load() == 0 ||
+  if (signal == kLimitSignal && (call == nullptr || own_watch->limit_ns.load() == 0 ||
                                  own_watch->stopped.load() != own_watch->serial.load()))
     return;
   if (call == nullptr) {
@@ -307,24 +310,18 @@ void prepare_thread() {
   thread_ready = true;
 }
 
-// Module code runs (again): the deadline is what is left of its budget from now.
-void start_the_clock() {
-  resumed_ns = coarse_ns();
+// Whether module code runs on this thread now, for the watchdog's count.
+void mark_in_module(bool in_module) { own_watch->in_module.store(in_module, std::memory_order_relaxed); }
+
+// An outermost call starts: a new serial, with its limit, its time counted from nothing.
+void start_call(const GuardedCall& outermost) {
   own_watch->serial.fetch_add(1);
-  own_watch->deadline_ns.store(resumed_ns + budget_ns);
+  own_watch->limit_ns.store(outermost.limit_seconds > 0 ? std::int64_t(outermost.limit_seconds * 1e9) : 0);
 }
 
-// Module code waits on the host: its time so far is spent, and nothing is watched.
-void stop_the_clock() {
-  own_watch->deadline_ns.store(0);
-  budget_ns -= coarse_ns() - resumed_ns;
-}
-
-// The outermost call starts with its whole limit to spend.
-void start_budget(const GuardedCall& outermost) {
-  limited = outermost.limit_seconds > 0;
-  budget_ns = std::int64_t(outermost.limit_seconds * 1e9);
-  if (limited) start_the_clock();
+void end_call() {
+  mark_in_module(false);
+  own_watch->limit_ns.store(0);
 }
 
 // After a jump out of the handler: its signal is unblocked again, the
@@ -362,29 +359,25 @@ void enter(GuardedCall& call) {
   if (!thread_ready) prepare_thread();
   call.outer = innermost;
   // The outermost call's limit covers the module code of every call it leads to.
-  if (call.outer == nullptr)
-    start_budget(call);
-  else if (limited)
-    start_the_clock();  // the host calls the module back from a service
+  if (call.outer == nullptr) start_call(call);
   innermost = &call;
+  mark_in_module(true);
 }
 
 void leave(GuardedCall& call) {
   innermost = call.outer;
-  if (call.outer == nullptr) {
-    own_watch->deadline_ns.store(0);
-    limited = false;
-  } else if (limited) {
-    stop_the_clock();  // back in the host's service
-  }
+  if (call.outer == nullptr)
+    end_call();
+  else
+    mark_in_module(false);  // back in the host's service
 }
 
 void host_call_begins() {
-  if (innermost != nullptr && limited) stop_the_clock();
+  if (innermost != nullptr) mark_in_module(false);
 }
 
 void host_call_ends() {
-  if (innermost != nullptr && limited) start_the_clock();
+  if (innermost != nullptr) mark_in_module(true);
 }
 
 void raise_stop(GuardedCall& call) {
@@ -393,15 +386,14 @@ void raise_stop(GuardedCall& call) {
   if (!stop.in_module) end_process();
   recover_from_handler(stop.signal);
   innermost = call.outer;
-  own_watch->deadline_ns.store(0);
   if (call.outer == nullptr) {
-    limited = false;
+    end_call();
   } else {
     // The module's code that called the host goes on once the service returns, with its limit afresh.
     const GuardedCall* outermost = call.outer;
     while (outermost->outer != nullptr) outermost = outermost->outer;
-    budget_ns = std::int64_t(outermost->limit_seconds * 1e9);
-    resumed_ns = coarse_ns();
+    start_call(*outermost);
+    mark_in_module(false);
   }
   throw ModuleFault(call.module->path, call.what, stop.message.problem(),
                     stop.signal == kLimitSignal ? ModuleFault::Stop::Hung : ModuleFault::Stop::Crashed);
