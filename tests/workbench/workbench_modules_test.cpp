@@ -26,7 +26,8 @@ TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
           {"module": ")" + (folder / "vq4.spoilers.gau").string() + R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
   Workbench workbench({panel, folder.string(), ""});
 
-  for (const Json& module : workbench.modules()["modules"])
+  const Json listed = workbench.modules();
+  for (const Json& module : listed["modules"])
     EXPECT_EQ(module["on_panel"], module["name"] != "EPR.gau") << module["name"];
   try {
     workbench.add_module("spoilers_again.gau");
