@@ -67,6 +67,14 @@ bool same_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string default_modules_folder(const std::string& panel_path, const PanelLayout& layout) {
+  const std::filesystem::path beside = layout.gauges.empty() ? std::filesystem::path(panel_path)
+                                                             : std::filesystem::path(layout.gauges.front().module);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(beside, error);
+  return (error ? beside : absolute).lexically_normal().parent_path().string();
+}
+
 Workbench::Workbench(const WorkbenchOptions& options) : options_(options) {
   if (!options_.flight_path.empty()) {
     flight_ = read_flight_recording(options_.flight_path);

@@ -41,6 +41,11 @@ struct WorkbenchOptions {
   std::string flight_path;  // a recorded flight for the timeline; empty: none
 };
 
+// The folder the page adds modules from when none is given: the folder of the
+// panel's first module, else the panel's own folder; absolute, so a panel named
+// by a bare file name finds the modules beside it.
+std::string default_modules_folder(const std::string& panel_path, const PanelLayout& layout);
+
 // How long a press is held at most when the page never releases it.
 inline constexpr double kLongestHold = 30.0;
 

@@ -1,7 +1,6 @@
 // gaugehost serve: the workbench, a panel live in the browser.
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -14,13 +13,6 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 extern "C" void request_stop(int) { stop_requested = 1; }
 
-// The folder of the panel's first module, when no folder is given.
-std::string first_module_folder(const std::string& panel_path) {
-  const PanelLayout layout = read_panel_file(panel_path);
-  if (layout.gauges.empty()) return {};
-  return std::filesystem::path(layout.gauges.front().module).parent_path().string();
-}
-
 class ServeCommand final : public Command {
  public:
   explicit ServeCommand(CLI::App& app)
@@ -31,7 +23,7 @@ class ServeCommand final : public Command {
     command().add_option("PANEL", panel_, "panel file (JSON)")->required();
     command().add_option(
         "--modules", modules_,
-        "folder whose modules (.gau) the page may add (default: the folder of the panel's first module)");
+        "folder whose modules (.gau) the page may add (default: the folder of the panel's first module, else the panel's folder)");
     command().add_option("--flight", flight_, "recorded flight (CSV) for the page's timeline");
     command()
         .add_option("--port", port_, "port to listen on (0: any free port; default 8080)")
@@ -52,7 +44,7 @@ class ServeCommand final : public Command {
 };
 
 ExitStatus ServeCommand::run() {
-  WorkbenchOptions options{panel_, modules_.empty() ? first_module_folder(panel_) : modules_, flight_};
+  WorkbenchOptions options{panel_, modules_.empty() ? default_modules_folder(panel_, read_panel_file(panel_)) : modules_, flight_};
   Workbench workbench(options);
   WorkbenchServer server(workbench, web_.empty() ? GAUGES_WEB_FOLDER : web_);
   if (bind_ != "127.0.0.1" && bind_ != "localhost" && bind_ != "::1")
