@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "frame/record_layouts.h"
+#include "host/inspect/field_reads.h"
 #include "host/inspect/module_memory.h"
 
-class DecodedRecord {
+class DecodedRecord : public FieldReads<DecodedRecord> {
  public:
   DecodedRecord() = default;
   DecodedRecord(const RecordLayout& layout, ModuleAddress address, std::size_t pointer_size,
@@ -23,12 +24,6 @@ class DecodedRecord {
   ModuleAddress address() const { return address_; }
   std::size_t pointer_size() const { return pointer_size_; }
 
-  std::uint32_t word(const Field& field, std::size_t index = 0) const { return get<std::uint32_t>(field, index); }
-  std::int32_t signed_word(const Field& field, std::size_t index = 0) const { return get<std::int32_t>(field, index); }
-  float real32(const Field& field) const { return get<float>(field, 0); }
-  double real(const Field& field) const { return get<double>(field, 0); }
-  PixelPoint point(const Field& field) const { return get<PixelPoint>(field, 0); }
-  PixelBox box(const Field& field) const { return get<PixelBox>(field, 0); }
   // Fixed characters up to the first NUL.
   std::string text(const Field& field) const;
   // A pointer, code or host-owned word, widened; host-owned bytes, up to eight of them.
@@ -44,6 +39,7 @@ class DecodedRecord {
   }
 
  private:
+  friend class FieldReads<DecodedRecord>;
   std::size_t offset_of(const Field& field, std::size_t index) const;
   template <typename T>
   T get(const Field& field, std::size_t index) const {

@@ -10,6 +10,7 @@
 
 #include "frame/element_records.h"
 #include "frame/mouse_regions.h"
+#include "host/inspect/field_reads.h"
 #include "host/inspect/module_memory.h"
 
 class RecordAccessError : public std::runtime_error {
@@ -17,7 +18,7 @@ class RecordAccessError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class RecordView {
+class RecordView : public FieldReads<RecordView> {
  public:
   RecordView(const ModuleMemory& memory, ModuleAddress address) : memory_(&memory), address_(address) {}
 
@@ -37,12 +38,6 @@ class RecordView {
     return {*memory_, address_ + index * size.bytes(pointer_size())};
   }
 
-  std::uint32_t word(const Field& field, std::size_t index = 0) const { return get<std::uint32_t>(field, index); }
-  std::int32_t signed_word(const Field& field, std::size_t index = 0) const { return get<std::int32_t>(field, index); }
-  float real32(const Field& field) const { return get<float>(field, 0); }
-  double real(const Field& field) const { return get<double>(field, 0); }
-  PixelPoint point(const Field& field) const { return get<PixelPoint>(field, 0); }
-  PixelBox box(const Field& field) const { return get<PixelBox>(field, 0); }
   // A pointer-sized host-owned word, widened.
   std::uint64_t host_word(const Field& field, std::size_t index = 0) const;
   // Fixed characters up to the first NUL.
@@ -62,6 +57,7 @@ class RecordView {
   void read_bytes(ModuleAddress address, void* out, std::size_t size, const char* what) const;
 
  private:
+  friend class FieldReads<RecordView>;
   // Inline, with the size known: the runtime reads fields on its hot path.
   template <typename T>
   T get(const Field& field, std::size_t index) const {

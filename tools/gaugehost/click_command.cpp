@@ -38,10 +38,8 @@ class ClickCommand final : public Command {
     else
       hold(host);
     print_trace(host.trace());
-    host.kill();
-    host.unload();
     Findings findings;
-    findings.add_violations(host);
+    findings.end_gauge(host);
     return findings.report();
   }
 

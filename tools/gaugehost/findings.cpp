@@ -9,6 +9,12 @@ void Findings::add_violations(const std::vector<std::string>& violations, const 
   }
 }
 
+void Findings::end_gauge(Host& host, const std::string& gauge) {
+  host.kill();
+  host.unload();
+  add_violations(host, gauge);
+}
+
 void Findings::add_fault(const ModuleFault& fault) { faults_.push_back(fault); }
 
 void Findings::take_violations(Panel& panel) {

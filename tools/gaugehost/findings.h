@@ -20,6 +20,8 @@ class Findings {
   // `gauge` names the gauge in a command that drives several; empty for one.
   void add_violations(const std::vector<std::string>& violations, const std::string& gauge = {});
   void add_violations(const Host& host, const std::string& gauge = {}) { add_violations(host.violations(), gauge); }
+  // Ends the gauge's life (kill, then unload) and takes its violations.
+  void end_gauge(Host& host, const std::string& gauge = {});
   void add_fault(const ModuleFault& fault);
   // Takes every gauge's violations, named by its gauge name, and clears its
   // trace: after every round of a long run, memory stays flat.

@@ -38,10 +38,8 @@ class RenderCommand final : public Command {
     }
     write_png(render_gauge(host), output_);
     std::cout << output_ << "\n";
-    host.kill();
-    host.unload();
     Findings findings;
-    findings.add_violations(host);
+    findings.end_gauge(host);
     return findings.report();
   }
 

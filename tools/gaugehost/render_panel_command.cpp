@@ -42,9 +42,7 @@ class RenderPanelCommand final : public Command {
       host.load(module.string());
       host.run(updates_);
       gauges.push_back({host.module().gauge_name(), render_gauge(host)});
-      host.kill();
-      host.unload();
-      findings.add_violations(host, module.filename().string());
+      findings.end_gauge(host, module.filename().string());
     }
     write_png(panel_sheet(gauges), output_);
     std::cout << output_ << "\n";
