@@ -41,10 +41,11 @@ export class Variables {
     const sweep = element('button', { textContent: 'sweep' });
     sweep.addEventListener('click', () => this.toggleSweep(variable, sweep));
     const readers = variable.readers.map((r) => `${r.name} (${r.range_from})`).join(', ');
+    const name = element('td', {}, element('strong', { textContent: variable.name ?? '' }), ` ${variable.id}`);
     const tr = element('tr', {},
-      element('td', { textContent: String(variable.id) }),
+      name,
       element('td', { textContent: readers }),
-      element('td', {}, slider, ' ', number),
+      element('td', {}, slider, ' ', number, element('span', { className: 'unit', textContent: variable.unit ? ` ${variable.unit}` : '' })),
       element('td', {}, presets),
       element('td', {}, sweep));
     this.rows.set(variable.id, { slider, number, sweep, variable });

@@ -65,17 +65,25 @@ enum class ColumnKind { Variable, Failure };
 struct Column {
   ColumnKind kind;
   std::uint32_t id;
+  std::string name;  // a variable's: the heading's, else the catalogue's
 };
 
 Column column_of(std::string_view heading, const Reader& reader) {
   if (heading.starts_with(kFailurePrefix)) {
-    if (const auto system = id_of(heading.substr(kFailurePrefix.size()))) return {ColumnKind::Failure, *system};
+    if (const auto system = id_of(heading.substr(kFailurePrefix.size()))) return {ColumnKind::Failure, *system, ""};
+  } else if (const CatalogueVariable* known = find_catalogue_variable(heading)) {
+    return {ColumnKind::Variable, known->id, std::string(known->name)};
   } else {
     const std::size_t colon = heading.find(':');
     const auto id = id_of(heading.substr(0, colon));
-    if (id && (colon == std::string_view::npos || colon + 1 < heading.size())) return {ColumnKind::Variable, *id};
+    if (id && colon == std::string_view::npos) {
+      const CatalogueVariable* named = find_catalogue_variable(*id);
+      return {ColumnKind::Variable, *id, named == nullptr ? "" : std::string(named->name)};
+    }
+    if (id && colon + 1 < heading.size()) return {ColumnKind::Variable, *id, std::string(heading.substr(colon + 1))};
   }
-  reader.fail("unknown column heading '" + std::string(heading) + "' (expected ID, ID:name or fail:SYSTEM)");
+  reader.fail("unknown column heading '" + std::string(heading) +
+              "' (expected a variable's name, ID, ID:name or fail:SYSTEM)");
 }
 
 }  // namespace
@@ -105,9 +113,7 @@ FlightRecording parse_flight_recording(const std::string& text, const std::strin
         if (column.kind == ColumnKind::Failure) {
           recording.systems_.push_back(column.id);
         } else {
-          const std::size_t colon = fields[i].find(':');
-          recording.variables_.push_back(
-              {column.id, colon == std::string_view::npos ? std::string() : std::string(fields[i].substr(colon + 1))});
+          recording.variables_.push_back({column.id, column.name});
         }
       }
       have_header = true;

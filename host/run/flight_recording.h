@@ -3,11 +3,12 @@
 // read from a CSV file, replayed into a simulation at any moment.
 //
 // The file: a header line, then one row per sample.
-//   time,208:epr_raw,138,fail:2
-//   0,0,0,0
-//   1.5,5600,3000,1
-// The header starts with `time`; each further column is a variable id
-// (`ID`, or `ID:name` where the name only documents it) or a failed system
+//   time,fuel_flow,138,80:roll,fail:2
+//   0,0,0,0,0
+//   1.5,5600,3000,12.5,1
+// The header starts with `time`; each further column is a variable, by its
+// name in the catalogue (simulation_catalogue.h), by id (`ID`), or by id with
+// a name that only documents it (`ID:name`), or a failed system
 // (`fail:SYSTEM`, 1 while the system is failed, 0 otherwise). Time is in
 // seconds and rises strictly from row to row. Fields are separated by commas;
 // blanks around a field and empty lines are ignored.
@@ -37,7 +38,7 @@ inline constexpr std::size_t kFlightRecordingMaxRows = 1'000'000;
 
 struct RecordedVariable {
   std::uint32_t id = 0;
-  std::string name;  // empty when the heading gives none
+  std::string name;  // the heading's, else the catalogue's; empty when neither gives one
 };
 
 class FlightRecording {

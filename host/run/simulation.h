@@ -1,41 +1,51 @@
 #pragma once
 // The simulation behind the host: variables by id, and a small model of how the
-// aircraft reacts to the key events the gauges send.
+// aircraft reacts to the key events the gauges send (simulation_catalogue.h
+// names both and says what the model does).
 //
-// Model rules:
-//  - Spoiler position (key event 0x100FA, value 0..16384): the spoilers move to
-//    the position sent at once; variables 325 and 327 (the two spoiler halves)
-//    both take the value.
-//  - Selected altitude down / up (key events 65893 / 65892): variable 109 steps
-//    down / up by 100 feet, held within 0..99900 feet, the range a five-digit
-//    readout shows. A value already outside that range (set directly) is left
-//    alone by a step toward the outside, and a step toward the range moves it
-//    100 feet: a step never moves the value the wrong way.
-// Every other key event is recorded and changes nothing.
+// A simulator outside may answer instead: while a route is set, the changes an
+// event calls for go to it, and the variables stay as they are until the
+// simulator reports them back.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <vector>
 
-#include "gauges/altitude_selector/altitude_key_events.h"
-#include "gauges/spoilers/spoiler_key_event.h"
+#include "host/run/simulation_catalogue.h"
 
 struct KeyEvent {
   std::uint32_t id;
   std::uint32_t value;
 };
 
-inline constexpr std::uint32_t kSpoilerLeftVariable = 325;
-inline constexpr std::uint32_t kSpoilerRightVariable = 327;
-inline constexpr std::uint32_t kSelectedAltitudeVariable = 109;
+inline constexpr std::uint32_t kSpoilerLeftVariable = catalogue_id("left_spoiler");
+inline constexpr std::uint32_t kSpoilerRightVariable = catalogue_id("right_spoiler");
+inline constexpr std::uint32_t kSelectedAltitudeVariable = catalogue_id("selected_altitude");
 inline constexpr double kSelectedAltitudeStep = 100.0;
 inline constexpr double kSelectedAltitudeMax = 99900.0;
 
+// A variable and the value a key event gives it.
+struct VariableChange {
+  std::uint32_t id;
+  double value;
+};
+
 class Simulation {
  public:
+  // Where the changes of a key event go instead of this simulation's variables.
+  using Route = std::function<void(const KeyEvent& event, const std::vector<VariableChange>& changes)>;
+
   double get(std::uint32_t id) const;
   void set(std::uint32_t id, double value) { variables_[id] = value; }
   void receive(KeyEvent event);
+  // The changes the model makes of a key event, from the variables as they are;
+  // none for an event it does not model.
+  std::vector<VariableChange> changes_of(KeyEvent event) const;
+
+  // Sends key events' changes to `route` from now on; an empty route brings them home.
+  void route_key_events(Route route) { route_ = std::move(route); }
 
   // The latest key events received, kKeptEvents at most, so that a long run keeps flat memory.
   static constexpr std::size_t kKeptEvents = 4096;
@@ -45,4 +55,5 @@ class Simulation {
  private:
   std::map<std::uint32_t, double> variables_;
   std::deque<KeyEvent> received_;
+  Route route_;
 };

@@ -7,6 +7,7 @@
 
 #include "host/load/module_fault.h"
 #include "host/run/host.h"
+#include "host/run/simulation_catalogue.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ std::vector<double> needle_values(Host& host, std::uint32_t id, double raw) {
   std::vector<double> values;
   for (const ElementState& state : host.elements()) values.push_back(state.kind == kNeedleElement ? state.value : 0.0);
   return values;
-}
-
-bool is_sprite_input(const Host& host, std::uint32_t id) {
-  const auto& s = kSpriteLayout;
-  for (const DecodedElement& e : host.module().records().elements)
-    if (e.kind() == kSpriteElement)
-      for (const Field* group : {&s.horizontal, &s.vertical, &s.turn})
-        if (e.record.record(*group).record(kSpriteGroupLayout.input).word(kVariableLayout.variable_id) == id) return true;
-  return false;
 }
 
 }  // namespace
@@ -80,11 +72,8 @@ std::vector<GaugeVariable> probe_gauge_variables(const std::string& module_path)
       variable.range_from = ranged ? "the needles' scales" : "the scale of element " + std::to_string(i);
       ranged = true;
     }
-    if (!ranged && id == kSelectedAltitudeVariable) {
-      variable = {id, 0, kSelectedAltitudeMax, "the selected altitude's range"};
-    } else if (!ranged && is_sprite_input(host, id)) {
-      variable = {id, -90, 90, "degrees of a sprite's travel"};
-    }
+    if (const CatalogueVariable* known = find_catalogue_variable(id); !ranged && known != nullptr)
+      variable = {id, known->low, known->high, "the catalogue"};
     found.push_back(variable);
   }
   // A variable without a range of its own takes the range of the gauge's others.

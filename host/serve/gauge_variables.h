@@ -7,7 +7,8 @@
 // is found by driving a host of its own: the variable at three values, each
 // held until the needles settle, gives how a needle's shown value follows it
 // (callbacks included) where it follows in a line, and so the raw values at the
-// ends of the needle's scale table.
+// ends of the needle's scale table. A variable no needle follows in a line
+// takes its range from the catalogue (simulation_catalogue.h).
 // The module must not be loaded elsewhere in the process meanwhile: a native
 // library loaded twice shares its data.
 #include <cstdint>

@@ -228,8 +228,15 @@ Json Workbench::variables() {
     for (const GaugeVariable& v : variables_[i]) {
       Json& entry = by_id[v.id];
       if (entry.is_null()) {
-        entry = {{"id", v.id}, {"value", number_json(panel_->simulation().get(v.id))}, {"low", v.low}, {"high", v.high},
-                 {"readers", Json::array()}, {"presets", Json::array()}};
+        const CatalogueVariable* known = find_catalogue_variable(v.id);
+        entry = {{"id", v.id},
+                 {"name", known ? Json(known->name) : Json(nullptr)},
+                 {"unit", known ? Json(known->unit) : Json(nullptr)},
+                 {"value", number_json(panel_->simulation().get(v.id))},
+                 {"low", v.low},
+                 {"high", v.high},
+                 {"readers", Json::array()},
+                 {"presets", Json::array()}};
       } else {
         entry["low"] = std::min(entry["low"].get<double>(), v.low);
         entry["high"] = std::max(entry["high"].get<double>(), v.high);

@@ -33,11 +33,29 @@ TEST(FlightRecording, ReadsItsColumnsAndLength) {
   EXPECT_EQ(recording.variables()[0].id, 208u);
   EXPECT_EQ(recording.variables()[0].name, "epr_raw");
   EXPECT_EQ(recording.variables()[1].id, 74u);
-  EXPECT_EQ(recording.variables()[1].name, "");
+  EXPECT_EQ(recording.variables()[1].name, "altitude");  // the catalogue's name for a bare id
   EXPECT_THAT(recording.systems(), testing::ElementsAre(2u));
   EXPECT_EQ(recording.rows(), 3u);
   EXPECT_DOUBLE_EQ(recording.start(), 0.0);
   EXPECT_DOUBLE_EQ(recording.duration(), 10.0);
+}
+
+// A column names its variable by the catalogue's name, by id, or by id with a
+// name of its own; each way reaches the same variable.
+TEST(FlightRecording, ColumnsNameVariablesByNameOrId) {
+  const FlightRecording recording =
+      parse_flight_recording("time,bank,74:height,selected_altitude,4242\n0,12.5,3,5000,7\n", "named.csv");
+  struct Expected {
+    std::uint32_t id;
+    const char* name;
+  };
+  const Expected expected[] = {{80, "bank"}, {74, "height"}, {109, "selected_altitude"}, {4242, ""}};
+  ASSERT_EQ(recording.variables().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(recording.variables()[i].id, expected[i].id) << i;
+    EXPECT_EQ(recording.variables()[i].name, expected[i].name) << i;
+  }
+  EXPECT_EQ(values_at(recording, 0).at(109), 5000);
 }
 
 TEST(FlightRecording, InterpolatesVariablesAtAndBetweenRowsAndHoldsOutside) {
@@ -98,11 +116,13 @@ TEST(FlightRecording, RefusesMalformedFilesNamingTheLine) {
       {"\n  \n", "flight.csv: empty file: no header and no rows"},
       {"time,208\n", "flight.csv: no rows after the header"},
       {"seconds,208\n0,1\n", "flight.csv:1: the first column is 'seconds', not time"},
-      {"time,208,altitude\n0,1,2\n", "flight.csv:1: unknown column heading 'altitude' (expected ID, ID:name or fail:SYSTEM)"},
-      {"time,208:\n", "flight.csv:1: unknown column heading '208:' (expected ID, ID:name or fail:SYSTEM)"},
-      {"time,fail:x\n", "flight.csv:1: unknown column heading 'fail:x' (expected ID, ID:name or fail:SYSTEM)"},
-      {"time,-4\n", "flight.csv:1: unknown column heading '-4' (expected ID, ID:name or fail:SYSTEM)"},
+      {"time,208,airspeed\n0,1,2\n",
+       "flight.csv:1: unknown column heading 'airspeed' (expected a variable's name, ID, ID:name or fail:SYSTEM)"},
+      {"time,208:\n", "flight.csv:1: unknown column heading '208:' (expected a variable's name, ID, ID:name or fail:SYSTEM)"},
+      {"time,fail:x\n", "flight.csv:1: unknown column heading 'fail:x' (expected a variable's name, ID, ID:name or fail:SYSTEM)"},
+      {"time,-4\n", "flight.csv:1: unknown column heading '-4' (expected a variable's name, ID, ID:name or fail:SYSTEM)"},
       {"time,208,208:epr\n", "flight.csv:1: column '208:epr' repeats 208"},
+      {"time,fuel_flow,208\n", "flight.csv:1: column '208' repeats 208"},
       {"time,fail:2,fail:2\n", "flight.csv:1: column 'fail:2' repeats fail:2"},
       {"time,208\n0,1\n\n1,2,3\n", "flight.csv:4: 3 fields where the header has 2"},
       {"time,208\n0,1\n1\n", "flight.csv:3: 1 fields where the header has 2"},

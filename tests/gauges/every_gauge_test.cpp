@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/run/host.h"
+#include "host/run/simulation_catalogue.h"
 #include "tests/support/gauge_in_form.h"
 
 namespace {
@@ -116,6 +117,20 @@ TEST_P(EveryGauge, NoRegionTakesAClickBeforeInstallOrAfterKill) {
   host.run(1);
   host.kill();
   EXPECT_EQ(host.click(middle.x, middle.y).action, ClickResult::Action::NotRegistered);
+}
+
+// The host names what every gauge reads: its variables are the catalogue's, and
+// so are the key events its clicks send.
+TEST_P(EveryGauge, WhatItReadsAndSendsIsInTheCatalogue) {
+  host.run(1);
+  ASSERT_FALSE(host.bound_variables().empty());
+  for (const std::uint32_t id : host.bound_variables())
+    EXPECT_NE(find_catalogue_variable(id), nullptr) << "variable " << id;
+  for (const ExpectedRegion& region : gauge().regions) {
+    const PixelPoint inside = middle_of(region.box);
+    host.click(inside.x, inside.y);
+  }
+  for (const KeyEvent& event : host.sent_events()) EXPECT_NE(find_catalogue_key_event(event.id), nullptr) << event.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, EveryGauge, testing::ValuesIn(gauges_in_forms(module_forms())),

@@ -26,18 +26,25 @@ TEST_P(WorkbenchApi, ThePanelListsItsGaugesWhereTheyStand) {
   for (const Json& gauge : panel["gauges"]) EXPECT_TRUE(gauge["fault"].is_null());
 }
 
-TEST_P(WorkbenchApi, VariablesAreThoseTheGaugesReadRangedByTheirScales) {
+TEST_P(WorkbenchApi, VariablesAreThoseTheGaugesReadNamedAndRangedByTheirScales) {
   const Json variables = get("/api/variables").body["variables"];
   struct Expected {
     std::uint32_t id;
+    const char* name;
+    const char* unit;
     double low, high;
     const char* reader;
   };
-  for (const Expected& e : {Expected{325, 0, 32766, "vq4.spoilers"}, Expected{109, 0, 99900, "MOLT4 AltSelector by RIGO"},
-                            Expected{214, 0, 28000, "OWK_QL6.egt.3"}}) {
+  for (const Expected& e :
+       {Expected{325, "left_spoiler", "0 retracted .. 16384 fully out", 0, 32766, "vq4.spoilers"},
+        Expected{109, "selected_altitude", "feet", 0, 99900, "MOLT4 AltSelector by RIGO"},
+        Expected{214, "exhaust_temperature_1", "degrees Celsius x 70/3 (21000 is 900 degrees)", 0, 28000,
+                 "OWK_QL6.egt.3"}}) {
     SCOPED_TRACE(e.id);
     const Json* v = find_by(variables, "id", e.id);
     ASSERT_NE(v, nullptr);
+    EXPECT_EQ((*v)["name"], e.name);
+    EXPECT_EQ((*v)["unit"], e.unit);
     EXPECT_NEAR((*v)["low"].get<double>(), e.low, 1e-6);
     EXPECT_NEAR((*v)["high"].get<double>(), e.high, 1e-6);
     EXPECT_EQ((*v)["readers"][0]["name"], e.reader);
