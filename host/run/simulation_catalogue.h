@@ -84,7 +84,10 @@ constexpr const CatalogueKeyEvent* find_catalogue_key_event(std::uint32_t id) {
 }
 
 // A variable's id by its name, at compile time: a wrong name does not build.
+// (Compares names, not pointers: a sanitized build cannot compare addresses
+// at compile time.)
 consteval std::uint32_t catalogue_id(std::string_view name) {
-  const CatalogueVariable* v = find_catalogue_variable(name);
-  return v == nullptr ? throw "no such variable in the catalogue" : v->id;
+  for (const CatalogueVariable& v : kCatalogueVariables)
+    if (v.name == name) return v.id;
+  throw "no such variable in the catalogue";
 }
