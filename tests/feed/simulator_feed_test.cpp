@@ -1,0 +1,200 @@
+// The live feed over loopback UDP, against a stand-in simulator: records applied
+// whole and newest first, lost and restored, what is dropped, a flood, and the
+// key events that go back as input lines.
+#include "host/feed/simulator_feed.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A simulator's two sockets on loopback: one sends records, one takes the
+// host's input lines on a port of its own.
+class StandInSimulator {
+ public:
+  StandInSimulator() {
+    sender_ = socket(AF_INET, SOCK_DGRAM, 0);
+    input_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = loopback(0);
+    bind(input_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(input_, reinterpret_cast<sockaddr*>(&address), &size);
+    input_port_ = ntohs(address.sin_port);
+    const timeval wait{2, 0};
+    setsockopt(input_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+  ~StandInSimulator() {
+    close(sender_);
+    close(input_);
+  }
+
+  int input_port() const { return input_port_; }
+
+  void send(int port, const std::string& datagram) const {
+    const sockaddr_in to = loopback(port);
+    sendto(sender_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+
+  // The next input line the host sent; empty after two seconds without one.
+  std::string next_input() const {
+    char buffer[512];
+    const ssize_t n = recv(input_, buffer, sizeof buffer, 0);
+    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+  }
+
+ private:
+  static sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+
+  int sender_ = -1;
+  int input_ = -1;
+  int input_port_ = 0;
+};
+
+FeedProtocol test_protocol() {
+  FeedProtocol protocol;
+  protocol.source = "test";
+  protocol.output = {",", "\n", {{"selected_altitude", 109}, {"bank", 80}, {"left_spoiler", 325}}};
+  protocol.input = {",", "\n", {{"left_spoiler", 325}, {"selected_altitude", 109}}};
+  return protocol;
+}
+
+class SimulatorFeedTest : public testing::Test {
+ protected:
+  StandInSimulator simulator;
+  SimulatorFeed feed{test_protocol(), FeedAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3};
+
+  // Sends a record and waits until the feed has taken it.
+  void send_record(const std::string& line) {
+    const std::uint64_t before = feed.status().records;
+    simulator.send(feed.port(), line);
+    for (int i = 0; i < 200 && feed.status().records == before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+};
+
+TEST_F(SimulatorFeedTest, TheNewestWholeRecordIsAppliedOnce) {
+  Simulation simulation;
+  EXPECT_EQ(feed.status().state, FeedStatus::State::Waiting);
+  EXPECT_FALSE(feed.apply(simulation));
+  send_record("5000,12.5,0\n");
+  send_record("6000,-3,8192\n");
+  EXPECT_EQ(feed.status().state, FeedStatus::State::Live);
+  ASSERT_TRUE(feed.apply(simulation));
+  EXPECT_EQ(simulation.get(109), 6000);
+  EXPECT_EQ(simulation.get(80), -3);
+  EXPECT_EQ(simulation.get(325), 8192);
+  simulation.set(80, 99);
+  EXPECT_FALSE(feed.apply(simulation));  // no newer record: what the panel set stays
+  EXPECT_EQ(simulation.get(80), 99);
+  EXPECT_EQ(feed.status().records, 2u);
+  EXPECT_EQ(feed.status().applied, 1u);
+}
+
+TEST_F(SimulatorFeedTest, AFeedIsLostAfterItsTimeoutAndARecordRestoresIt) {
+  Simulation simulation;
+  send_record("5000,1,0\n");
+  feed.apply(simulation);
+  std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  EXPECT_EQ(feed.status().state, FeedStatus::State::Lost);
+  EXPECT_GT(feed.status().since_record, 0.3);
+  EXPECT_FALSE(feed.apply(simulation));
+  EXPECT_EQ(simulation.get(109), 5000);  // the last values stay
+  send_record("5100,1,0\n");
+  EXPECT_EQ(feed.status().state, FeedStatus::State::Live);
+}
+
+TEST_F(SimulatorFeedTest, LinesThatAreNoRecordAreDroppedAndCounted) {
+  Simulation simulation;
+  send_record("5000,1,0\n");
+  simulator.send(feed.port(), "5000,1\n");
+  simulator.send(feed.port(), "5000,one,0\n");
+  simulator.send(feed.port(), std::string(kFeedMaxDatagram + 100, '7'));
+  send_record("5200,2,0\n");
+  const FeedStatus status = feed.status();
+  EXPECT_EQ(status.records, 2u);
+  EXPECT_EQ(status.dropped, 3u);
+  EXPECT_EQ(status.dropped_by[std::size_t(RecordProblem::FieldCount)], 1u);
+  EXPECT_EQ(status.dropped_by[std::size_t(RecordProblem::NotANumber)], 1u);
+  EXPECT_EQ(status.dropped_by[std::size_t(RecordProblem::TooLong)], 1u);
+  feed.apply(simulation);
+  EXPECT_EQ(simulation.get(109), 5200);
+}
+
+// However many datagrams come between two rounds, a round applies one record,
+// the newest, and the reader keeps up.
+TEST_F(SimulatorFeedTest, AFloodLeavesTheNewestRecordForTheRound) {
+  Simulation simulation;
+  for (int i = 0; i < 20000; ++i) simulator.send(feed.port(), std::to_string(i) + ",0,0\n");
+  // Once the reader has drained the flood (what the socket could not hold is
+  // gone, as UDP goes), the newest record is the one the round gets.
+  for (std::uint64_t taken = 0; taken != feed.status().records;) {
+    taken = feed.status().records;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  send_record("99999,0,0\n");
+  ASSERT_TRUE(feed.apply(simulation));
+  EXPECT_EQ(simulation.get(109), 99999);
+  EXPECT_FALSE(feed.apply(simulation));
+  EXPECT_EQ(feed.status().applied, 1u);
+  EXPECT_GT(feed.status().records, 1000u);
+}
+
+TEST_F(SimulatorFeedTest, KeyEventsGoToTheSimulatorAsInputLines) {
+  Simulation simulation;
+  feed.take_key_events(simulation);
+  simulation.receive({kSpoilerPositionEvent, 4096});  // no simulator heard yet: nowhere to send
+  EXPECT_EQ(feed.status().unsent, 1u);
+
+  send_record("5000,0,0\n");
+  feed.apply(simulation);
+  simulation.receive({kSpoilerPositionEvent, 8192});
+  EXPECT_EQ(simulator.next_input(), "8192,5000\n");  // the selected altitude as fed
+  simulation.receive({kSelectedAltitudeUpEvent, 0});
+  EXPECT_EQ(simulator.next_input(), "8192,5100\n");  // the spoilers as last sent
+  EXPECT_EQ(simulation.get(109), 5000);            // until the simulator reports it
+  EXPECT_EQ(simulation.get(325), 0);
+  send_record("5100,0,8192\n");
+  feed.apply(simulation);
+  EXPECT_EQ(simulation.get(109), 5100);
+  EXPECT_EQ(feed.status().sent, 2u);
+}
+
+TEST(FeedAddress, ReadsPortsAndRefusesTheRest) {
+  const FeedAddress plain = parse_feed_address("flightgear:5500");
+  EXPECT_EQ(plain.port, 5500);
+  EXPECT_EQ(plain.input_port, 0);
+  EXPECT_EQ(parse_feed_address("flightgear:5500:6000").input_port, 6000);
+  for (const char* bad : {"5500", "flightgear:", "flightgear:x", "flightgear:70000", "flightgear:-1", "xplane:5500",
+                          "flightgear:5500:", "flightgear:5500:1:2"}) {
+    EXPECT_THROW(parse_feed_address(bad), FeedError) << bad;
+  }
+}
+
+TEST(SimulatorFeed, APortInUseIsAnErrorThatNamesIt) {
+  SimulatorFeed first(test_protocol(), FeedAddress{"127.0.0.1", 0, 0});
+  try {
+    SimulatorFeed second(test_protocol(), FeedAddress{"127.0.0.1", first.port(), 0});
+    ADD_FAILURE() << "bound twice";
+  } catch (const FeedError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(first.port())),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace
