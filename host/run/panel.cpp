@@ -68,6 +68,7 @@ const ModuleFault* Panel::first_fault() const {
 
 void Panel::advance(int rounds) {
   for (int round = 0; round < rounds; ++round) {
+    if (before_round_) before_round_();
     for (Gauge& gauge : gauges_) drive(gauge, [](Host& host) { host.advance(1); });
     if (after_round_) after_round_();
   }

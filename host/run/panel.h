@@ -83,6 +83,9 @@ class Panel {
 
   // Rounds at the panel's cadence: every sound gauge's update, generate and draw.
   void advance(int rounds);
+  // Called before every round the panel runs, a hold's included: where a live
+  // feed hands the simulation its newest record.
+  void before_each_round(std::function<void()> feeder) { before_round_ = std::move(feeder); }
   // Called after every round the panel runs, a hold's included: where a long run
   // takes what it keeps of the gauges' traces, and clears them.
   void after_each_round(std::function<void()> observer) { after_round_ = std::move(observer); }
@@ -122,5 +125,6 @@ class Panel {
   PanelLayout layout_;
   Simulation simulation_;
   std::vector<Gauge> gauges_;
+  std::function<void()> before_round_;
   std::function<void()> after_round_;
 };

@@ -99,6 +99,7 @@ void Workbench::build(const PanelLayout& layout) {
   variables_ = std::move(variables);
   layout_ = panel_->layout();
   logged_faults_.assign(panel_->gauges().size(), false);
+  if (options_.feed != nullptr) options_.feed->take_key_events(panel_->simulation());
   apply_failures();
   harvest();
   painter_ = std::make_unique<PanelPainter>(*panel_);
@@ -162,6 +163,8 @@ void Workbench::end_hold() {
 void Workbench::tick() {
   const std::lock_guard lock(mutex_);
   const double step = 1.0 / layout_.cadence;
+  // The simulator's record first: a flight or a sweep the page runs sets its variables over it.
+  if (options_.feed != nullptr) options_.feed->apply(panel_->simulation());
   if (flight_ && flight_playing_) {
     flight_time_ = std::min(flight_time_ + step, flight_->end());
     if (flight_time_ >= flight_->end()) flight_playing_ = false;
@@ -212,7 +215,28 @@ Json Workbench::panel_locked() const {
   }
   return {{"name", layout_.name},   {"size", Json::array({layout_.width, layout_.height})},
           {"cadence", layout_.cadence}, {"paint", paint_number_},
-          {"gauges", gauges},          {"events", log_.last()}};
+          {"gauges", gauges},          {"events", log_.last()},
+          {"feed", feed_json()}};
+}
+
+Json Workbench::feed_json() const {
+  if (options_.feed == nullptr) return nullptr;
+  const SimulatorFeed& feed = *options_.feed;
+  const FeedStatus status = feed.status();
+  Json dropped = Json::object();
+  for (const RecordProblem problem : {RecordProblem::FieldCount, RecordProblem::NotANumber, RecordProblem::TooLong})
+    dropped[record_problem_text(problem)] = status.dropped_by[std::size_t(problem)];
+  return {{"state", feed_state_text(status.state)},
+          {"protocol", feed.protocol().source},
+          {"port", feed.port()},
+          {"timeout", feed.timeout()},
+          {"since_record", status.since_record},
+          {"records", status.records},
+          {"applied", status.applied},
+          {"dropped", status.dropped},
+          {"dropped_by", dropped},
+          {"sent", status.sent},
+          {"unsent", status.unsent}};
 }
 
 Json Workbench::panel() {
@@ -449,7 +473,11 @@ Json Workbench::changes(std::uint64_t since, PictureFormat format) {
     list.push_back({{"box", Json::array({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height})},
                     {"type", media_type(format)},
                     {"data", encoded(number, boxes[i], format, crops[i])}});
-  return {{"paint", number}, {"size", Json::array({width, height})}, {"whole", whole}, {"boxes", list}};
+  return {{"paint", number},
+          {"size", Json::array({width, height})},
+          {"whole", whole},
+          {"boxes", list},
+          {"feed", options_.feed ? Json(feed_state_text(options_.feed->status().state)) : Json(nullptr)}};
 }
 
 std::string Workbench::encoded(std::uint64_t number, const PixelBox& box, PictureFormat format, const RgbaImage& image) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/draw/panel_painter.h"
+#include "host/feed/simulator_feed.h"
 #include "host/json/json.h"
 #include "host/run/flight_recording.h"
 #include "host/run/panel.h"
@@ -39,6 +40,9 @@ struct WorkbenchOptions {
   std::string panel_path;
   std::string modules_dir;  // the only folder modules may be added from; empty: none
   std::string flight_path;  // a recorded flight for the timeline; empty: none
+  // A live simulator's feed, which outlives the workbench; null: none. Each
+  // round takes its newest record, and the gauges' key events go to it.
+  SimulatorFeed* feed = nullptr;
 };
 
 // The folder the page adds modules from when none is given: the folder of the
@@ -112,6 +116,7 @@ class Workbench {
   void apply_failures();
   void end_hold();
   Json panel_locked() const;
+  Json feed_json() const;  // the feed's state and counts; null without a feed
   Json flight_locked() const;
   Json failures_locked() const;
   std::set<std::uint32_t> known_systems() const;

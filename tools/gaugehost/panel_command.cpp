@@ -9,6 +9,7 @@
 #include "tools/gaugehost/click_description.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/element_text.h"
+#include "tools/gaugehost/feed_options.h"
 #include "tools/gaugehost/findings.h"
 #include "tools/gaugehost/output_file.h"
 #include "tools/gaugehost/run_steps.h"
@@ -75,6 +76,8 @@ class PanelCommand final : public Command {
     command().add_option("PANEL", path_, "panel file (JSON)")->required();
     add_settings_option(command(), settings_, "once the gauges are initialised");
     command().add_option("-o,--output", output_, "PNG file to write")->required();
+    add_feed_options(command(), feed_);
+    command().add_option("--bind", bind_, "address the feed listens on (default 127.0.0.1, this machine only)");
   }
 
   // Draws the panel after the steps, with clicks in panel pixels; a gauge whose
@@ -83,11 +86,21 @@ class PanelCommand final : public Command {
   ExitStatus run() override {
     const std::vector<RunStep> steps = steps_.steps(kDefaultRounds);
     check_output_file(output_);
+    // Opened first, so it outlives the panel whose key events it takes.
+    const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
     Panel panel(read_panel_file(path_));
     check_rounds(steps, panel.layout().cadence);
     Findings findings;
     panel.after_each_round([&] { findings.take_violations(panel); });
     apply_settings(panel.simulation(), settings_);
+    // Live: the steps run on the simulator's newest record, and clicks go to it.
+    if (feed) {
+      std::cout << feed_banner(*feed, bind_) << "\n";
+      if (!feed->wait_for_record(feed->timeout()))
+        throw FeedError("the feed sent no record within " + fixed(feed->timeout(), 3) + " s");
+      panel.before_each_round([&] { feed->apply(panel.simulation()); });
+      feed->take_key_events(panel.simulation());
+    }
     for (const RunStep& step : steps) std::visit([&](const auto& action) { apply(panel, action); }, step.action);
     write_png(render_panel(panel), output_);
     std::cout << output_ << "\n";
@@ -100,6 +113,8 @@ class PanelCommand final : public Command {
   std::vector<std::string> settings_;
   StepOptions steps_;
   std::string output_;
+  FeedOptions feed_;
+  std::string bind_ = "127.0.0.1";
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "host/serve/workbench_server.h"
 #include "tools/gaugehost/command.h"
+#include "tools/gaugehost/feed_options.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ class ServeCommand final : public Command {
       : Command(app, "serve", "serve the workbench: the panel live in a browser page") {
     command().footer(
         "Example: the default panel with the sample flight, at http://127.0.0.1:8080/\n"
-        "  gaugehost serve panels/default.json --flight panels/flights/sample.csv");
+        "  gaugehost serve panels/default.json --flight panels/flights/sample.csv\n"
+        "Live from FlightGear (README, Live from FlightGear):\n"
+        "  gaugehost serve panels/default.json --feed flightgear:5500");
     command().add_option("PANEL", panel_, "panel file (JSON)")->required();
     command().add_option(
         "--modules", modules_,
@@ -30,6 +33,7 @@ class ServeCommand final : public Command {
         ->check(CLI::Range(0, 65535));
     command().add_option("--bind", bind_, "address to listen on (default 127.0.0.1, this machine only)");
     command().add_option("--web", web_, "folder of the page's files (default: the source tree's web/)");
+    add_feed_options(command(), feed_);
   }
 
   ExitStatus run() override;
@@ -41,10 +45,13 @@ class ServeCommand final : public Command {
   std::string web_;
   std::string bind_ = "127.0.0.1";
   int port_ = 8080;
+  FeedOptions feed_;
 };
 
 ExitStatus ServeCommand::run() {
-  WorkbenchOptions options{panel_, modules_.empty() ? default_modules_folder(panel_, read_panel_file(panel_)) : modules_, flight_};
+  const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
+  WorkbenchOptions options{panel_, modules_.empty() ? default_modules_folder(panel_, read_panel_file(panel_)) : modules_,
+                           flight_, feed.get()};
   Workbench workbench(options);
   WorkbenchServer server(workbench, web_.empty() ? GAUGES_WEB_FOLDER : web_);
   if (bind_ != "127.0.0.1" && bind_ != "localhost" && bind_ != "::1")
@@ -54,6 +61,7 @@ ExitStatus ServeCommand::run() {
   const std::string host = bind_.find(':') != std::string::npos ? "[" + bind_ + "]" : bind_;
   std::cout << "The workbench serves " << options.panel_path << " at http://" << host << ":" << port
             << "/ (Ctrl-C stops it)" << std::endl;
+  if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
   std::signal(SIGINT, request_stop);
   std::signal(SIGTERM, request_stop);
   while (stop_requested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
