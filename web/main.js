@@ -18,7 +18,7 @@ const gaugeName = (index) => (panel && panel.gauges[index] ? panel.gauges[index]
 
 const inspector = new Inspector({ select: $('inspect-gauge'), regions: $('inspect-regions'), container: $('inspector') }, $('panel'));
 const view = new PanelView({
-  canvas: $('panel'), faults: $('faults'), pointer: $('pointer'), lastClick: $('last-click'),
+  canvas: $('panel'), faults: $('faults'), feedMark: $('feed-mark'), pointer: $('pointer'), lastClick: $('last-click'),
   onPress: (result) => { if (result.gauge >= 0 && result.gauge !== inspector.gauge) inspector.choose(result.gauge); },
   onPaint: (reply) => { status.textContent = `paint ${reply.paint}`; inspector.drawPicture(); },
 });

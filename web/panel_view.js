@@ -1,12 +1,20 @@
 // The panel, live: each paint as the boxes that changed, mouse presses and releases
-// in panel pixels, the region under the pointer, faulted gauges marked.
+// in panel pixels, the region under the pointer, faulted gauges marked, and the
+// simulator feed's state over the panel when one drives it.
 import { get, send, hex } from './api.js';
 
 const HOVER_INTERVAL_MS = 80;
+const FEED_TEXTS = {
+  live: 'live from the simulator',
+  lost: 'feed lost: the last values are held',
+  waiting: 'waiting for the simulator',
+};
 
 export class PanelView {
-  constructor({ canvas, faults, pointer, lastClick, onPress, onPaint }) {
+  constructor({ canvas, faults, feedMark, pointer, lastClick, onPress, onPaint }) {
     this.canvas = canvas;
+    this.feedMark = feedMark;
+    this.feed = null;
     this.context = canvas.getContext('2d');
     this.faults = faults;
     this.pointer = pointer;
@@ -75,7 +83,18 @@ export class PanelView {
       this.context.drawImage(image, box[0], box[1]);
     }
     this.paint = reply.paint;
+    this.showFeed(reply.feed);
     if (pictures.length > 0 && this.onPaint) this.onPaint(reply);
+  }
+
+  // Live: a small mark in the corner. Lost or not yet heard: over the whole
+  // panel, since what it shows is then no longer the simulator's.
+  showFeed(state) {
+    if (state === this.feed) return;
+    this.feed = state ?? null;
+    this.feedMark.hidden = !state;
+    this.feedMark.className = state ?? '';
+    this.feedMark.textContent = FEED_TEXTS[state] ?? '';
   }
 
   point(e) {

@@ -2,56 +2,17 @@
 //   node tests/browser/workbench.mjs URL SCREENSHOT_DIR
 // Loads the page and checks what a panel designer does with it: the panel shown
 // as the server draws it, a click, a hold, a failure and the recorded flight.
-import { chromium } from 'playwright-core';
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
+import { openBrowser } from './harness.mjs';
 
 const [url, shots] = process.argv.slice(2);
 if (!url || !shots) {
   console.error('usage: node workbench.mjs URL SCREENSHOT_DIR');
   process.exit(2);
 }
-mkdirSync(shots, { recursive: true });
+const { page, check, api, sleep, waitFor, finish } = await openBrowser(shots);
 
-const profile = mkdtempSync(join(tmpdir(), 'workbench-chromium-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  viewport: { width: 1700, height: 1100 },
-});
-const page = context.pages()[0] ?? await context.newPage();
-const problems = [];
-page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
-page.on('response', (response) => { if (response.status() >= 400) problems.push(`${response.status()} for ${response.url()}`); });
-
-const results = [];
-async function check(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    results.push(`ok   ${name} (${Date.now() - started} ms)`);
-  } catch (error) {
-    results.push(`FAIL ${name}: ${error.message}`);
-    await page.screenshot({ path: join(shots, `failed-${name.replace(/\W+/g, '-')}.png`) }).catch(() => {});
-  }
-}
-
-const api = (path) => page.evaluate(async (p) => (await fetch(p)).json(), path);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(what, predicate, timeout = 10000) {
-  const until = Date.now() + timeout;
-  for (;;) {
-    const value = await predicate();
-    if (value) return value;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
 // A panel point as a point of the page.
 async function pagePoint(x, y) {
   const box = await page.locator('#panel').boundingBox();
@@ -173,10 +134,4 @@ await check('the sample flight plays', async () => {
   await waitFor('the flight to pause', async () => !(await api('/api/flight')).playing);
 });
 
-await context.close();
-rmSync(profile, { recursive: true, force: true });
-for (const line of results) console.log(line);
-for (const problem of problems) console.log(`page: ${problem}`);
-const failed = results.filter((line) => line.startsWith('FAIL')).length + problems.length;
-console.log(failed === 0 ? 'all browser checks passed' : `${failed} browser problems`);
-process.exit(failed === 0 ? 0 : 1);
+await finish();

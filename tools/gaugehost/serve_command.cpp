@@ -59,9 +59,10 @@ ExitStatus ServeCommand::run() {
               << ": anyone who reaches this address can drive the panel and read the modules' records\n";
   const int port = server.start(bind_, port_);
   const std::string host = bind_.find(':') != std::string::npos ? "[" + bind_ + "]" : bind_;
+  // The feed first: a script that waits for the address then finds the feed's port too.
+  if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
   std::cout << "The workbench serves " << options.panel_path << " at http://" << host << ":" << port
             << "/ (Ctrl-C stops it)" << std::endl;
-  if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
   std::signal(SIGINT, request_stop);
   std::signal(SIGTERM, request_stop);
   while (stop_requested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,0 +1,84 @@
+// The workbench page fed live, in headless Chromium, against a server started
+// with --feed:
+//   node tests/browser/feed.mjs URL FEED_PORT SCREENSHOT_DIR
+// Stands in for the simulator: streams records in the protocol's field order
+// to the feed's port, stops, and streams again, and checks what the page shows
+// over the panel each time, and where a click goes while the feed is live.
+import { createSocket } from 'node:dgram';
+import { join } from 'node:path';
+import assert from 'node:assert/strict';
+import { openBrowser } from './harness.mjs';
+
+const [url, feedPort, shots] = process.argv.slice(2);
+if (!url || !feedPort || !shots) {
+  console.error('usage: node feed.mjs URL FEED_PORT SCREENSHOT_DIR');
+  process.exit(2);
+}
+const { page, check, api, sleep, waitFor, finish } = await openBrowser(shots);
+
+// One record, in feeds/flightgear/gaugehost.xml's output order, in raw units.
+const record = {
+  pitch: 5, bank: 20, altitude: 3000, selected_altitude: 4000, exhaust_temperature_1: 14000,
+  exhaust_temperature_2: 15000, oil_pressure: 12000, left_fuel_flow: 900, fuel_flow: 1300,
+  left_spoiler: 0, right_spoiler: 0,
+};
+const simulator = createSocket('udp4');
+let streaming = null;
+function stream(on) {
+  clearInterval(streaming);
+  streaming = on ? setInterval(() => simulator.send(`${Object.values(record).join(',')}\n`, Number(feedPort), '127.0.0.1'), 33) : null;
+}
+const variable = async (name) => (await api('/api/variables')).variables.find((v) => v.name === name).value;
+const mark = () => page.locator('#feed-mark');
+const shown = async (state) => (await mark().isVisible()) && (await mark().getAttribute('class')) === state;
+
+await check('before any record the panel says it waits for the simulator', async () => {
+  await page.goto(url);
+  await waitFor('the page to start', () => page.evaluate(() => window.workbench?.ready === true));
+  await waitFor('the waiting mark', () => shown('waiting'));
+  assert.match(await mark().textContent(), /waiting for the simulator/);
+});
+
+await check("records drive the variables and the mark says live", async () => {
+  stream(true);
+  await waitFor('the live mark', () => shown('live'));
+  await waitFor('the fed bank', async () => (await variable('bank')) === record.bank);
+  assert.equal(await variable('selected_altitude'), record.selected_altitude);
+  assert.equal(await variable('oil_pressure'), record.oil_pressure);
+  await page.screenshot({ path: join(shots, 'feed-live.png') });
+});
+
+await check('a click while live goes to the simulator, not to the host', async () => {
+  const panel = await api('/api/panel');
+  const spoilers = panel.gauges.find((g) => g.module === 'vq4.spoilers.gau');
+  // The right half of the spoiler indicator steps the spoilers up.
+  const [x, y, w, h] = spoilers.box;
+  const [gx, gy] = [x + (65.5 * w) / spoilers.own_size[0], y + (43.5 * h) / spoilers.own_size[1]];
+  const box = await page.locator('#panel').boundingBox();
+  const at = { x: box.x + (gx * box.width) / panel.size[0], y: box.y + (gy * box.height) / panel.size[1] };
+  const sentBefore = panel.feed.sent;
+  await page.mouse.click(at.x, at.y);
+  await waitFor('the line to the simulator', async () => (await api('/api/panel')).feed.sent > sentBefore);
+  await sleep(300);
+  assert.equal(await variable('left_spoiler'), 0, 'the simulator has not reported the spoilers yet');
+});
+
+await check('a quiet feed shows lost over the panel and keeps the last values', async () => {
+  stream(false);
+  await waitFor('the lost mark', () => shown('lost'), 5000);
+  assert.match(await mark().textContent(), /feed lost/);
+  assert.equal((await api('/api/panel')).feed.state, 'lost');
+  assert.equal(await variable('bank'), record.bank);
+  await page.screenshot({ path: join(shots, 'feed-lost.png') });
+});
+
+await check('a record arriving clears the mark', async () => {
+  record.bank = -10;
+  stream(true);
+  await waitFor('the live mark again', () => shown('live'));
+  await waitFor('the new bank', async () => (await variable('bank')) === record.bank);
+});
+
+stream(false);
+simulator.close();
+await finish();

@@ -1,0 +1,60 @@
+// What every browser check needs: Debian's Chromium, headless, with a profile of
+// its own; named checks that screenshot a failure; the page's API; waiting for a
+// condition; and a summary whose exit status says whether all passed.
+import { chromium } from 'playwright-core';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export async function openBrowser(shots) {
+  mkdirSync(shots, { recursive: true });
+  const profile = mkdtempSync(join(tmpdir(), 'workbench-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1700, height: 1100 },
+  });
+  const page = context.pages()[0] ?? await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
+  page.on('response', (response) => { if (response.status() >= 400) problems.push(`${response.status()} for ${response.url()}`); });
+
+  const results = [];
+  async function check(name, body) {
+    const started = Date.now();
+    try {
+      await body();
+      results.push(`ok   ${name} (${Date.now() - started} ms)`);
+    } catch (error) {
+      results.push(`FAIL ${name}: ${error.message}`);
+      await page.screenshot({ path: join(shots, `failed-${name.replace(/\W+/g, '-')}.png`) }).catch(() => {});
+    }
+  }
+
+  const api = (path) => page.evaluate(async (p) => (await fetch(p)).json(), path);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  async function waitFor(what, predicate, timeout = 10000) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const value = await predicate();
+      if (value) return value;
+      if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+      await sleep(100);
+    }
+  }
+
+  async function finish() {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+    for (const line of results) console.log(line);
+    for (const problem of problems) console.log(`page: ${problem}`);
+    const failed = results.filter((line) => line.startsWith('FAIL')).length + problems.length;
+    console.log(failed === 0 ? 'all browser checks passed' : `${failed} browser problems`);
+    process.exit(failed === 0 ? 0 : 1);
+  }
+
+  return { page, check, api, sleep, waitFor, finish };
+}
