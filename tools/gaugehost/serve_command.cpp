@@ -1,18 +1,14 @@
 // gaugehost serve: the workbench, a panel live in the browser.
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
 #include "host/serve/workbench_server.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/feed_options.h"
+#include "tools/gaugehost/stop_signal.h"
 
 namespace {
-
-volatile std::sig_atomic_t stop_requested = 0;
-
-extern "C" void request_stop(int) { stop_requested = 1; }
 
 class ServeCommand final : public Command {
  public:
@@ -63,9 +59,8 @@ ExitStatus ServeCommand::run() {
   if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
   std::cout << "The workbench serves " << options.panel_path << " at http://" << host << ":" << port
             << "/ (Ctrl-C stops it)" << std::endl;
-  std::signal(SIGINT, request_stop);
-  std::signal(SIGTERM, request_stop);
-  while (stop_requested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  catch_stop_signals();
+  while (!stop_asked()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   server.stop();
   return ExitStatus::Done;
 }
