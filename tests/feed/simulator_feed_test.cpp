@@ -3,67 +3,15 @@
 // key events that go back as input lines.
 #include "host/feed/simulator_feed.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "tests/support/stand_in_simulator.h"
+
 namespace {
-
-// A simulator's two sockets on loopback: one sends records, one takes the
-// host's input lines on a port of its own.
-class StandInSimulator {
- public:
-  StandInSimulator() {
-    sender_ = socket(AF_INET, SOCK_DGRAM, 0);
-    input_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = loopback(0);
-    bind(input_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(input_, reinterpret_cast<sockaddr*>(&address), &size);
-    input_port_ = ntohs(address.sin_port);
-    const timeval wait{2, 0};
-    setsockopt(input_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  }
-  ~StandInSimulator() {
-    close(sender_);
-    close(input_);
-  }
-
-  int input_port() const { return input_port_; }
-
-  void send(int port, const std::string& datagram) const {
-    const sockaddr_in to = loopback(port);
-    sendto(sender_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  }
-
-  // The next input line the host sent; empty after two seconds without one.
-  std::string next_input() const {
-    char buffer[512];
-    const ssize_t n = recv(input_, buffer, sizeof buffer, 0);
-    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
-  }
-
- private:
-  static sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-  }
-
-  int sender_ = -1;
-  int input_ = -1;
-  int input_port_ = 0;
-};
 
 FeedProtocol test_protocol() {
   FeedProtocol protocol;

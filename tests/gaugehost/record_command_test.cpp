@@ -1,44 +1,19 @@
 // gaugehost record as a user runs it: a stand-in simulator streams records to
 // the port it listens on, and the flight it writes is one play flies a panel
 // through. With no simulator it ends at its time, writes nothing and says why.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
-#include <thread>
 
 #include "host/run/flight_recording.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stand_in_simulator.h"
 
 namespace {
-
-sockaddr_in loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-// A UDP port nobody listens on now, for the recorder to take.
-int free_port() {
-  const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address = loopback(0);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-  close(probe);
-  return ntohs(address.sin_port);
-}
 
 // The ADI alone on a small panel.
 std::string adi_panel() {
@@ -47,21 +22,15 @@ std::string adi_panel() {
 }
 
 TEST(RecordCommand, WritesTheFeedAsAFlightThatPlayFlies) {
-  const int port = free_port();
+  const int port = StandInSimulator::free_port();
   const std::string flight = scratch_path("fed.csv");
   std::future<GaugehostOutcome> recorder = std::async(std::launch::async, [&] {
     return run_gaugehost("record --feed flightgear:" + std::to_string(port) + " --seconds 1 -o " + flight);
   });
   // Records in gaugehost.xml's output order, the bank rising, until the recorder ends.
-  const int sender = socket(AF_INET, SOCK_DGRAM, 0);
-  const sockaddr_in to = loopback(port);
-  int sent = 0;
-  while (recorder.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-    const std::string line = "2.5," + std::to_string(sent) + ",3000,4000,14000,15000,12000,900,1300,0,0\n";
-    sendto(sender, line.data(), line.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    ++sent;
-  }
-  close(sender);
+  const StandInSimulator simulator;
+  for (int sent = 0; recorder.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready; ++sent)
+    simulator.send(port, "2.5," + std::to_string(sent) + ",3000,4000,14000,15000,12000,900,1300,0,0\n");
   const GaugehostOutcome outcome = recorder.get();
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("records over"), std::string::npos) << outcome.out;
@@ -84,7 +53,7 @@ TEST(RecordCommand, WritesTheFeedAsAFlightThatPlayFlies) {
 TEST(RecordCommand, WithoutASimulatorEndsAtItsTimeAndWritesNothing) {
   const std::string flight = scratch_path("silent.csv");
   const GaugehostOutcome outcome =
-      run_gaugehost("record --feed flightgear:" + std::to_string(free_port()) + " --seconds 0.3 -o " + flight);
+      run_gaugehost("record --feed flightgear:" + std::to_string(StandInSimulator::free_port()) + " --seconds 0.3 -o " + flight);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find("no record came from the simulator"), std::string::npos) << outcome.err;
   EXPECT_FALSE(std::filesystem::exists(flight));
