@@ -29,6 +29,11 @@ void fuzz_flight_recording(std::span<const std::uint8_t> bytes);
 // (dist/linux-x86_64 of the release build, or the folder GAUGES_FUZZ_MODULES names).
 void fuzz_workbench_request(std::span<const std::uint8_t> bytes);
 
+// A simulator's generic protocol file (XML).
+void fuzz_feed_protocol(std::span<const std::uint8_t> bytes);
+// A datagram from a simulator, read by feeds/flightgear/gaugehost.xml.
+void fuzz_feed_datagram(std::span<const std::uint8_t> bytes);
+
 struct FuzzTarget {
   std::string_view name;  // the folder under fuzz/regressions/ and the fuzz target's name without "fuzz_"
   FuzzEntry entry;
@@ -39,5 +44,6 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"module_file", fuzz_module_file},     {"module_records", fuzz_module_records},
     {"bitmap", fuzz_bitmap},               {"bitmap_pack", fuzz_bitmap_pack},
     {"panel_file", fuzz_panel_file},       {"flight_recording", fuzz_flight_recording},
-    {"workbench_request", fuzz_workbench_request},
+    {"workbench_request", fuzz_workbench_request}, {"feed_protocol", fuzz_feed_protocol},
+    {"feed_datagram", fuzz_feed_datagram},
 };
