@@ -213,12 +213,13 @@ std::vector<std::uint64_t> ModuleFile::rip_relative_targets() const {
 }
 
 // Sections or segments may overlap, each as large as the image: the code scanned
-// for references is bounded as a whole, by the image's bound.
+// for references is bounded as a whole, by the image's bound. An empty one holds
+// no code to scan.
 std::vector<ModuleFile::Region> ModuleFile::code_regions() const {
   std::vector<Region> out;
   std::uint64_t total = 0;
   for (const Region& r : regions_) {
-    if (!r.executable || r.end - r.begin > kMaxImageBytes - total) continue;
+    if (!r.executable || r.end <= r.begin || r.end - r.begin > kMaxImageBytes - total) continue;
     total += r.end - r.begin;
     out.push_back(r);
   }
