@@ -148,13 +148,24 @@ bool SimulatorFeed::apply(Simulation& simulation) {
   return true;
 }
 
-bool SimulatorFeed::send(const std::vector<VariableChange>& changes, const Simulation& simulation) {
+bool SimulatorFeed::send(KeyEvent event, const Simulation& simulation) {
   std::optional<asio::ip::address> simulator;
   {
     const std::lock_guard lock(reader_->mutex);
     simulator = reader_->simulator;
   }
   const std::lock_guard lock(send_mutex_);
+  const Clock::time_point now = Clock::now();
+  const auto pending = [&](std::size_t field) {
+    return last_sent_[field] && std::chrono::duration<double>(now - last_sent_[field]->at).count() < timeout_;
+  };
+  // The values the event steps from: the simulator's, with what is still pending over them.
+  Simulation base;
+  for (const auto& [id, value] : simulation.variables()) base.set(id, value);
+  for (std::size_t i = 0; i < protocol_.input.fields.size(); ++i)
+    if (pending(i)) base.set(protocol_.input.fields[i].variable, last_sent_[i]->value);
+  const std::vector<VariableChange> changes = base.changes_of(event);
+  if (changes.empty()) return false;
   if (protocol_.input.fields.empty() || !simulator) {
     ++unsent_;
     return false;
@@ -162,11 +173,12 @@ bool SimulatorFeed::send(const std::vector<VariableChange>& changes, const Simul
   std::vector<double> values;
   for (std::size_t i = 0; i < protocol_.input.fields.size(); ++i) {
     const std::uint32_t variable = protocol_.input.fields[i].variable;
-    double value = last_sent_[i].value_or(simulation.get(variable));
+    values.push_back(base.get(variable));
     for (const VariableChange& change : changes)
-      if (change.id == variable) value = change.value;
-    last_sent_[i] = value;
-    values.push_back(value);
+      if (change.id == variable) {
+        values.back() = change.value;
+        last_sent_[i] = Sent{change.value, now};
+      }
   }
   const std::string line = feed_input_line(protocol_.input, values);
   boost::system::error_code error;
@@ -181,9 +193,8 @@ bool SimulatorFeed::send(const std::vector<VariableChange>& changes, const Simul
 }
 
 void SimulatorFeed::take_key_events(Simulation& simulation) {
-  simulation.route_key_events([this, &simulation](const KeyEvent&, const std::vector<VariableChange>& changes) {
-    if (!changes.empty()) send(changes, simulation);
-  });
+  simulation.route_key_events(
+      [this, &simulation](const KeyEvent& event, const std::vector<VariableChange>&) { send(event, simulation); });
 }
 
 FeedStatus SimulatorFeed::status() const {

@@ -6,11 +6,14 @@
 // as fast as datagrams come, so a flood costs the panel nothing but the
 // newest record.
 //
-// Changes a gauge's key event calls for go back to the simulator as one line of
-// the protocol's input side (send), to the address the records come from, at
-// the input port. Each input field carries the value the change gives its
-// variable; a field the change leaves alone carries what the host last sent
-// for it, or, before that, the variable's value as fed.
+// A gauge's key event goes back to the simulator as one line of the protocol's
+// input side (send), to the address the records come from, at the input port.
+// The event's change is worked out from the simulator's latest values, except
+// where the host sent a value within the timeout, which the simulator may not
+// have reported yet: so steps faster than the simulator's records add up, and
+// a value the simulator changed itself is respected once nothing is pending.
+// Each input field carries the change's value for its variable, else the
+// pending value, else the variable's latest value as fed.
 //
 // The feed is lost when no record has come for the timeout; the variables
 // keep their last values, and a record arriving makes it live again. A line
@@ -78,8 +81,9 @@ class SimulatorFeed {
 
   // Sets every variable of the newest record not yet applied; false when there is none.
   bool apply(Simulation& simulation);
-  // Sends the changes to the simulator as one input line; false when they could not go.
-  bool send(const std::vector<VariableChange>& changes, const Simulation& simulation);
+  // Sends the key event's change to the simulator as one input line; false when
+  // it changes nothing or could not go.
+  bool send(KeyEvent event, const Simulation& simulation);
   // Routes the simulation's key events to the simulator from now on.
   void take_key_events(Simulation& simulation);
 
@@ -97,7 +101,11 @@ class SimulatorFeed {
   std::unique_ptr<Reader> reader_;
 
   mutable std::mutex send_mutex_;
-  std::vector<std::optional<double>> last_sent_;  // by input field
+  struct Sent {
+    double value;
+    Clock::time_point at;
+  };
+  std::vector<std::optional<Sent>> last_sent_;  // by input field
   std::uint64_t sent_ = 0;
   std::uint64_t unsent_ = 0;
 };

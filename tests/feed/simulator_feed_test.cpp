@@ -122,6 +122,24 @@ TEST_F(SimulatorFeedTest, KeyEventsGoToTheSimulatorAsInputLines) {
   EXPECT_EQ(feed.status().sent, 2u);
 }
 
+TEST_F(SimulatorFeedTest, StepsFasterThanTheRecordsAddUpAndTheSimulatorsValueHoldsOnceNothingIsPending) {
+  Simulation simulation;
+  feed.take_key_events(simulation);
+  send_record("5000,0,0\n");
+  feed.apply(simulation);
+  for (const char* expected : {"0,5100\n", "0,5200\n", "0,5300\n"}) {  // a held selector, before any report
+    simulation.receive({kSelectedAltitudeUpEvent, 0});
+    EXPECT_EQ(simulator.next_input(), expected);
+  }
+  // Past the timeout the simulator's own value counts: it held at 5200.
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  send_record("5200,0,0\n");
+  feed.apply(simulation);
+  simulation.receive({kSelectedAltitudeUpEvent, 0});
+  EXPECT_EQ(simulator.next_input(), "0,5300\n");
+  EXPECT_EQ(feed.status().sent, 4u);
+}
+
 TEST(FeedAddress, ReadsPortsAndRefusesTheRest) {
   const FeedAddress plain = parse_feed_address("flightgear:5500");
   EXPECT_EQ(plain.port, 5500);
