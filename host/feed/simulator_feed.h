@@ -77,6 +77,7 @@ class SimulatorFeed {
 
   const FeedProtocol& protocol() const { return protocol_; }
   int port() const { return port_; }  // the port it listens on, once bound
+  int input_port() const { return input_port_; }  // the simulator's port for input lines
   double timeout() const { return timeout_; }
 
   // Sets every variable of the newest record not yet applied; false when there is none.

@@ -26,5 +26,5 @@ std::unique_ptr<SimulatorFeed> open_feed(const FeedOptions& options, const std::
 
 std::string feed_banner(const SimulatorFeed& feed, const std::string& bind) {
   return "listening for FlightGear on " + bind + ":" + std::to_string(feed.port()) + " (protocol " +
-         feed.protocol().source + ")";
+         feed.protocol().source + "), answering on port " + std::to_string(feed.input_port());
 }
