@@ -554,6 +554,16 @@ Json Workbench::add_module(const std::string& name) {
   for (const Panel::Gauge& g : panel_->gauges())
     if (same_file(g.layout.module, path))
       throw WorkbenchError(409, "\"" + name + "\" is already on the panel, as gauge \"" + g.layout.gauge + "\"");
+  // The panel is loaded again with the module, its own modules first unloaded:
+  // each must still load, or the addition is refused and the running panel stays.
+  for (const PanelGaugeLayout& g : layout_.gauges) {
+    try {
+      check_module_file(*ModuleFile::read(g.module));
+    } catch (const std::exception& e) {
+      throw WorkbenchError(422, "cannot add \"" + name + "\": the panel's module " + g.module +
+                                    " could not be loaded again: " + e.what());
+    }
+  }
   PanelGaugeLayout added;
   added.module = path;
   try {
@@ -598,8 +608,19 @@ Json Workbench::add_module(const std::string& name) {
   try {
     build(layout);
   } catch (const std::exception& e) {
-    build(before);
-    throw WorkbenchError(422, std::string("cannot add \"") + name + "\": " + e.what());
+    const std::string why = std::string("cannot add \"") + name + "\": " + e.what();
+    try {
+      build(before);
+    } catch (const std::exception& again) {
+      // A module that checked out but no longer loads: the workbench goes on with
+      // the panel empty, rather than without one.
+      PanelLayout empty = before;
+      empty.gauges.clear();
+      build(empty);
+      throw WorkbenchError(422, why + "; the panel could not be loaded again either (" + again.what() +
+                                    "), so it is shown without its gauges");
+    }
+    throw WorkbenchError(422, why);
   }
   return panel_locked();
 }

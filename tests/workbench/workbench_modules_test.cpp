@@ -41,6 +41,54 @@ TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
   EXPECT_EQ(workbench.add_module("EPR.gau")["gauges"].size(), 2u);
 }
 
+// Adding a module loads the panel again; when one of the panel's own module
+// files has gone or been rebuilt broken, the addition is refused, naming it, and
+// the running panel goes on as it was.
+TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
+  struct Breakage {
+    const char* what;
+    void (*apply)(const fs::path& module);
+  };
+  const Breakage breakages[] = {
+      {"renamed", [](const fs::path& module) { fs::rename(module, fs::path(module) += ".old"); }},
+      // As a linker writes: a new file in the old one's place (the running module keeps the old).
+      {"rebuilt broken",
+       [](const fs::path& module) {
+         fs::remove(module);
+         std::ofstream(module) << "not a module";
+       }},
+  };
+  for (const Breakage& breakage : breakages) {
+    SCOPED_TRACE(breakage.what);
+    const fs::path folder = scratch_folder() / (GetParam().name + "_" + std::string(breakage.what).substr(0, 6));
+    fs::create_directories(folder);
+    fs::copy_file(GetParam().path("vq4.spoilers"), folder / "vq4.spoilers.gau");
+    fs::copy_file(GetParam().path("EPR"), folder / "EPR.gau");
+    const std::string panel = write_scratch_file(
+        GetParam().name + "_reload.json",
+        R"({"name": "reload", "size": [400, 300], "background": "#202428", "gauges": [
+            {"module": ")" + (folder / "vq4.spoilers.gau").string() + R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
+    Workbench workbench({panel, folder.string(), ""});
+    workbench.tick();
+    const std::uint64_t paint = workbench.changes(0, PictureFormat::Png)["paint"];
+
+    breakage.apply(folder / "vq4.spoilers.gau");
+    try {
+      workbench.add_module("EPR.gau");
+      ADD_FAILURE() << "the module was added";
+    } catch (const WorkbenchError& e) {
+      EXPECT_EQ(e.status(), 422);
+      EXPECT_NE(std::string(e.what()).find("vq4.spoilers.gau could not be loaded again"), std::string::npos) << e.what();
+    }
+    const Json running = workbench.panel();
+    ASSERT_EQ(running["gauges"].size(), 1u);
+    EXPECT_EQ(running["gauges"][0]["fault"], nullptr);
+    workbench.set_variable(325, 8192);
+    workbench.tick();
+    EXPECT_GT(workbench.changes(paint, PictureFormat::Png)["boxes"].size(), 0u);  // it still runs and paints
+  }
+}
+
 // Served by a bare file name, by a relative path or by an absolute one, a panel
 // offers the modules that sit beside it.
 TEST_P(WorkbenchModules, APanelOffersTheModulesBesideItWhateverPathNamesIt) {
