@@ -80,7 +80,8 @@ class PanelFileReader {
   }
 
   std::string text(const Json& json, const char* key, const std::string& where) const {
-    if (!json.contains(key) || !json[key].is_string() || json[key].get<std::string>().empty())
+    if (!json.contains(key)) refuse(where, std::string("\"") + key + "\" is missing");
+    if (!json[key].is_string() || json[key].get<std::string>().empty())
       refuse(where, std::string("\"") + key + "\" must be a text");
     return json[key].get<std::string>();
   }

@@ -67,6 +67,7 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
   const Case cases[] = {
       {"bad JSON", "{\"name\": ", ": is no JSON"},
       {"no size", "{\"name\": \"p\", \"background\": \"#000000\", \"gauges\": []}", ": \"size\" is missing"},
+      {"no background", "{\"name\": \"p\", \"size\": [10, 10], \"gauges\": []}", ": \"background\" is missing"},
       {"a panel size of zero", panel_json(0, 100, ""), ": \"size\" must be [width, height], positive integers"},
       {"a bad colour", "{\"name\": \"p\", \"size\": [9, 9], \"background\": \"#12345\", \"gauges\": []}",
        ": \"background\" must be a colour \"#RRGGBB\", not \"#12345\""},
@@ -92,7 +93,7 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
       {"a missing module", panel_json(300, 300, spoilers + ", " + gauge_entry("missing.gau", "EPR", 100, 100)),
        ": gauge 2 (\"EPR\"): no module file "},
       {"a gauge without a name", panel_json(300, 300, "{\"module\": \"" + kSpoilers + "\", \"position\": [0, 0]}"),
-       ": gauge 1: \"gauge\" must be a text"},
+       ": gauge 1: \"gauge\" is missing"},
       {"a bad gauge size", panel_json(300, 300, gauge_entry(kSpoilers, "vq4.spoilers", 0, 0, -4, 10)),
        ": gauge 1 (\"vq4.spoilers\"): \"size\" must be [width, height], positive integers"},
       {"an unknown gauge name", panel_json(300, 300, spoilers + ", " + gauge_entry(second_spoilers(), "EPR", 100, 100)),
