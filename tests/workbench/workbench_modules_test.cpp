@@ -13,18 +13,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WorkbenchModules : public testing::TestWithParam<TestedModuleForm> {};
+class WorkbenchModules : public testing::TestWithParam<TestedModuleForm> {
+ protected:
+  // A folder of the test's own holding the spoiler indicator and the EPR gauge
+  // in the form under test, and a panel file of the spoiler indicator alone.
+  fs::path module_folder(const std::string& name) const {
+    const fs::path folder = scratch_folder() / (GetParam().name + "_" + name);
+    fs::create_directories(folder);
+    fs::copy_file(GetParam().path("vq4.spoilers"), folder / "vq4.spoilers.gau");
+    fs::copy_file(GetParam().path("EPR"), folder / "EPR.gau");
+    return folder;
+  }
+  std::string spoilers_panel(const fs::path& folder) const {
+    return write_scratch_file(folder.filename().string() + ".json",
+                              R"({"name": "spoilers", "size": [400, 300], "background": "#202428", "gauges": [
+          {"module": ")" + (folder / "vq4.spoilers.gau").string() +
+                                  R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
+  }
+};
 
 TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
-  const fs::path folder = scratch_folder() / GetParam().name;
-  fs::create_directories(folder);
-  fs::copy_file(GetParam().path("vq4.spoilers"), folder / "vq4.spoilers.gau");
+  const fs::path folder = module_folder("links");
   fs::create_hard_link(folder / "vq4.spoilers.gau", folder / "spoilers_again.gau");
-  fs::copy_file(GetParam().path("EPR"), folder / "EPR.gau");
-  const std::string panel = write_scratch_file(
-      GetParam().name + ".json",
-      R"({"name": "links", "size": [400, 300], "background": "#202428", "gauges": [
-          {"module": ")" + (folder / "vq4.spoilers.gau").string() + R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
+  const std::string panel = spoilers_panel(folder);
   Workbench workbench({panel, folder.string(), ""});
 
   const Json listed = workbench.modules();
@@ -60,14 +71,8 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
   };
   for (const Breakage& breakage : breakages) {
     SCOPED_TRACE(breakage.what);
-    const fs::path folder = scratch_folder() / (GetParam().name + "_" + std::string(breakage.what).substr(0, 6));
-    fs::create_directories(folder);
-    fs::copy_file(GetParam().path("vq4.spoilers"), folder / "vq4.spoilers.gau");
-    fs::copy_file(GetParam().path("EPR"), folder / "EPR.gau");
-    const std::string panel = write_scratch_file(
-        GetParam().name + "_reload.json",
-        R"({"name": "reload", "size": [400, 300], "background": "#202428", "gauges": [
-            {"module": ")" + (folder / "vq4.spoilers.gau").string() + R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
+    const fs::path folder = module_folder(std::string(breakage.what).substr(0, 6));
+    const std::string panel = spoilers_panel(folder);
     Workbench workbench({panel, folder.string(), ""});
     workbench.tick();
     const std::uint64_t paint = workbench.changes(0, PictureFormat::Png)["paint"];
@@ -92,10 +97,7 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
 // Served by a bare file name, by a relative path or by an absolute one, a panel
 // offers the modules that sit beside it.
 TEST_P(WorkbenchModules, APanelOffersTheModulesBesideItWhateverPathNamesIt) {
-  const fs::path folder = scratch_folder() / (GetParam().name + "_beside");
-  fs::create_directories(folder);
-  fs::copy_file(GetParam().path("vq4.spoilers"), folder / "vq4.spoilers.gau");
-  fs::copy_file(GetParam().path("EPR"), folder / "EPR.gau");
+  const fs::path folder = module_folder("beside");
   std::ofstream(folder / "panel.json") << R"({"name": "beside", "size": [400, 300], "background": "#202428",
       "gauges": [{"module": "vq4.spoilers.gau", "gauge": "vq4.spoilers", "position": [0, 0]}]})";
   std::ofstream(folder / "empty.json") << R"({"name": "empty", "size": [400, 300], "background": "#202428",
