@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kLine = "-4.558,-36.948,2618.6,20000.0,17072.4,220.1,20882.7,366.0,512.3,0.0,0.0";
 
 const FeedProtocol& protocol() {
-  static const FeedProtocol p = read_feed_protocol(FLIGHTGEAR_PROTOCOL_PATH);
+  static const FeedProtocol p = read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL);
   return p;
 }
 

@@ -20,7 +20,7 @@ void fuzz_feed_protocol(std::span<const std::uint8_t> bytes) {
 
 void fuzz_feed_datagram(std::span<const std::uint8_t> bytes) {
   // Read by the protocol FlightGear runs with; each record answered as the feed answers a key event.
-  static const FeedProtocol protocol = read_feed_protocol(FUZZ_SOURCE_DIR "/feeds/flightgear/gaugehost.xml");
+  static const FeedProtocol protocol = read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL);
   const std::string datagram = text_of(bytes);
   for_each_feed_record(protocol.output, datagram, [&](RecordProblem problem, const FeedRecord& record) {
     if (problem != RecordProblem::None) return;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 const char* record_problem_text(RecordProblem problem) {
   switch (problem) {
@@ -33,13 +32,17 @@ RecordProblem parse_feed_record(const FeedProtocolSide& output, std::string_view
   return record.values.size() == output.fields.size() ? RecordProblem::None : RecordProblem::FieldCount;
 }
 
+std::string feed_number(double value) {
+  char digits[32];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, error == std::errc() ? end : digits);
+}
+
 std::string feed_input_line(const FeedProtocolSide& input, const std::vector<double>& values) {
   std::string line;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) line += input.var_separator;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", values[i]);
-    line += text;
+    line += feed_number(values[i]);
   }
   return line + (input.line_separator.empty() ? std::string("\n") : input.line_separator);
 }

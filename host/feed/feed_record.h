@@ -45,6 +45,9 @@ void for_each_feed_record(const FeedProtocolSide& output, std::string_view datag
   }
 }
 
+// The shortest text that reads back as the same number, as the feed writes numbers.
+std::string feed_number(double value);
+
 // The line the host sends the simulator: the input fields' values in order,
 // joined and ended by the input side's separators.
 std::string feed_input_line(const FeedProtocolSide& input, const std::vector<double>& values);

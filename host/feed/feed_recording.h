@@ -6,6 +6,7 @@
 // is full instead of writing a file that replay would refuse.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
 #include "host/feed/feed_protocol.h"
@@ -22,7 +23,7 @@ class FeedRecordingWriter {
   // Writes the header at once.
   FeedRecordingWriter(const FeedProtocolSide& output, std::ostream& out);
 
-  // `seconds` counts from the first record, which the caller makes 0.
+  // `seconds` from any fixed moment; the first record taken is the recording's 0.
   Take take(const FeedRecord& record, double seconds);
 
   std::size_t rows() const { return rows_; }
@@ -31,6 +32,7 @@ class FeedRecordingWriter {
 
  private:
   std::ostream& out_;
+  std::optional<double> first_;  // the time the first record was taken at
   std::uintmax_t bytes_ = 0;
   std::size_t rows_ = 0;
   double last_time_ = 0;

@@ -72,7 +72,6 @@ struct SimulatorFeed::Reader {
       {
         const std::lock_guard lock(mutex);
         if (problem != RecordProblem::None) {
-          ++dropped;
           ++dropped_by[std::size_t(problem)];
           return;
         }
@@ -102,7 +101,6 @@ struct SimulatorFeed::Reader {
   std::uint64_t records = 0;          // taken so far
   std::uint64_t applied_records = 0;  // the count of records when the last was applied
   std::uint64_t applied = 0;          // records handed to a simulation
-  std::uint64_t dropped = 0;
   std::array<std::uint64_t, 4> dropped_by{};
   std::optional<Clock::time_point> last_arrival;
   std::optional<asio::ip::address> simulator;
@@ -193,8 +191,7 @@ bool SimulatorFeed::send(KeyEvent event, const Simulation& simulation) {
 }
 
 void SimulatorFeed::take_key_events(Simulation& simulation) {
-  simulation.route_key_events(
-      [this, &simulation](const KeyEvent& event, const std::vector<VariableChange>&) { send(event, simulation); });
+  simulation.route_key_events([this, &simulation](const KeyEvent& event) { send(event, simulation); });
 }
 
 FeedStatus SimulatorFeed::status() const {
@@ -203,8 +200,8 @@ FeedStatus SimulatorFeed::status() const {
     const std::lock_guard lock(reader_->mutex);
     status.records = reader_->records;
     status.applied = reader_->applied;
-    status.dropped = reader_->dropped;
     status.dropped_by = reader_->dropped_by;
+    for (const std::uint64_t count : status.dropped_by) status.dropped += count;
     if (reader_->last_arrival) {
       status.since_record = std::chrono::duration<double>(Clock::now() - *reader_->last_arrival).count();
       status.state = status.since_record > timeout_ ? FeedStatus::State::Lost : FeedStatus::State::Live;

@@ -28,10 +28,9 @@ std::vector<VariableChange> Simulation::changes_of(KeyEvent event) const {
 void Simulation::receive(KeyEvent event) {
   received_.push_back(event);
   if (received_.size() > kKeptEvents) received_.pop_front();
-  const std::vector<VariableChange> changes = changes_of(event);
   if (route_) {
-    route_(event, changes);
+    route_(event);
     return;
   }
-  for (const VariableChange& change : changes) set(change.id, change.value);
+  for (const VariableChange& change : changes_of(event)) set(change.id, change.value);
 }

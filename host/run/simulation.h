@@ -34,8 +34,8 @@ struct VariableChange {
 
 class Simulation {
  public:
-  // Where the changes of a key event go instead of this simulation's variables.
-  using Route = std::function<void(const KeyEvent& event, const std::vector<VariableChange>& changes)>;
+  // Where key events go instead of this simulation's model, to make their own changes (changes_of).
+  using Route = std::function<void(const KeyEvent& event)>;
 
   double get(std::uint32_t id) const;
   void set(std::uint32_t id, double value) { variables_[id] = value; }
@@ -44,7 +44,7 @@ class Simulation {
   // none for an event it does not model.
   std::vector<VariableChange> changes_of(KeyEvent event) const;
 
-  // Sends key events' changes to `route` from now on; an empty route brings them home.
+  // Sends key events to `route` from now on; an empty route brings them home.
   void route_key_events(Route route) { route_ = std::move(route); }
 
   // The latest key events received, kKeptEvents at most, so that a long run keeps flat memory.

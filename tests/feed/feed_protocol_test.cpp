@@ -18,7 +18,7 @@ std::vector<std::string> names_of(const FeedProtocolSide& side) {
 }
 
 TEST(FeedProtocol, TheFlightGearFileCarriesEveryGaugesVariableAndTakesTheKeyEventsVariables) {
-  const FeedProtocol protocol = read_feed_protocol(FLIGHTGEAR_PROTOCOL_PATH);
+  const FeedProtocol protocol = read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL);
   EXPECT_EQ(protocol.output.var_separator, ",");
   EXPECT_EQ(protocol.output.line_separator, "\n");
   EXPECT_EQ(names_of(protocol.output),

@@ -32,7 +32,7 @@ PanelLayout adi_panel() {
 }
 
 TEST(FlightGearCapture, EveryRecordReachesThePanelWholeAndTheAdiShowsIt) {
-  const FeedProtocol protocol = read_feed_protocol(FLIGHTGEAR_PROTOCOL_PATH);
+  const FeedProtocol protocol = read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL);
   const std::vector<std::string> lines = capture_lines();
   ASSERT_GE(lines.size(), 40u);
   const StandInSimulator simulator;

@@ -93,15 +93,14 @@ TEST(Simulation, KeyEventsChangeVariablesAsTheModelSays) {
   }
 }
 
-// A routed event reaches the route with its changes, and leaves the variables
-// for the simulator to report; an empty route brings the model back.
+// A routed event reaches the route, which can work out its changes, and leaves
+// the variables for the simulator to report; an empty route brings the model back.
 TEST(Simulation, ARouteTakesKeyEventsInsteadOfTheModel) {
   Simulation simulation;
   simulation.set(109, 5000);
   std::vector<std::pair<std::uint32_t, std::vector<VariableChange>>> routed;
-  simulation.route_key_events([&](const KeyEvent& event, const std::vector<VariableChange>& changes) {
-    routed.emplace_back(event.id, changes);
-  });
+  simulation.route_key_events(
+      [&](const KeyEvent& event) { routed.emplace_back(event.id, simulation.changes_of(event)); });
   simulation.receive({kSelectedAltitudeUpEvent, 0});
   simulation.receive({kSpoilerPositionEvent, 4096});
   EXPECT_EQ(simulation.get(109), 5000);

@@ -43,15 +43,14 @@ class RecordCommand final : public Command {
     // The reader thread writes each record as it comes, at its arrival time.
     std::mutex mutex;
     std::optional<FeedRecordingWriter> writer;
-    SimulatorFeed::Clock::time_point first{};
+    const SimulatorFeed::Clock::time_point opened = SimulatorFeed::Clock::now();
     std::uint64_t same_time = 0;
     // The recording starts once the writer exists; a record just before that is not part of it.
     std::unique_ptr<SimulatorFeed> feed =
         open_feed(feed_, bind_, [&](const FeedRecord& record, SimulatorFeed::Clock::time_point arrival) {
           const std::lock_guard lock(mutex);
           if (!writer) return;
-          if (writer->rows() == 0 && !writer->full()) first = arrival;
-          const double seconds = std::chrono::duration<double>(arrival - first).count();
+          const double seconds = std::chrono::duration<double>(arrival - opened).count();
           if (writer->take(record, seconds) == FeedRecordingWriter::Take::SameTime) ++same_time;
         });
     {
