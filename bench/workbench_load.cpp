@@ -4,7 +4,6 @@
 // and the requests that failed (there must be none).
 //   build/release/bench/workbench_load
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "host/serve/workbench_server.h"
+#include "tests/support/http_client.h"
 
 namespace {
 
@@ -42,21 +42,19 @@ void picture_requests(benchmark::State& state, bool whole) {
     std::vector<std::thread> connections;
     for (int c = 0; c < kConnections; ++c)
       connections.emplace_back([&, c] {
-        httplib::Client client("127.0.0.1", s.port);
-        client.set_keep_alive(true);
-        client.set_tcp_nodelay(true);  // as a browser's connections are
+        HttpClient client(s.port);
         std::uint64_t paint = 0;
         for (int i = 0; i < kRequestsPerConnection; ++i) {
           const std::string path = "/api/changes?since=" + std::to_string(whole ? 0 : paint);
           const auto started = std::chrono::steady_clock::now();
-          const auto reply = client.Get(path.c_str());
+          const HttpReply reply = client.request("GET", path);
           measured[std::size_t(c)].push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-          if (!reply || reply->status != 200) {
+          if (reply.status != 200) {
             ++failures;
             continue;
           }
-          paint = Json::parse(reply->body)["paint"].get<std::uint64_t>();
+          paint = Json::parse(reply.body)["paint"].get<std::uint64_t>();
         }
       });
     for (std::thread& t : connections) t.join();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "host/draw/image_encoding.h"
 #include "host/draw/pixel_box.h"
@@ -65,6 +66,13 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+// A base far from any other run's: a random multiple of 2^20 below 2^51, so the
+// numbers stay exact in the page's JavaScript.
+std::uint64_t first_paint_number() {
+  std::random_device random;
+  return (std::uint64_t(random()) % (1u << 31) + 1) << 20;
+}
+
 }  // namespace
 
 std::string default_modules_folder(const std::string& panel_path, const PanelLayout& layout) {
@@ -75,7 +83,7 @@ std::string default_modules_folder(const std::string& panel_path, const PanelLay
   return (error ? beside : absolute).lexically_normal().parent_path().string();
 }
 
-Workbench::Workbench(const WorkbenchOptions& options) : options_(options) {
+Workbench::Workbench(const WorkbenchOptions& options) : options_(options), paint_number_(first_paint_number()) {
   if (!options_.flight_path.empty()) {
     flight_ = read_flight_recording(options_.flight_path);
     flight_time_ = flight_->start();
@@ -449,15 +457,17 @@ Json Workbench::changes(std::uint64_t since, PictureFormat format) {
   std::uint64_t number = 0;
   int width = 0, height = 0;
   bool whole = false;
+  std::string source;
   {
     const std::lock_guard lock(mutex_);
     paint();
+    source = this->source();
     const RgbaImage& picture = painter_->picture();
     number = paint_number_;
     width = picture.width;
     height = picture.height;
     if (since == paint_number_) {
-    } else if (since < paint_number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
+    } else if (since > 0 && since < paint_number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
       for (const Paint& paint : paints_)
         if (paint.number > since) boxes.insert(boxes.end(), paint.boxes.begin(), paint.boxes.end());
       if (boxes.size() > kBoxesPerAnswer) boxes = boxes_per_gauge(boxes);
@@ -477,7 +487,19 @@ Json Workbench::changes(std::uint64_t since, PictureFormat format) {
           {"size", Json::array({width, height})},
           {"whole", whole},
           {"boxes", list},
-          {"feed", options_.feed ? Json(feed_state_text(options_.feed->status().state)) : Json(nullptr)}};
+          {"feed", options_.feed ? Json(feed_state_text(options_.feed->status().state)) : Json(nullptr)},
+          {"source", source}};
+}
+
+Workbench::PaintMark Workbench::mark() {
+  const std::lock_guard lock(mutex_);
+  paint();
+  return {paint_number_, source()};
+}
+
+std::string Workbench::source() const {
+  if (options_.feed != nullptr) return feed_state_text(options_.feed->status().state);
+  return flight_playing_ ? "replaying" : "manual";
 }
 
 std::string Workbench::encoded(std::uint64_t number, const PixelBox& box, PictureFormat format, const RgbaImage& image) {

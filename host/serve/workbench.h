@@ -77,6 +77,15 @@ class Workbench {
   // The boxes the painter changed after its paint `since`, each with its
   // picture; the whole panel when `since` is too old to tell.
   Json changes(std::uint64_t since, PictureFormat format);
+  // The latest paint, the rounds' changes painted first, and what drives the
+  // panel: "live", "lost" or "waiting" (a simulator's feed), "replaying" (a
+  // recorded flight), or "manual".
+  struct PaintMark {
+    std::uint64_t paint = 0;
+    std::string source;
+    bool operator==(const PaintMark&) const = default;
+  };
+  PaintMark mark();
   std::string picture(PictureFormat format);
   Json records(int gauge);
   std::string bitmap(int gauge, std::int32_t id);
@@ -117,6 +126,7 @@ class Workbench {
   void end_hold();
   Json panel_locked() const;
   Json feed_json() const;  // the feed's state and counts; null without a feed
+  std::string source() const;
   Json flight_locked() const;
   Json failures_locked() const;
   std::set<std::uint32_t> known_systems() const;
@@ -141,7 +151,9 @@ class Workbench {
   bool flight_playing_ = false;
   std::set<std::uint32_t> flight_failed_;              // systems the flight fails now
   bool dirty_ = true;                                   // rounds ran since the last paint
-  std::uint64_t paint_number_ = 0;
+  // Counted from a base of this run's own, so a page holding a paint of an
+  // earlier run of the server is sent the whole panel, not wrong changes.
+  std::uint64_t paint_number_;
   std::deque<Paint> paints_;  // the latest that changed something
 
   struct EncodedBox {

@@ -1,102 +1,124 @@
 #include "host/serve/workbench_server.h"
 
-#include <httplib.h>
-
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
-#include "host/serve/workbench_request.h"
+#include "host/serve/http_connection.h"
+#include "host/serve/push_hub.h"
+#include "host/serve/web_files.h"
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
 
 namespace {
 
-void send_error(httplib::Response& res, int status, const std::string& message) {
-  res.status = status;
-  res.set_content(Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+constexpr int kWorkers = 2;
+
+WorkbenchReply not_found(const std::string& path) {
+  return {404, "application/json", Json{{"error", "no such resource: " + path}}.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
 }  // namespace
 
-WorkbenchServer::WorkbenchServer(Workbench& workbench, std::string web_folder)
-    : workbench_(workbench), web_folder_(std::move(web_folder)), server_(std::make_unique<httplib::Server>()) {
-  routes();
-}
+struct WorkbenchServer::Running {
+  Running(Workbench& w, std::string folder, const HttpLimits& limits) : workbench(w), files(std::move(folder)), hub(w) {
+    service.limits = limits;
+    service.push = &hub;
+    service.workers = &workers;
+    service.answer = [this](const WorkbenchRequest& request) {
+      if (request.path.starts_with("/api/")) return handle_workbench_request(workbench, request);
+      if (request.method == "GET" || request.method == "HEAD")
+        if (std::optional<WorkbenchReply> file = files.file(request.path)) return std::move(*file);
+      return not_found(request.path);
+    };
+  }
+
+  void accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](boost::system::error_code error, tcp::socket socket) {
+      if (!acceptor.is_open()) return;
+      if (!error) serve_http_connection(std::move(socket), service);
+      accept();
+    });
+  }
+
+  void run_rounds() {
+    using Clock = std::chrono::steady_clock;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / workbench.cadence()));
+    auto next = Clock::now();
+    while (rounds_running) {
+      workbench.tick();
+      hub.publish();
+      next += period;
+      const auto now = Clock::now();
+      // Behind by more than a second (a slow module): start the count afresh rather than race.
+      if (now - next > std::chrono::seconds(1)) next = now;
+      std::unique_lock lock(stop_mutex);
+      stop_signal.wait_until(lock, next, [this] { return !rounds_running; });
+    }
+  }
+
+  Workbench& workbench;
+  WebFiles files;
+  PushHub hub;
+  HttpService service;
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  asio::thread_pool workers{kWorkers};
+  std::thread io_thread;
+  std::thread rounds;
+  std::atomic<bool> rounds_running{false};
+  // Wakes the rounds from their wait between two rounds when the server stops.
+  std::mutex stop_mutex;
+  std::condition_variable stop_signal;
+};
+
+WorkbenchServer::WorkbenchServer(Workbench& workbench, std::string web_folder, HttpLimits limits)
+    : running_(std::make_unique<Running>(workbench, std::move(web_folder), limits)) {}
 
 WorkbenchServer::~WorkbenchServer() { stop(); }
 
-void WorkbenchServer::routes() {
-  httplib::Server& s = *server_;
-  Workbench& w = workbench_;
-  s.set_payload_max_length(kRequestBodyLimit);
-  // Without the library's SO_REUSEPORT: a second server on a port in use must fail, not share it.
-  s.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  // A small reply is written as its head and then its body: without this the body
-  // waits for the page's delayed acknowledgement of the head, some 40 ms.
-  s.set_tcp_nodelay(true);
-  // The page asks many times a second; a connection idle longer is let go, so a stop is quick.
-  s.set_keep_alive_timeout(2);
-  // Every API request is read in one place, handle_workbench_request; the routes only carry it.
-  const auto api = [&w](const httplib::Request& req, httplib::Response& res) {
-    WorkbenchRequest request{req.method, req.path, {req.params.begin(), req.params.end()}, req.body};
-    WorkbenchReply reply = handle_workbench_request(w, request);
-    res.status = reply.status;
-    res.set_content(std::move(reply.body), reply.content_type);
-  };
-  s.Get("/api/.*", api);
-  s.Post("/api/.*", api);
-  s.Delete("/api/.*", api);
-  if (!web_folder_.empty() && !s.set_mount_point("/", web_folder_))
-    throw std::runtime_error("the page's folder " + web_folder_ + " cannot be served");
-  // The page is worked on while it is served: never cached.
-  s.set_post_routing_handler([](const auto&, auto& res) { res.set_header("Cache-Control", "no-store"); });
-  // What no route answered, or httplib refused (a body too large), still gets a JSON message.
-  s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    const std::string message = res.status == 404   ? "no such resource: " + req.path
-                                : res.status == 413 ? "the request body is larger than " + std::to_string(kRequestBodyLimit) + " bytes"
-                                                    : "the request was refused with status " + std::to_string(res.status);
-    send_error(res, res.status, message);
-  });
-}
-
 int WorkbenchServer::start(const std::string& address, int port) {
-  int bound = port;
-  if (port == 0)
-    bound = server_->bind_to_any_port(address);
-  else if (!server_->bind_to_port(address, port))
-    bound = -1;
-  if (bound <= 0) throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) +
-                             ": the port is taken, or the address is not one of this machine's");
-  running_ = true;
-  listener_ = std::thread([this] { server_->listen_after_bind(); });
-  rounds_ = std::thread([this] { run_panel(); });
+  Running& r = *running_;
+  try {
+    const tcp::endpoint at(asio::ip::make_address(address == "localhost" ? "127.0.0.1" : address),
+                           static_cast<unsigned short>(port));
+    r.acceptor.open(at.protocol());
+    // Without SO_REUSEPORT: a second server on a port in use must fail, not share it.
+    r.acceptor.set_option(tcp::acceptor::reuse_address(true));
+    r.acceptor.bind(at);
+    r.acceptor.listen(asio::socket_base::max_listen_connections);
+  } catch (const boost::system::system_error& e) {
+    throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + e.code().message());
+  }
+  const int bound = r.acceptor.local_endpoint().port();
+  r.accept();
+  r.io_thread = std::thread([&r] { r.io.run(); });
+  r.rounds_running = true;
+  r.rounds = std::thread([&r] { r.run_rounds(); });
   return bound;
 }
 
-void WorkbenchServer::run_panel() {
-  using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / workbench_.cadence()));
-  auto next = Clock::now();
-  while (running_) {
-    workbench_.tick();
-    next += period;
-    const auto now = Clock::now();
-    // Behind by more than a second (a slow module): start the count afresh rather than race.
-    if (now - next > std::chrono::seconds(1)) next = now;
-    std::unique_lock lock(stop_mutex_);
-    stop_signal_.wait_until(lock, next, [this] { return !running_; });
+void WorkbenchServer::stop() {
+  if (!running_) return;
+  Running& r = *running_;
+  {
+    const std::lock_guard lock(r.stop_mutex);
+    r.rounds_running = false;
   }
+  r.stop_signal.notify_all();
+  if (r.rounds.joinable()) r.rounds.join();
+  r.io.stop();
+  if (r.io_thread.joinable()) r.io_thread.join();
+  r.workers.join();
 }
 
-void WorkbenchServer::stop() {
-  {
-    const std::lock_guard lock(stop_mutex_);
-    running_ = false;
-  }
-  stop_signal_.notify_all();
-  if (server_) server_->stop();
-  if (listener_.joinable()) listener_.join();
-  if (rounds_.joinable()) rounds_.join();
-}
+std::size_t WorkbenchServer::pushed_pages() const { return running_->hub.pages(); }

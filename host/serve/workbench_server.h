@@ -1,8 +1,12 @@
 #pragma once
-// The workbench served over HTTP: the page's static files from a folder, and a
-// small JSON API over a Workbench, with the panel's rounds run on a thread of
-// its own at the panel's cadence.
+// The workbench served over HTTP and WebSocket on one port: the page's files
+// from a folder, a small JSON API over a Workbench, and the push of its paints,
+// with the panel's rounds run on a thread of their own at the panel's cadence.
+// Sockets are served asynchronously on one I/O thread, answers are worked out
+// on two workers, so a slow or stalled client costs only its own socket.
 //
+//   GET  /                                 the workbench page; /display: the panel alone
+//   WS   /api/push?since=N&format=png|webp  each paint's changes after paint N, as /api/changes answers
 //   GET  /api/panel                       the panel, its gauges, their faults
 //   GET  /api/variables                   every variable a gauge reads, ranges, presets
 //   POST /api/variables  {"id", "value"}  sets one ("nan", "inf", "-inf" allowed)
@@ -17,25 +21,19 @@
 //   GET  /api/modules; POST /api/modules {"name"}  adds a module of the folder
 //   GET  /api/flight; POST /api/flight {"action": "play" | "pause" | "seek", "time"}
 //
-// A bad request gets a 4xx status and {"error": "..."}. The requests are read by
-// handle_workbench_request (host/serve/workbench_request.h).
-#include <atomic>
-#include <condition_variable>
+// A bad request gets a 4xx status and {"error": "..."}. The API's requests are
+// read by handle_workbench_request (host/serve/workbench_request.h); the limits
+// on every connection are in host/serve/http_limits.h.
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "host/serve/http_limits.h"
 #include "host/serve/workbench.h"
-#include "host/serve/workbench_request.h"
-
-namespace httplib {
-class Server;
-}
 
 class WorkbenchServer {
  public:
-  WorkbenchServer(Workbench& workbench, std::string web_folder);
+  // Throws std::runtime_error when the page's folder is not one.
+  WorkbenchServer(Workbench& workbench, std::string web_folder, HttpLimits limits = {});
   ~WorkbenchServer();
   WorkbenchServer(const WorkbenchServer&) = delete;
   WorkbenchServer& operator=(const WorkbenchServer&) = delete;
@@ -44,18 +42,10 @@ class WorkbenchServer {
   // its own. Returns the port. Throws std::runtime_error when it cannot bind.
   int start(const std::string& address, int port);
   void stop();
+  // Pages connected to the push now.
+  std::size_t pushed_pages() const;
 
  private:
-  void routes();
-  void run_panel();
-
-  Workbench& workbench_;
-  std::string web_folder_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread listener_;
-  std::thread rounds_;
-  std::atomic<bool> running_{false};
-  // Wakes the rounds from their wait between two rounds when the server stops.
-  std::mutex stop_mutex_;
-  std::condition_variable stop_signal_;
+  struct Running;
+  std::unique_ptr<Running> running_;
 };

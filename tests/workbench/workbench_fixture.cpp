@@ -14,17 +14,15 @@ std::string entry(const std::string& module, const std::string& gauge, int x, in
          std::to_string(y) + "]" + size + "}";
 }
 
-Reply reply_of(const httplib::Result& result) {
-  if (!result) return {0, nullptr, ""};
-  Reply reply{result->status, nullptr, result->body};
-  if (result->get_header_value("Content-Type") == "application/json") reply.body = Json::parse(result->body);
+Reply reply_of(const HttpReply& answer) {
+  Reply reply{answer.status, nullptr, answer.body};
+  if (answer.content_type == "application/json") reply.body = Json::parse(answer.body);
   return reply;
 }
 
 }  // namespace
 
-void WorkbenchApi::SetUp() {
-  const TestedModuleForm& form = GetParam();
+WorkbenchOptions small_panel(const TestedModuleForm& form) {
   const std::string panel_path = write_scratch_file(
       "workbench_" + form.name + ".json",
       "{\"name\": \"bench\", \"size\": [400, 300], \"background\": \"#202428\", \"gauges\": [" +
@@ -34,11 +32,14 @@ void WorkbenchApi::SetUp() {
   // A short flight: the spoilers out over two seconds, system 2 failed after the first.
   const std::string flight_path =
       write_scratch_file("workbench_flight.csv", "time,325:spoiler_left,fail:2\n0,0,0\n1,8000,1\n2,16000,1\n");
-  workbench = std::make_unique<Workbench>(WorkbenchOptions{panel_path, form.directory, flight_path});
+  return WorkbenchOptions{panel_path, form.directory, flight_path};
+}
+
+void WorkbenchApi::SetUp() {
+  workbench = std::make_unique<Workbench>(small_panel(GetParam()));
   server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER);
-  const int port = server->start("127.0.0.1", 0);
-  client = std::make_unique<httplib::Client>("127.0.0.1", port);
-  client->set_read_timeout(30, 0);
+  port = server->start("127.0.0.1", 0);
+  client = std::make_unique<HttpClient>(port);
   panel = get("/api/panel").body;
 }
 
@@ -47,13 +48,13 @@ void WorkbenchApi::TearDown() {
   if (server) server->stop();
 }
 
-Reply WorkbenchApi::get(const std::string& path) { return reply_of(client->Get(path.c_str())); }
+Reply WorkbenchApi::get(const std::string& path) { return reply_of(client->request("GET", path)); }
 
 Reply WorkbenchApi::post(const std::string& path, const std::string& body) {
-  return reply_of(client->Post(path.c_str(), body, "application/json"));
+  return reply_of(client->request("POST", path, body));
 }
 
-Reply WorkbenchApi::del(const std::string& path) { return reply_of(client->Delete(path.c_str())); }
+Reply WorkbenchApi::del(const std::string& path) { return reply_of(client->request("DELETE", path)); }
 
 double WorkbenchApi::variable(std::uint32_t id) {
   const Reply reply = get("/api/variables");
@@ -77,6 +78,20 @@ std::pair<int, int> WorkbenchApi::on_gauge(int index, int x, int y) {
   const int left = gauge["box"][0], top = gauge["box"][1], width = gauge["box"][2], height = gauge["box"][3];
   const int own_width = gauge["own_size"][0], own_height = gauge["own_size"][1];
   return {left + (2 * x + 1) * width / (2 * own_width), top + (2 * y + 1) * height / (2 * own_height)};
+}
+
+void ServedPanel::SetUp() {
+  workbench = std::make_unique<Workbench>(small_panel(module_forms().front()));
+  server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER, kShortLimits);
+  port = server->start("127.0.0.1", 0);
+}
+
+void ServedPanel::TearDown() {
+  if (server) server->stop();
+}
+
+int ServedPanel::panel_status() {
+  return HttpClient(port, std::chrono::milliseconds(2000)).request("GET", "/api/panel").status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, WorkbenchApi, testing::ValuesIn(module_forms()), form_test_name);

@@ -4,7 +4,6 @@
 // exhaust temperature gauge, with the form's folder to add modules from and a
 // short recorded flight.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "host/json/number_json.h"
 #include "host/serve/workbench_server.h"
+#include "tests/support/http_client.h"
 #include "tests/support/module_forms.h"
 
 struct Reply {
@@ -19,6 +19,9 @@ struct Reply {
   Json body;          // the JSON body, null when it is none
   std::string bytes;  // the body as sent
 };
+
+// The small panel of one form's modules, with its folder and flight, written to scratch files.
+WorkbenchOptions small_panel(const TestedModuleForm& form);
 
 class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
  protected:
@@ -38,8 +41,30 @@ class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
 
   std::unique_ptr<Workbench> workbench;
   std::unique_ptr<WorkbenchServer> server;
-  std::unique_ptr<httplib::Client> client;
+  std::unique_ptr<HttpClient> client;
+  int port = 0;
   Json panel;
+};
+
+// The small panel of native modules, served with deadlines of a second, so a
+// test of the server's limits meets them soon.
+class ServedPanel : public testing::Test {
+ protected:
+  static constexpr HttpLimits kShortLimits{.head_bytes = 8 * 1024,
+                                           .header_lines = 64,
+                                           .body_bytes = kRequestBodyLimit,
+                                           .head_time = std::chrono::milliseconds(1000),
+                                           .body_time = std::chrono::milliseconds(1000),
+                                           .write_time = std::chrono::milliseconds(1000),
+                                           .connections = 256};
+  void SetUp() override;
+  void TearDown() override;
+  // A well-behaved client's request for the panel, answered while a misuse goes on.
+  int panel_status();
+
+  std::unique_ptr<Workbench> workbench;
+  std::unique_ptr<WorkbenchServer> server;
+  int port = 0;
 };
 
 inline constexpr int kSpoilers = 0;

@@ -1,0 +1,31 @@
+#pragma once
+// One HTTP/1.1 connection, served asynchronously on the server's I/O thread:
+// it reads a request's head within a deadline and its limits, then its body,
+// hands it to a worker for the answer, writes the answer within a deadline,
+// and only then reads the next one, so pipelined requests are answered in
+// order. A request for the push becomes a WebSocket. A connection that breaks
+// a limit is answered with a 4xx and closed; one that misses a deadline is closed.
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "host/serve/http_limits.h"
+#include "host/serve/request_target.h"
+#include "host/serve/workbench_request.h"
+
+class PushHub;
+
+struct HttpService {
+  HttpLimits limits;
+  // Answers a request; called on a worker thread, never on the I/O thread.
+  std::function<WorkbenchReply(const WorkbenchRequest&)> answer;
+  // Where a WebSocket at /api/push is joined; null: no push.
+  PushHub* push = nullptr;
+  boost::asio::thread_pool* workers = nullptr;
+  std::atomic<std::size_t> connections{0};  // held now, HTTP and push
+};
+
+// Serves one accepted socket until it closes; keeps itself alive meanwhile.
+void serve_http_connection(boost::asio::ip::tcp::socket socket, HttpService& service);

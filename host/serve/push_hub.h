@@ -1,0 +1,46 @@
+#pragma once
+// The push of the panel's paints to every connected page. After each round the
+// hub paints the panel and encodes what changed once; each page is then sent
+// the changes after the paint it holds. Pages holding the same paint share one
+// message, so a box is encoded once however many pages show it.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/serve/workbench.h"
+
+class PushSession;
+
+// One message to a page: /api/changes's answer after a paint, as text.
+struct PushMessage {
+  std::uint64_t paint = 0;
+  std::string source;
+  std::shared_ptr<const std::string> text;
+};
+
+class PushHub {
+ public:
+  explicit PushHub(Workbench& workbench) : workbench_(workbench) {}
+
+  void join(const std::shared_ptr<PushSession>& page);
+  std::size_t pages();
+  // After each round: paints, encodes the changes once, and offers them to every page.
+  void publish();
+  // What a page holding paint `since` is sent now. Safe from any thread.
+  PushMessage message(std::uint64_t since, PictureFormat format);
+
+ private:
+  std::vector<std::shared_ptr<PushSession>> live_pages();
+
+  Workbench& workbench_;
+  std::mutex pages_mutex_;
+  std::vector<std::weak_ptr<PushSession>> pages_;
+  std::mutex message_mutex_;
+  Workbench::PaintMark made_for_;  // what the messages below were made after
+  std::map<std::pair<std::uint64_t, PictureFormat>, PushMessage> made_;  // at most one per page held
+  std::uint64_t published_ = 0;  // the paint the last round left
+};

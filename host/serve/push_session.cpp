@@ -1,0 +1,148 @@
+#include "host/serve/push_session.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "host/serve/http_connection.h"
+#include "host/serve/push_hub.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+
+constexpr std::size_t kLargestPageMessage = 1024;  // the page sends nothing but control frames
+
+class WebSocketPush final : public PushSession, public std::enable_shared_from_this<WebSocketPush> {
+ public:
+  WebSocketPush(beast::tcp_stream stream, const PushQuery& query, PushHub& hub, HttpService& service)
+      : socket_(std::move(stream)), timer_(socket_.get_executor()), hub_(hub), service_(service),
+        since_(query.since), format_(query.format) {
+    ++service_.connections;
+  }
+  ~WebSocketPush() override { --service_.connections; }
+
+  void start(beast::http::request<beast::http::string_body> request) {
+    beast::get_lowest_layer(socket_).expires_never();
+    websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.handshake_timeout = service_.limits.head_time;
+    // A page that answers no ping within this long is gone.
+    timeouts.idle_timeout = 2 * service_.limits.write_time;
+    timeouts.keep_alive_pings = true;
+    socket_.set_option(timeouts);
+    socket_.read_message_max(kLargestPageMessage);
+    socket_.text(true);
+    socket_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+      if (error) return;
+      self->hub_.join(self);
+      self->read();
+      self->compose();
+    });
+  }
+
+  PictureFormat format() const override { return format_; }
+
+  void offer() override {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->compose(); });
+  }
+
+ private:
+  // The page's frames are read only for the socket's control frames (close, pong).
+  void read() {
+    socket_.async_read(incoming_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->end();
+      self->incoming_.clear();
+      self->read();
+    });
+  }
+
+  void compose() {
+    if (closed_) return;
+    if (busy_) {
+      pending_ = true;
+      return;
+    }
+    busy_ = true;
+    // Made on a worker: the first page to ask makes it for all that hold the same paint.
+    asio::post(*service_.workers, [self = shared_from_this()] {
+      PushMessage message = self->hub_.message(self->since_, self->format_);
+      asio::post(self->socket_.get_executor(), [self, message = std::move(message)] { self->send(message); });
+    });
+  }
+
+  void send(const PushMessage& message) {
+    if (closed_) return;
+    if (sent_any_ && message.paint == since_ && message.source == source_) return done();
+    timer_.expires_after(service_.limits.write_time);
+    timer_.async_wait([self = shared_from_this()](beast::error_code error) {
+      if (!error) self->end();  // the page took too long: let it reconnect
+    });
+    socket_.async_write(asio::buffer(*message.text), [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+      self->timer_.cancel();
+      if (error) return self->end();
+      self->since_ = message.paint;
+      self->source_ = message.source;
+      self->sent_any_ = true;
+      self->done();
+    });
+  }
+
+  void done() {
+    busy_ = false;
+    if (!pending_) return;
+    pending_ = false;
+    compose();
+  }
+
+  void end() {
+    if (closed_) return;
+    closed_ = true;
+    timer_.cancel();
+    beast::error_code ignored;
+    beast::get_lowest_layer(socket_).socket().close(ignored);
+  }
+
+  websocket::stream<beast::tcp_stream> socket_;
+  asio::steady_timer timer_;
+  beast::flat_buffer incoming_;
+  PushHub& hub_;
+  HttpService& service_;
+  std::uint64_t since_;
+  PictureFormat format_;
+  std::string source_;
+  bool sent_any_ = false;
+  bool busy_ = false;     // a message is being made or written
+  bool pending_ = false;  // something new came meanwhile
+  bool closed_ = false;
+};
+
+}  // namespace
+
+std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why) {
+  PushQuery query;
+  if (const auto since = target.query.find("since"); since != target.query.end()) {
+    const std::string& text = since->second;
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+      why = "query \"since\" must be a paint number";
+      return std::nullopt;
+    }
+    query.since = std::stoull(text);
+  }
+  if (const auto format = target.query.find("format"); format != target.query.end()) {
+    if (format->second == "webp")
+      query.format = PictureFormat::WebP;
+    else if (format->second != "png") {
+      why = "query \"format\" must be png or webp";
+      return std::nullopt;
+    }
+  }
+  return query;
+}
+
+void start_push_session(beast::tcp_stream stream, beast::http::request<beast::http::string_body> request,
+                        const PushQuery& query, PushHub& hub, HttpService& service) {
+  std::make_shared<WebSocketPush>(std::move(stream), query, hub, service)->start(std::move(request));
+}

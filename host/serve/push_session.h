@@ -1,0 +1,39 @@
+#pragma once
+// One page's push: a WebSocket that is sent the panel's changes after the paint
+// the page holds. It holds at most one message in flight: a page that reads
+// slowly is sent, when it is ready, the union of what changed since its last
+// message (or the whole panel), never a queue. A message not taken within the
+// write deadline closes the socket; the page reconnects and catches up.
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/serve/request_target.h"
+#include "host/serve/workbench.h"
+
+class PushHub;
+struct HttpService;
+
+// /api/push?since=N&format=png|webp: the paint the page holds (0: none) and the pictures' format.
+struct PushQuery {
+  std::uint64_t since = 0;
+  PictureFormat format = PictureFormat::Png;
+};
+
+// Nullopt, with `why` said, for a query the push cannot take.
+std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why);
+
+class PushSession {
+ public:
+  virtual ~PushSession() = default;
+  virtual PictureFormat format() const = 0;
+  // Something new may be there: sends it, or marks it for when the message in flight is taken. Any thread.
+  virtual void offer() = 0;
+};
+
+// Accepts the WebSocket of a request for the push and joins it to the hub.
+void start_push_session(boost::beast::tcp_stream stream, boost::beast::http::request<boost::beast::http::string_body> request,
+                        const PushQuery& query, PushHub& hub, HttpService& service);

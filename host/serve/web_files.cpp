@@ -1,0 +1,56 @@
+#include "host/serve/web_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uintmax_t kLargestFile = 4 * 1024 * 1024;
+
+bool plain_name(const std::string& name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (const char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+          c == '.'))
+      return false;
+  return true;
+}
+
+const char* media_type(const std::filesystem::path& file) {
+  const std::string extension = file.extension().string();
+  if (extension == ".html") return "text/html; charset=utf-8";
+  if (extension == ".js" || extension == ".mjs") return "text/javascript; charset=utf-8";
+  if (extension == ".css") return "text/css; charset=utf-8";
+  if (extension == ".json") return "application/json";
+  if (extension == ".png") return "image/png";
+  if (extension == ".svg") return "image/svg+xml";
+  if (extension == ".webp") return "image/webp";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+WebFiles::WebFiles(std::string folder) : folder_(std::move(folder)) {
+  std::error_code error;
+  if (!folder_.empty() && !std::filesystem::is_directory(folder_, error))
+    throw std::runtime_error("the page's folder " + folder_ + " cannot be served");
+}
+
+std::optional<WorkbenchReply> WebFiles::file(const std::string& path) const {
+  if (folder_.empty() || path.empty() || path.front() != '/') return std::nullopt;
+  std::string name = path.substr(1);
+  if (name.empty()) name = "index.html";
+  if (name == "display") name = "display.html";
+  if (!plain_name(name)) return std::nullopt;
+  const std::filesystem::path file = std::filesystem::path(folder_) / name;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > kLargestFile)
+    return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) return std::nullopt;
+  return WorkbenchReply{200, media_type(file), bytes.str()};
+}
