@@ -2,6 +2,7 @@
 // log, modules and an inspector, each kept current from the server.
 import { get } from './api.js';
 import { PanelView } from './panel_view.js';
+import { PushStream } from './push.js';
 import { Variables } from './variables.js';
 import { Failures } from './failures.js';
 import { Flight } from './flight.js';
@@ -21,6 +22,12 @@ const view = new PanelView({
   canvas: $('panel'), faults: $('faults'), feedMark: $('feed-mark'), pointer: $('pointer'), lastClick: $('last-click'),
   onPress: (result) => { if (result.gauge >= 0 && result.gauge !== inspector.gauge) inspector.choose(result.gauge); },
   onPaint: (reply) => { status.textContent = `paint ${reply.paint}`; inspector.drawPicture(); },
+  onLost: () => push.restart(),
+});
+const push = new PushStream({
+  since: () => view.paint,
+  onMessage: (message) => view.show(message),
+  onConnected: (connected) => { if (!connected) report('connecting to the server again'); },
 });
 const variables = new Variables($('variables').tBodies[0], report);
 const failures = new Failures($('failures'), report);
@@ -57,7 +64,7 @@ function every(milliseconds, refresh) {
 async function start() {
   await loadPanel();
   await Promise.all([flight.refresh(), modules.refresh(), log.restart(panel.events)]);
-  view.run();
+  push.start();
   every(250, () => log.refresh());
   every(300, () => variables.refresh());
   every(300, () => failures.refresh());
@@ -69,7 +76,7 @@ async function start() {
     if (now.gauges.length !== panel.gauges.length) await loadPanel();
     else if (faults !== panel.gauges.map((g) => g.fault).join('|')) { panel = now; view.setPanel(now); }
   });
-  window.workbench = { view, variables, failures, flight, log, inspector, ready: true };
+  window.workbench = { view, push, variables, failures, flight, log, inspector, ready: true };
 }
 
 start().catch((error) => report(`cannot start: ${error.message}`));

@@ -1,6 +1,8 @@
-// The panel, live: each paint as the boxes that changed, mouse presses and releases
-// in panel pixels, the region under the pointer, faulted gauges marked, and the
-// simulator feed's state over the panel when one drives it.
+// The panel, live: each pushed paint drawn as the boxes that changed, presses
+// and releases of mouse, pen or touch in panel pixels, the region under the
+// pointer, faulted gauges marked, and the simulator feed's state over the panel
+// when one drives it. Only the canvas is needed; the other elements are shown
+// when the page has them.
 import { get, send, hex } from './api.js';
 
 const HOVER_INTERVAL_MS = 80;
@@ -10,87 +12,96 @@ const FEED_TEXTS = {
   waiting: 'waiting for the simulator',
 };
 
+const say = (element, text) => { if (element) element.textContent = text; };
+
 export class PanelView {
-  constructor({ canvas, faults, feedMark, pointer, lastClick, onPress, onPaint }) {
-    this.canvas = canvas;
-    this.feedMark = feedMark;
-    this.feed = null;
+  // onLost: a pushed picture could not be drawn; the page asks for the panel
+  // whole (the view's paint is then 0) and shows what comes after.
+  constructor({ canvas, faults, feedMark, pointer, lastClick, onPress, onPaint, onLost }) {
+    Object.assign(this, { canvas, faults, feedMark, pointer, lastClick, onPress, onPaint, onLost });
     this.context = canvas.getContext('2d');
-    this.faults = faults;
-    this.pointer = pointer;
-    this.lastClick = lastClick;
-    this.onPress = onPress;
-    this.onPaint = onPaint;
+    this.feed = null;
     this.paint = 0;
-    this.cadence = 18;
+    this.drawn = Promise.resolve();
+    // Counts the times the picture was lost; messages that came before are not drawn.
+    this.losses = 0;
     this.pressed = null;
+    this.mouseLine = Promise.resolve();
     this.hoverAt = null;
     this.hoverBusy = false;
-    canvas.addEventListener('mousedown', (e) => this.press(e));
-    window.addEventListener('mouseup', (e) => this.release(e));
-    canvas.addEventListener('mousemove', (e) => this.hover(e));
+    canvas.addEventListener('pointerdown', (e) => this.press(e));
+    canvas.addEventListener('pointerup', (e) => this.release(e, this.isOver(e) ? this.point(e) : null));
+    // A cancelled or lost pointer lets go where it was pressed.
+    canvas.addEventListener('pointercancel', (e) => this.release(e, null));
+    canvas.addEventListener('lostpointercapture', (e) => this.release(e, null));
+    canvas.addEventListener('pointermove', (e) => { if (e.pointerType !== 'touch') this.hover(e); });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-    window.addEventListener('blur', () => this.release(null));
+    window.addEventListener('blur', () => this.release(null, null));
   }
 
   setPanel(panel) {
-    this.cadence = panel.cadence;
+    if (!this.faults) return;
     this.faults.replaceChildren();
+    const [panelWidth, panelHeight] = panel.size;
+    // In shares of the panel, so the marks follow the canvas however large it is shown.
+    const share = (value, whole) => `${(100 * value) / whole}%`;
     for (const gauge of panel.gauges) {
       if (!gauge.fault) continue;
       const [x, y, width, height] = gauge.box;
       const mark = document.createElement('div');
       mark.className = 'fault';
-      mark.style.left = `${x}px`;
-      mark.style.top = `${y}px`;
-      mark.style.width = `${width}px`;
-      mark.style.height = `${height}px`;
+      mark.style.left = share(x, panelWidth);
+      mark.style.top = share(y, panelHeight);
+      mark.style.width = share(width, panelWidth);
+      mark.style.height = share(height, panelHeight);
       mark.textContent = `module fault: ${gauge.fault}`;
       mark.title = gauge.fault;
       this.faults.append(mark);
     }
   }
 
-  // Asks for the boxes changed since the last paint shown, at the panel's cadence.
-  async run() {
-    for (;;) {
-      const started = performance.now();
-      try {
-        await this.update();
-      } catch (error) {
-        this.pointer.textContent = `picture: ${error.message}`;
-      }
-      const wait = 1000 / this.cadence - (performance.now() - started);
-      await new Promise((resolve) => setTimeout(resolve, Math.max(wait, 5)));
-    }
+  // One pushed message. Its pictures start decoding now, but messages are drawn
+  // one after another in the order they came.
+  show(message) {
+    const losses = this.losses;
+    const pictures = decode(message.boxes).then((list) => ({ list }), (error) => ({ error }));
+    this.drawn = this.drawn.then(async () => {
+      const { list, error } = await pictures;
+      // After a picture that could not be drawn, only what comes after asking anew puts it right.
+      if (losses !== this.losses) return;
+      if (error) this.loseTrack(error);
+      else this.draw(message, list);
+    }).catch((error) => this.loseTrack(error));
+    return this.drawn;
   }
 
-  async update() {
-    const reply = await get(`/api/changes?since=${this.paint}`);
-    const [width, height] = reply.size;
+  draw(message, pictures) {
+    const [width, height] = message.size;
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;
       this.canvas.height = height;
     }
-    const pictures = await Promise.all(reply.boxes.map(async (box) => {
-      const image = new Image();
-      image.src = `data:${box.type};base64,${box.data}`;
-      await image.decode();
-      return { image, box: box.box };
-    }));
     for (const { image, box } of pictures) {
       this.context.clearRect(box[0], box[1], box[2], box[3]);
       this.context.drawImage(image, box[0], box[1]);
     }
-    this.paint = reply.paint;
-    this.showFeed(reply.feed);
-    if (pictures.length > 0 && this.onPaint) this.onPaint(reply);
+    this.paint = message.paint;
+    this.showFeed(message.feed);
+    if (pictures.length > 0 && this.onPaint) this.onPaint(message);
+  }
+
+  // The picture is no longer the server's: ask for it whole.
+  loseTrack(error) {
+    ++this.losses;
+    this.paint = 0;
+    say(this.pointer, `picture: ${error.message}`);
+    if (this.onLost) this.onLost();
   }
 
   // Live: a small mark in the corner. Lost or not yet heard: over the whole
   // panel, since what it shows is then no longer the simulator's.
   showFeed(state) {
-    if (state === this.feed) return;
+    if (!this.feedMark || (state ?? null) === this.feed) return;
     this.feed = state ?? null;
     this.feedMark.hidden = !state;
     this.feedMark.className = state ?? '';
@@ -105,30 +116,47 @@ export class PanelView {
     };
   }
 
-  async press(e) {
-    if (e.button !== 0) return;
-    e.preventDefault();
-    const at = this.point(e);
-    this.pressed = at;
-    try {
-      const result = await send('/api/mouse', { action: 'press', ...at });
-      this.lastClick.textContent = describePress(at, result);
-      if (this.onPress) this.onPress(result);
-    } catch (error) {
-      this.lastClick.textContent = `press: ${error.message}`;
-    }
+  isOver(e) {
+    const rect = this.canvas.getBoundingClientRect();
+    return e.clientX >= rect.left && e.clientX < rect.right && e.clientY >= rect.top && e.clientY < rect.bottom;
   }
 
-  async release(e) {
-    if (!this.pressed) return;
-    const at = e && e.target === this.canvas ? this.point(e) : this.pressed;
-    this.pressed = null;
+  press(e) {
+    if (e.button !== 0 || !e.isPrimary) return;
+    e.preventDefault();
+    // A press whose release never came lets go first.
+    if (this.pressed) this.release(null, null);
+    // Captured, so the release comes here wherever the pointer goes meanwhile.
     try {
-      const result = await send('/api/mouse', { action: 'release', ...at });
-      if (result.repeated > 0) this.lastClick.textContent += `; held: ${result.repeated} repeats`;
-    } catch (error) {
-      this.lastClick.textContent = `release: ${error.message}`;
+      this.canvas.setPointerCapture(e.pointerId);
+    } catch {
+      // No longer an active pointer: its release comes as any other's.
     }
+    const at = this.point(e);
+    this.pressed = { pointerId: e.pointerId, ...at };
+    this.sendMouse({ action: 'press', ...at }).then((result) => {
+      say(this.lastClick, describePress(at, result));
+      if (this.onPress) this.onPress(result);
+    }, (error) => say(this.lastClick, `press: ${error.message}`));
+  }
+
+  // at: where the pointer let go, or null for where it was pressed.
+  release(e, at) {
+    const pressed = this.pressed;
+    if (!pressed || (e && e.pointerId !== pressed.pointerId)) return;
+    this.pressed = null;
+    const where = at ?? { x: pressed.x, y: pressed.y };
+    this.sendMouse({ action: 'release', ...where }).then((result) => {
+      if (result.repeated > 0 && this.lastClick) this.lastClick.textContent += `; held: ${result.repeated} repeats`;
+    }, (error) => say(this.lastClick, `release: ${error.message}`));
+  }
+
+  // Presses and releases reach the server in the order they happened, so a
+  // quick tap never lets go before it has pressed.
+  sendMouse(body) {
+    const answer = this.mouseLine.then(() => send('/api/mouse', body));
+    this.mouseLine = answer.catch(() => {});
+    return answer;
   }
 
   // The region under the pointer, asked for at most every HOVER_INTERVAL_MS.
@@ -141,14 +169,24 @@ export class PanelView {
       try {
         const region = await get(`/api/hover?x=${at.x}&y=${at.y}`);
         this.canvas.style.cursor = region.gauge >= 0 ? region.css_cursor : 'default';
-        this.pointer.textContent = describeHover(at, region);
+        say(this.pointer, describeHover(at, region));
       } catch (error) {
-        this.pointer.textContent = `hover: ${error.message}`;
+        say(this.pointer, `hover: ${error.message}`);
       } finally {
         this.hoverBusy = false;
       }
     }, HOVER_INTERVAL_MS);
   }
+}
+
+// The boxes' pictures, decoded and ready to draw.
+function decode(boxes) {
+  return Promise.all(boxes.map(async (box) => {
+    const image = new Image();
+    image.src = `data:${box.type};base64,${box.data}`;
+    await image.decode();
+    return { image, box: box.box };
+  }));
 }
 
 function describeHover(at, region) {

@@ -72,6 +72,19 @@ await check('a quiet feed shows lost over the panel and keeps the last values', 
   await page.screenshot({ path: join(shots, 'feed-lost.png') });
 });
 
+await check('a display of the panel says the feed is lost, in its corner', async () => {
+  const display = await page.context().newPage();
+  try {
+    await display.goto(new URL('/display', url).href);
+    const corner = display.locator('#source-mark');
+    await waitFor('the lost corner', async () => (await corner.isVisible()) && (await corner.getAttribute('class')) === 'lost');
+    assert.match(await corner.textContent(), /lost/);
+    await display.screenshot({ path: join(shots, 'display-feed-lost.png') });
+  } finally {
+    await display.close();
+  }
+});
+
 await check('a record arriving clears the mark', async () => {
   record.bank = -10;
   stream(true);

@@ -1,0 +1,80 @@
+// The panel alone for a tablet or a second monitor: as large as the window
+// allows, pressed by mouse, pen or finger, with what drives it said in a corner.
+// ?format=webp asks for smaller pictures.
+import { get } from './api.js';
+import { PanelView } from './panel_view.js';
+import { PushStream } from './push.js';
+import { SourceMark } from './source_mark.js';
+
+const PANEL_REFRESH_MS = 2000;
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('panel');
+const area = $('panel-area');
+const sourceMark = new SourceMark($('source-mark'));
+
+const view = new PanelView({
+  canvas,
+  faults: $('faults'),
+  onPaint: () => fit(),
+  onLost: () => push.restart(),
+});
+const push = new PushStream({
+  since: () => view.paint,
+  format: new URLSearchParams(location.search).get('format') === 'webp' ? 'webp' : 'png',
+  onMessage: (message) => {
+    view.show(message);
+    sourceMark.setSource(message.source);
+  },
+  onConnected: (connected) => sourceMark.setConnected(connected),
+});
+
+// The canvas as large as the window allows with the panel's shape kept.
+let fitted = '';
+function fit() {
+  const [width, height] = [canvas.width, canvas.height];
+  const [roomWidth, roomHeight] = [document.documentElement.clientWidth, document.documentElement.clientHeight];
+  const key = `${width}x${height} in ${roomWidth}x${roomHeight}`;
+  if (key === fitted) return;
+  fitted = key;
+  const scale = Math.min(roomWidth / width, roomHeight / height);
+  area.style.width = `${width * scale}px`;
+  area.style.height = `${height * scale}px`;
+  canvas.classList.toggle('enlarged', scale >= 1);
+}
+
+// Faults come and go as modules are added or fail; the panel is asked again now and then.
+let shownLayout = '';
+function showPanel(panel) {
+  const now = JSON.stringify([panel.size, panel.gauges.map((g) => [g.box, g.fault])]);
+  if (now === shownLayout) return;
+  shownLayout = now;
+  view.setPanel(panel);
+}
+
+async function refreshPanel() {
+  try {
+    showPanel(await get('/api/panel'));
+  } catch {
+    // The server is away; the source mark says so.
+  }
+  setTimeout(refreshPanel, PANEL_REFRESH_MS);
+}
+
+async function start() {
+  const panel = await get('/api/panel');
+  document.title = `${panel.name}: panel`;
+  [canvas.width, canvas.height] = panel.size;
+  showPanel(panel);
+  fit();
+  window.addEventListener('resize', fit);
+  push.start();
+  setTimeout(refreshPanel, PANEL_REFRESH_MS);
+  window.display = { view, push, sourceMark, ready: true };
+}
+
+start().catch((error) => {
+  sourceMark.element.hidden = false;
+  sourceMark.element.className = 'offline';
+  sourceMark.element.textContent = `cannot start: ${error.message}`;
+});

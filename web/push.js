@@ -1,0 +1,99 @@
+// The panel's paints as the server pushes them over a WebSocket. A closed or
+// broken line is opened again by itself after a short wait that grows while the
+// server stays away, asking for the changes since the last paint the page holds,
+// so the page catches up.
+const FIRST_WAIT_MS = 200;
+const LONGEST_WAIT_MS = 2000;
+
+export class PushStream {
+  // since: the last paint the page holds (0: none); onMessage: each parsed
+  // message, in arrival order; onConnected: the line opened (true) or lost (false).
+  constructor({ since = () => 0, format = 'png', onMessage, onConnected }) {
+    Object.assign(this, { since, format, onMessage, onConnected });
+    this.socket = null;
+    this.connected = false;
+    this.reconnects = 0;
+    this.messages = 0;
+    this.wait = FIRST_WAIT_MS;
+    this.timer = null;
+    this.running = false;
+  }
+
+  start() {
+    if (this.running) return;
+    this.running = true;
+    this.open();
+  }
+
+  stop() {
+    this.running = false;
+    clearTimeout(this.timer);
+    this.timer = null;
+    const socket = this.socket;
+    this.socket = null;
+    if (socket) socket.close();
+    this.setConnected(false);
+  }
+
+  // A new line at once, e.g. when the page has lost track of the picture and
+  // now asks for it whole.
+  restart() {
+    if (!this.running) return;
+    clearTimeout(this.timer);
+    const socket = this.socket;
+    this.socket = null;
+    if (socket) socket.close();
+    this.setConnected(false);
+    ++this.reconnects;
+    this.open();
+  }
+
+  address() {
+    const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    const query = new URLSearchParams({ since: String(this.since() || 0), format: this.format });
+    return `${scheme}//${location.host}/api/push?${query}`;
+  }
+
+  open() {
+    this.timer = null;
+    const socket = new WebSocket(this.address());
+    this.socket = socket;
+    socket.addEventListener('open', () => {
+      if (socket === this.socket) this.setConnected(true);
+    });
+    socket.addEventListener('message', (event) => {
+      if (socket !== this.socket) return;
+      let message;
+      try {
+        message = JSON.parse(event.data);
+      } catch {
+        // A message missed would leave the picture wrong: start again from the last paint.
+        socket.close();
+        return;
+      }
+      this.wait = FIRST_WAIT_MS;
+      ++this.messages;
+      this.onMessage(message);
+    });
+    // An error is followed by a close; either one ends this line, once.
+    socket.addEventListener('error', () => this.lost(socket));
+    socket.addEventListener('close', () => this.lost(socket));
+  }
+
+  lost(socket) {
+    if (socket !== this.socket || this.timer !== null || !this.running) return;
+    this.setConnected(false);
+    if (socket.readyState !== WebSocket.CLOSED) socket.close();
+    this.timer = setTimeout(() => {
+      ++this.reconnects;
+      this.open();
+    }, this.wait);
+    this.wait = Math.min(this.wait * 2, LONGEST_WAIT_MS);
+  }
+
+  setConnected(connected) {
+    if (connected === this.connected) return;
+    this.connected = connected;
+    if (this.onConnected) this.onConnected(connected);
+  }
+}
