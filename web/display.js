@@ -54,7 +54,7 @@ function showPanel(panel) {
 
 async function refreshPanel() {
   try {
-    showPanel(await get('/api/panel'));
+    showPanel(await get('api/panel'));
   } catch {
     // The server is away; the source mark says so.
   }
@@ -62,7 +62,7 @@ async function refreshPanel() {
 }
 
 async function start() {
-  const panel = await get('/api/panel');
+  const panel = await get('api/panel');
   document.title = `${panel.name}: panel`;
   [canvas.width, canvas.height] = panel.size;
   showPanel(panel);

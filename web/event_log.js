@@ -25,7 +25,7 @@ export class EventLog {
 
   // From a little before the latest entry, with the filters now set.
   async restart(last) {
-    if (last === undefined) last = (await get('/api/panel')).events;
+    if (last === undefined) last = (await get('api/panel')).events;
     this.list.replaceChildren();
     this.since = Math.max(0, last - 2000);
     await this.refresh();
@@ -38,7 +38,7 @@ export class EventLog {
   }
 
   async refresh() {
-    const reply = await get(`/api/events?since=${this.since}&gauge=${this.gauge.value}`);
+    const reply = await get(`api/events?since=${this.since}&gauge=${this.gauge.value}`);
     this.since = reply.last;
     const atBottom = this.list.scrollTop + this.list.clientHeight >= this.list.scrollHeight - 4;
     for (const entry of reply.events) {

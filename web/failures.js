@@ -15,7 +15,7 @@ export class Failures {
 
   async refresh() {
     const sent = this.sent;
-    const reply = await get('/api/failures');
+    const reply = await get('api/failures');
     if (this.pending === 0 && sent === this.sent) this.show(reply);
   }
 
@@ -44,7 +44,7 @@ export class Failures {
         this.pending += 1;
         this.sent += 1;
         try {
-          const reply = await send('/api/failures', { system: system.system, failed: toggle.checked });
+          const reply = await send('api/failures', { system: system.system, failed: toggle.checked });
           if (this.pending === 1) this.show(reply);
         } catch (error) {
           this.report(error.message);

@@ -16,14 +16,14 @@ export class Flight {
 
   async command(body) {
     try {
-      this.show(await send('/api/flight', body));
+      this.show(await send('api/flight', body));
     } catch (error) {
       this.report(error.message);
     }
   }
 
   async refresh() {
-    this.show(await get('/api/flight'));
+    this.show(await get('api/flight'));
   }
 
   show(flight) {

@@ -22,7 +22,7 @@ export class Inspector {
   async choose(index) {
     this.gauge = index;
     this.select.value = String(index);
-    this.records = await get(`/api/gauges/${index}/records`);
+    this.records = await get(`api/gauges/${index}/records`);
     this.render();
   }
 
@@ -40,7 +40,7 @@ export class Inspector {
       const bitmaps = element('div');
       for (const b of r.bitmaps)
         bitmaps.append(element('figure', {},
-          element('img', { src: `/api/gauges/${this.gauge}/bitmaps/${b.id}.png`, alt: `bitmap ${b.id}`, title: `bitmap ${b.id}`,
+          element('img', { src: `api/gauges/${this.gauge}/bitmaps/${b.id}.png`, alt: `bitmap ${b.id}`, title: `bitmap ${b.id}`,
             // Small bitmaps enlarged, pixel for pixel, so they can be seen.
             width: b.width * Math.max(1, Math.min(8, Math.floor(64 / Math.max(b.width, b.height)))) }),
           element('figcaption', { textContent: `${b.id}: ${b.width}×${b.height}, ${b.bits_per_pixel} bpp` })));
@@ -113,7 +113,7 @@ export class Inspector {
   // Keeps the picture and the element states current.
   async refresh() {
     if (!this.records) return;
-    const records = await get(`/api/gauges/${this.gauge}/records`);
+    const records = await get(`api/gauges/${this.gauge}/records`);
     const changed = JSON.stringify(records.state) !== JSON.stringify(this.records.state) || records.fault !== this.records.fault;
     this.records = records;
     if (changed) this.render();

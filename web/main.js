@@ -38,7 +38,7 @@ const log = new EventLog({ list: $('log'), gauge: $('log-gauge'), rounds: $('log
 const modules = new Modules($('modules'), $('modules-message'), async () => { await loadPanel(); });
 
 async function loadPanel() {
-  panel = await get('/api/panel');
+  panel = await get('api/panel');
   $('panel-name').textContent = `Gauge workbench: ${panel.name}`;
   document.title = `${panel.name}: gauge workbench`;
   view.setPanel(panel);
@@ -71,7 +71,7 @@ async function start() {
   every(250, () => flight.refresh());
   every(500, () => inspector.refresh());
   every(1000, async () => {
-    const now = await get('/api/panel');
+    const now = await get('api/panel');
     const faults = now.gauges.map((g) => g.fault).join('|');
     if (now.gauges.length !== panel.gauges.length) await loadPanel();
     else if (faults !== panel.gauges.map((g) => g.fault).join('|')) { panel = now; view.setPanel(now); }

@@ -7,7 +7,7 @@ export class Modules {
   }
 
   async refresh() {
-    const reply = await get('/api/modules');
+    const reply = await get('api/modules');
     this.list.replaceChildren();
     for (const module of reply.modules) {
       const add = element('button', { textContent: module.on_panel ? 'on the panel' : 'add', disabled: module.on_panel });
@@ -21,7 +21,7 @@ export class Modules {
     button.disabled = true;
     this.message.textContent = `adding ${name}…`;
     try {
-      const panel = await send('/api/modules', { name });
+      const panel = await send('api/modules', { name });
       this.message.textContent = `${name} added.`;
       await this.onAdded(panel);
     } catch (error) {

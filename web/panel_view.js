@@ -154,7 +154,7 @@ export class PanelView {
   // Presses and releases reach the server in the order they happened, so a
   // quick tap never lets go before it has pressed.
   sendMouse(body) {
-    const answer = this.mouseLine.then(() => send('/api/mouse', body));
+    const answer = this.mouseLine.then(() => send('api/mouse', body));
     this.mouseLine = answer.catch(() => {});
     return answer;
   }
@@ -167,7 +167,7 @@ export class PanelView {
     setTimeout(async () => {
       const at = this.hoverAt;
       try {
-        const region = await get(`/api/hover?x=${at.x}&y=${at.y}`);
+        const region = await get(`api/hover?x=${at.x}&y=${at.y}`);
         this.canvas.style.cursor = region.gauge >= 0 ? region.css_cursor : 'default';
         say(this.pointer, describeHover(at, region));
       } catch (error) {

@@ -48,10 +48,12 @@ export class PushStream {
     this.open();
   }
 
+  // Beside the page, so a panel's pages under /N/ take that panel's push.
   address() {
-    const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
-    const query = new URLSearchParams({ since: String(this.since() || 0), format: this.format });
-    return `${scheme}//${location.host}/api/push?${query}`;
+    const address = new URL('api/push', location.href);
+    address.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    address.search = new URLSearchParams({ since: String(this.since() || 0), format: this.format }).toString();
+    return address.href;
   }
 
   open() {

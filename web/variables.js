@@ -10,7 +10,7 @@ export class Variables {
   }
 
   async load() {
-    const reply = await get('/api/variables');
+    const reply = await get('api/variables');
     this.body.replaceChildren();
     this.rows.clear();
     for (const variable of reply.variables) this.body.append(this.row(variable));
@@ -23,7 +23,7 @@ export class Variables {
     const number = element('input', { type: 'text', size: 9, value: numberText(variable.value) });
     slider.id = `variable-${variable.id}-slider`;
     number.id = `variable-${variable.id}`;
-    const set = (value) => send('/api/variables', { id: variable.id, value }).catch((e) => this.report(e.message));
+    const set = (value) => send('api/variables', { id: variable.id, value }).catch((e) => this.report(e.message));
     slider.addEventListener('input', () => { number.value = slider.value; set(Number(slider.value)); });
     number.addEventListener('change', () => {
       const text = number.value.trim();
@@ -56,9 +56,9 @@ export class Variables {
   async toggleSweep(variable, button) {
     try {
       if (button.textContent === 'stop') {
-        this.showSweep((await send('/api/sweep', undefined, 'DELETE')).sweep);
+        this.showSweep((await send('api/sweep', undefined, 'DELETE')).sweep);
       } else {
-        this.showSweep(await send('/api/sweep', { id: variable.id, from: variable.low, to: variable.high, seconds: 6 }));
+        this.showSweep(await send('api/sweep', { id: variable.id, from: variable.low, to: variable.high, seconds: 6 }));
       }
     } catch (error) {
       this.report(error.message);
@@ -78,7 +78,7 @@ export class Variables {
 
   // The values as the simulation holds them now: clicks, the flight and sweeps move them.
   async refresh() {
-    const reply = await get('/api/variables');
+    const reply = await get('api/variables');
     for (const variable of reply.variables) this.show(variable);
     this.showSweep(reply.sweep);
   }

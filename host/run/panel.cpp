@@ -25,9 +25,10 @@ void Panel::drive(Gauge& gauge, Call&& call) {
   }
 }
 
-Panel::Panel(const PanelLayout& layout) : layout_(layout) {
+Panel::Panel(const PanelLayout& layout, Simulation* shared)
+    : layout_(layout), simulation_(shared != nullptr ? shared : &own_simulation_) {
   for (std::size_t i = 0; i < layout_.gauges.size(); ++i) {
-    Gauge gauge{layout_.gauges[i], std::make_unique<Host>(simulation_)};
+    Gauge gauge{layout_.gauges[i], std::make_unique<Host>(*simulation_)};
     gauge.host->load(gauge.layout.module);
     if (gauge.host->module().gauge_name() != gauge.layout.gauge)
       throw PanelFileError(entry_name(layout_, i) + ": the module's gauge is \"" + gauge.host->module().gauge_name() +

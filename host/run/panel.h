@@ -69,14 +69,17 @@ class Panel {
 
   // Loads every module, then installs and initialises every gauge in panel order.
   // Throws ModuleError or PanelFileError; a gauge whose code faults as it is
-  // installed is marked, and the panel is built.
-  explicit Panel(const PanelLayout& layout);
+  // installed is marked, and the panel is built. With `shared`, the gauges read
+  // and write that simulation, which outlives the panel, as the other panels
+  // over it do (the instruments of one aircraft on several screens); else the
+  // panel's own.
+  explicit Panel(const PanelLayout& layout, Simulation* shared = nullptr);
   // The gauges' hosts hold the panel's simulation by address.
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
   const PanelLayout& layout() const { return layout_; }
-  Simulation& simulation() { return simulation_; }
+  Simulation& simulation() { return *simulation_; }
   const std::vector<Gauge>& gauges() const { return gauges_; }
   // The first gauge, in panel order, whose module faulted; null while none has.
   const ModuleFault* first_fault() const;
@@ -123,7 +126,8 @@ class Panel {
   void drive(Gauge& gauge, Call&& call);
 
   PanelLayout layout_;
-  Simulation simulation_;
+  Simulation own_simulation_;
+  Simulation* simulation_;
   std::vector<Gauge> gauges_;
   std::function<void()> before_round_;
   std::function<void()> after_round_;

@@ -131,12 +131,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   void upgrade() {
     const RequestTarget target = read_request_target(parser_->get().target()).value_or(RequestTarget{});
-    if (service_.push == nullptr || target.path != "/api/push")
-      return refuse(404, "no WebSocket at " + target.path + "; the push is at /api/push");
+    PushHub* hub = service_.push ? service_.push(target.path) : nullptr;
+    if (hub == nullptr) return refuse(404, "no WebSocket at " + target.path + "; the push is at /api/push");
     std::string why;
     const std::optional<PushQuery> query = read_push_query(target, why);
     if (!query) return refuse(400, why);
-    start_push_session(std::move(stream_), parser_->release(), *query, *service_.push, service_);
+    start_push_session(std::move(stream_), parser_->release(), *query, *hub, service_);
   }
 
   void close() {

@@ -21,8 +21,8 @@ struct HttpService {
   HttpLimits limits;
   // Answers a request; called on a worker thread, never on the I/O thread.
   std::function<WorkbenchReply(const WorkbenchRequest&)> answer;
-  // Where a WebSocket at /api/push is joined; null: no push.
-  PushHub* push = nullptr;
+  // The push a WebSocket at this path joins; null: none there.
+  std::function<PushHub*(const std::string& path)> push;
   boost::asio::thread_pool* workers = nullptr;
   std::atomic<std::size_t> connections{0};  // held now, HTTP and push
 };

@@ -83,26 +83,40 @@ std::string default_modules_folder(const std::string& panel_path, const PanelLay
   return (error ? beside : absolute).lexically_normal().parent_path().string();
 }
 
-Workbench::Workbench(const WorkbenchOptions& options) : options_(options), paint_number_(first_paint_number()) {
+Workbench::Workbench(const WorkbenchOptions& options)
+    : options_(options),
+      mutex_(options.shared != nullptr ? options.shared->mutex : own_mutex_),
+      paint_number_(first_paint_number()) {
   if (!options_.flight_path.empty()) {
     flight_ = read_flight_recording(options_.flight_path);
     flight_time_ = flight_->start();
   }
   build(read_panel_file(options_.panel_path));
+  if (options_.shared != nullptr) {
+    const std::lock_guard lock(mutex_);
+    options_.shared->panels.push_back(this);
+  }
+}
+
+Workbench::~Workbench() {
+  if (options_.shared == nullptr) return;
+  const std::lock_guard lock(mutex_);
+  std::erase(options_.shared->panels, this);
 }
 
 double Workbench::cadence() const { return layout_.cadence; }
 
 void Workbench::build(const PanelLayout& layout) {
+  // A panel's own simulation is carried over to the panel built again; a shared one stays as it is.
   std::map<std::uint32_t, double> values;
-  if (panel_) values = panel_->simulation().variables();
+  if (panel_ && options_.shared == nullptr) values = panel_->simulation().variables();
   end_hold();
   // The old panel's modules go first: a native library loaded twice shares its data.
   painter_.reset();
   panel_.reset();
   std::vector<std::vector<GaugeVariable>> variables;
   for (const PanelGaugeLayout& gauge : layout.gauges) variables.push_back(probe_gauge_variables(gauge.module));
-  panel_ = std::make_unique<Panel>(layout);
+  panel_ = std::make_unique<Panel>(layout, options_.shared != nullptr ? &options_.shared->simulation : nullptr);
   for (const auto& [id, value] : values) panel_->simulation().set(id, value);
   variables_ = std::move(variables);
   layout_ = panel_->layout();
@@ -576,6 +590,13 @@ Json Workbench::add_module(const std::string& name) {
   for (const Panel::Gauge& g : panel_->gauges())
     if (same_file(g.layout.module, path))
       throw WorkbenchError(409, "\"" + name + "\" is already on the panel, as gauge \"" + g.layout.gauge + "\"");
+  // A module on another panel over the same simulation too: loaded twice, the two would share its data.
+  if (options_.shared != nullptr)
+    for (const Workbench* other : options_.shared->panels)
+      for (const PanelGaugeLayout& g : other->layout_.gauges)
+        if (other != this && same_file(g.module, path))
+          throw WorkbenchError(409, "\"" + name + "\" is already on the panel \"" + other->layout_.name +
+                                        "\", as gauge \"" + g.gauge + "\"");
   // The panel is loaded again with the module, its own modules first unloaded:
   // each must still load, or the addition is refused and the running panel stays.
   for (const PanelGaugeLayout& g : layout_.gauges) {

@@ -6,7 +6,8 @@
 // gauges do, and hands out the panel's picture, whole or as the boxes that
 // changed since a paint the page has.
 //
-// Every call is safe from any thread: one mutex guards the panel. Calls throw
+// Every call is safe from any thread: one mutex guards the panel (and every
+// panel over the same shared simulation). Calls throw
 // WorkbenchError, carrying an HTTP status, for a request it cannot honour.
 #include <chrono>
 #include <cstdint>
@@ -36,6 +37,16 @@ class WorkbenchError : public std::runtime_error {
   int status_;
 };
 
+// One aircraft's simulation under the workbenches of several panels, and the
+// lock each of them takes: the flight instruments on one screen, the engine's
+// on another.
+class Workbench;
+struct SharedSimulation {
+  Simulation simulation;
+  std::mutex mutex;
+  std::vector<const Workbench*> panels;  // each workbench over it, while it lives
+};
+
 struct WorkbenchOptions {
   std::string panel_path;
   std::string modules_dir;  // the only folder modules may be added from; empty: none
@@ -43,6 +54,8 @@ struct WorkbenchOptions {
   // A live simulator's feed, which outlives the workbench; null: none. Each
   // round takes its newest record, and the gauges' key events go to it.
   SimulatorFeed* feed = nullptr;
+  // The simulation the panel shares with others, which outlives the workbench; null: its own.
+  SharedSimulation* shared = nullptr;
 };
 
 // The folder the page adds modules from when none is given: the folder of the
@@ -59,6 +72,9 @@ class Workbench {
  public:
   // Throws PanelFileError, ModuleError or FlightRecordingError.
   explicit Workbench(const WorkbenchOptions& options);
+  ~Workbench();
+  Workbench(const Workbench&) = delete;
+  Workbench& operator=(const Workbench&) = delete;
 
   double cadence() const;
   // One round: the flight or sweep, held regions' repeats, every gauge's update,
@@ -135,8 +151,9 @@ class Workbench {
   // A box of a paint as base64 text, encoded once for every page that asks.
   std::string encoded(std::uint64_t paint, const PixelBox& box, PictureFormat format, const RgbaImage& image);
 
-  std::mutex mutex_;
   WorkbenchOptions options_;
+  std::mutex own_mutex_;
+  std::mutex& mutex_;
   PanelLayout layout_;
   std::unique_ptr<Panel> panel_;
   std::unique_ptr<PanelPainter> painter_;

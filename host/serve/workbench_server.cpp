@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -22,23 +23,70 @@ namespace {
 
 constexpr int kWorkers = 2;
 
-WorkbenchReply not_found(const std::string& path) {
-  return {404, "application/json", Json{{"error", "no such resource: " + path}}.dump(-1, ' ', false, Json::error_handler_t::replace)};
+std::string error_text(const std::string& message) {
+  return Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A path under a panel's number, "/2/api/panel", read as the panel (counted
+// from 0) and the path within it; a path without a number is the first panel's.
+struct PanelPath {
+  std::size_t panel = 0;
+  std::string path;
+};
+
+std::optional<PanelPath> panel_path(const std::string& path, std::size_t panels) {
+  std::size_t digits = 1;
+  while (digits < path.size() && digits <= 3 && path[digits] >= '0' && path[digits] <= '9') ++digits;
+  if (digits == 1 || digits >= path.size() || path[digits] != '/') return PanelPath{0, path};
+  const std::size_t number = std::stoul(path.substr(1, digits - 1));
+  if (number < 1 || number > panels) return std::nullopt;
+  return PanelPath{number - 1, path.substr(digits)};
 }
 
 }  // namespace
 
 struct WorkbenchServer::Running {
-  Running(Workbench& w, std::string folder, const HttpLimits& limits) : workbench(w), files(std::move(folder)), hub(w) {
+  struct Served {
+    Workbench* workbench;
+    std::unique_ptr<PushHub> hub;
+  };
+
+  Running(const std::vector<Workbench*>& workbenches, std::string folder, const HttpLimits& limits)
+      : files(std::move(folder)) {
+    if (workbenches.empty()) throw std::invalid_argument("a server needs a panel to serve");
+    for (Workbench* w : workbenches) panels.push_back({w, std::make_unique<PushHub>(*w)});
     service.limits = limits;
-    service.push = &hub;
     service.workers = &workers;
-    service.answer = [this](const WorkbenchRequest& request) {
-      if (request.path.starts_with("/api/")) return handle_workbench_request(workbench, request);
-      if (request.method == "GET" || request.method == "HEAD")
-        if (std::optional<WorkbenchReply> file = files.file(request.path)) return std::move(*file);
-      return not_found(request.path);
+    service.push = [this](const std::string& path) -> PushHub* {
+      const std::optional<PanelPath> at = panel_path(path, panels.size());
+      return at && at->path == "/api/push" ? panels[at->panel].hub.get() : nullptr;
     };
+    service.answer = [this](const WorkbenchRequest& request) { return answer(request); };
+  }
+
+  WorkbenchReply answer(WorkbenchRequest request) {
+    if (request.path == "/api/panels") return {200, "application/json", panel_list()};
+    const std::optional<PanelPath> at = panel_path(request.path, panels.size());
+    if (!at)
+      return {404, "application/json",
+              error_text("no such panel: " + request.path + " (the panels are 1 to " + std::to_string(panels.size()) + ")")};
+    request.path = at->path;
+    if (request.path.starts_with("/api/")) return handle_workbench_request(*panels[at->panel].workbench, request);
+    if (request.method == "GET" || request.method == "HEAD")
+      if (std::optional<WorkbenchReply> file = files.file(request.path)) return std::move(*file);
+    return {404, "application/json", error_text("no such resource: " + request.path)};
+  }
+
+  std::string panel_list() {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      const std::string prefix = "/" + std::to_string(i + 1) + "/";
+      list.push_back({{"number", i + 1},
+                      {"name", panels[i].workbench->panel()["name"]},
+                      {"workbench", prefix},
+                      {"display", prefix + "display"}});
+    }
+    return Json{{"panels", list}}.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 
   void accept() {
@@ -49,14 +97,16 @@ struct WorkbenchServer::Running {
     });
   }
 
+  // Every panel's round, then every panel's push, at the first panel's cadence:
+  // over one simulation they are the rounds of one aircraft.
   void run_rounds() {
     using Clock = std::chrono::steady_clock;
-    const auto period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / workbench.cadence()));
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / panels.front().workbench->cadence()));
     auto next = Clock::now();
     while (rounds_running) {
-      workbench.tick();
-      hub.publish();
+      for (const Served& served : panels) served.workbench->tick();
+      for (const Served& served : panels) served.hub->publish();
       next += period;
       const auto now = Clock::now();
       // Behind by more than a second (a slow module): start the count afresh rather than race.
@@ -66,9 +116,8 @@ struct WorkbenchServer::Running {
     }
   }
 
-  Workbench& workbench;
+  std::vector<Served> panels;
   WebFiles files;
-  PushHub hub;
   HttpService service;
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
@@ -82,7 +131,10 @@ struct WorkbenchServer::Running {
 };
 
 WorkbenchServer::WorkbenchServer(Workbench& workbench, std::string web_folder, HttpLimits limits)
-    : running_(std::make_unique<Running>(workbench, std::move(web_folder), limits)) {}
+    : WorkbenchServer(std::vector<Workbench*>{&workbench}, std::move(web_folder), limits) {}
+
+WorkbenchServer::WorkbenchServer(const std::vector<Workbench*>& panels, std::string web_folder, HttpLimits limits)
+    : running_(std::make_unique<Running>(panels, std::move(web_folder), limits)) {}
 
 WorkbenchServer::~WorkbenchServer() { stop(); }
 
@@ -121,4 +173,8 @@ void WorkbenchServer::stop() {
   r.workers.join();
 }
 
-std::size_t WorkbenchServer::pushed_pages() const { return running_->hub.pages(); }
+std::size_t WorkbenchServer::pushed_pages() const {
+  std::size_t pages = 0;
+  for (const Running::Served& served : running_->panels) pages += served.hub->pages();
+  return pages;
+}

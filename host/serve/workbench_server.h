@@ -5,6 +5,11 @@
 // Sockets are served asynchronously on one I/O thread, answers are worked out
 // on two workers, so a slow or stalled client costs only its own socket.
 //
+// Several panels (workbenches over one shared simulation) are served side by
+// side: panel N's pages and API are under /N/ (the first panel's also at /),
+// and all run their rounds together at the first panel's cadence.
+//
+//   GET  /api/panels                       every panel served: its number, name and pages
 //   GET  /                                 the workbench page; /display: the panel alone
 //   WS   /api/push?since=N&format=png|webp  each paint's changes after paint N, as /api/changes answers
 //   GET  /api/panel                       the panel, its gauges, their faults
@@ -26,6 +31,7 @@
 // on every connection are in host/serve/http_limits.h.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/serve/http_limits.h"
 #include "host/serve/workbench.h"
@@ -34,6 +40,8 @@ class WorkbenchServer {
  public:
   // Throws std::runtime_error when the page's folder is not one.
   WorkbenchServer(Workbench& workbench, std::string web_folder, HttpLimits limits = {});
+  // The panels in order, at least one; each outlives the server.
+  WorkbenchServer(const std::vector<Workbench*>& panels, std::string web_folder, HttpLimits limits = {});
   ~WorkbenchServer();
   WorkbenchServer(const WorkbenchServer&) = delete;
   WorkbenchServer& operator=(const WorkbenchServer&) = delete;
@@ -42,7 +50,7 @@ class WorkbenchServer {
   // its own. Returns the port. Throws std::runtime_error when it cannot bind.
   int start(const std::string& address, int port);
   void stop();
-  // Pages connected to the push now.
+  // Pages connected to the push now, of every panel.
   std::size_t pushed_pages() const;
 
  private:

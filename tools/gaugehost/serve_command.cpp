@@ -1,5 +1,6 @@
 // gaugehost serve: the workbench, a panel live in the browser.
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -18,12 +19,17 @@ class ServeCommand final : public Command {
         "Example: the default panel with the sample flight, at http://127.0.0.1:8080/\n"
         "  gaugehost serve panels/default.json --flight panels/flights/sample.csv\n"
         "Live from FlightGear (README, Live from FlightGear):\n"
-        "  gaugehost serve panels/default.json --feed flightgear:5500");
-    command().add_option("PANEL", panel_, "panel file (JSON)")->required();
-    command().add_option(
-        "--modules", modules_,
-        "folder whose modules (.gau) the page may add (default: the folder of the panel's first module, else the panel's folder)");
-    command().add_option("--flight", flight_, "recorded flight (CSV) for the page's timeline");
+        "  gaugehost serve panels/default.json --feed flightgear:5500\n"
+        "Two screens over one aircraft (README, Cockpit displays), at /1/display and /2/display:\n"
+        "  gaugehost serve panels/flight.json panels/engine.json --flight panels/flights/sample.csv");
+    command()
+        .add_option("PANEL", panels_,
+                     "panel files (JSON); several are served side by side over one simulation, panel N under /N/")
+        ->required();
+    command().add_option("--modules", modules_,
+                         "folder whose modules (.gau) the page may add (default: the folder of each panel's first module, "
+                         "else the panel's folder)");
+    command().add_option("--flight", flight_, "recorded flight (CSV) for the first panel's timeline");
     command()
         .add_option("--port", port_, "port to listen on (0: any free port; default 8080)")
         ->check(CLI::Range(0, 65535));
@@ -35,7 +41,7 @@ class ServeCommand final : public Command {
   ExitStatus run() override;
 
  private:
-  std::string panel_;
+  std::vector<std::string> panels_;
   std::string modules_;
   std::string flight_;
   std::string web_;
@@ -44,21 +50,47 @@ class ServeCommand final : public Command {
   FeedOptions feed_;
 };
 
+// A module file on two panels would be loaded once and its data shared by both gauges.
+void refuse_shared_modules(const std::vector<PanelLayout>& layouts) {
+  for (std::size_t a = 0; a < layouts.size(); ++a)
+    for (std::size_t b = a + 1; b < layouts.size(); ++b)
+      for (const PanelGaugeLayout& first : layouts[a].gauges)
+        for (const PanelGaugeLayout& second : layouts[b].gauges) {
+          std::error_code error;
+          if (std::filesystem::equivalent(first.module, second.module, error) && !error)
+            throw PanelFileError(layouts[a].source + " and " + layouts[b].source + " both show the module " +
+                                 first.module + "; a module can be on one panel only");
+        }
+}
+
 ExitStatus ServeCommand::run() {
+  std::vector<PanelLayout> layouts;
+  for (const std::string& path : panels_) layouts.push_back(read_panel_file(path));
+  refuse_shared_modules(layouts);
   const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
-  WorkbenchOptions options{panel_, modules_.empty() ? default_modules_folder(panel_, read_panel_file(panel_)) : modules_,
-                           flight_, feed.get()};
-  Workbench workbench(options);
-  WorkbenchServer server(workbench, web_.empty() ? GAUGES_WEB_FOLDER : web_);
+  SharedSimulation simulation;
+  std::vector<std::unique_ptr<Workbench>> workbenches;
+  std::vector<Workbench*> served;
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    WorkbenchOptions options{panels_[i], modules_.empty() ? default_modules_folder(panels_[i], layouts[i]) : modules_,
+                             i == 0 ? flight_ : "", feed.get(), panels_.size() > 1 ? &simulation : nullptr};
+    workbenches.push_back(std::make_unique<Workbench>(options));
+    served.push_back(workbenches.back().get());
+  }
+  WorkbenchServer server(served, web_.empty() ? GAUGES_WEB_FOLDER : web_);
   if (bind_ != "127.0.0.1" && bind_ != "localhost" && bind_ != "::1")
     std::cerr << "gaugehost: warning: serving on " << bind_
               << ": anyone who reaches this address can drive the panel and read the modules' records\n";
   const int port = server.start(bind_, port_);
   const std::string host = bind_.find(':') != std::string::npos ? "[" + bind_ + "]" : bind_;
+  const std::string base = "http://" + host + ":" + std::to_string(port) + "/";
   // The feed first: a script that waits for the address then finds the feed's port too.
   if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
-  std::cout << "The workbench serves " << options.panel_path << " at http://" << host << ":" << port
-            << "/ (Ctrl-C stops it)" << std::endl;
+  std::cout << "The workbench serves " << panels_.front() << " at " << base << " (Ctrl-C stops it)" << std::endl;
+  if (panels_.size() > 1)
+    for (std::size_t i = 0; i < panels_.size(); ++i)
+      std::cout << "Panel " << i + 1 << ", " << panels_[i] << ": the workbench at " << base << i + 1
+                << "/ and the display at " << base << i + 1 << "/display" << std::endl;
   catch_stop_signals();
   while (!stop_asked()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   server.stop();

@@ -1,0 +1,87 @@
+// Several panels served side by side over one simulation: each under its own
+// number, with its own pages and push, every gauge reading and writing the one
+// aircraft's variables.
+#include <chrono>
+
+#include "tests/support/scratch_folder.h"
+#include "tests/workbench/workbench_fixture.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string panel_file(const std::string& name, const std::string& gauges) {
+  return write_scratch_file("cockpit_" + name + ".json", "{\"name\": \"" + name +
+                                                             "\", \"size\": [300, 200], \"background\": \"#202428\", "
+                                                             "\"gauges\": [" + gauges + "]}");
+}
+
+std::string gauge(const std::string& module, const std::string& name) {
+  return "{\"module\": \"" + module + "\", \"gauge\": \"" + name + "\", \"position\": [10, 10], \"size\": [140, 140]}";
+}
+
+class Cockpit : public testing::Test {
+ protected:
+  void SetUp() override {
+    const TestedModuleForm& form = module_forms().front();
+    const std::string flight = panel_file("flight", gauge(form.path("vq4.spoilers"), "vq4.spoilers"));
+    const std::string engine = panel_file("engine", gauge(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3"));
+    first = std::make_unique<Workbench>(WorkbenchOptions{flight, form.directory, "", nullptr, &simulation});
+    second = std::make_unique<Workbench>(WorkbenchOptions{engine, form.directory, "", nullptr, &simulation});
+    server = std::make_unique<WorkbenchServer>(std::vector<Workbench*>{first.get(), second.get()}, GAUGES_WEB_FOLDER);
+    port = server->start("127.0.0.1", 0);
+    client = std::make_unique<HttpClient>(port);
+  }
+
+  Json get(const std::string& target) { return Json::parse(client->request("GET", target).body); }
+
+  SharedSimulation simulation;
+  std::unique_ptr<Workbench> first, second;
+  std::unique_ptr<WorkbenchServer> server;
+  std::unique_ptr<HttpClient> client;
+  int port = 0;
+};
+
+TEST_F(Cockpit, EachPanelIsServedUnderItsNumber) {
+  const Json panels = get("/api/panels")["panels"];
+  ASSERT_EQ(panels.size(), 2u);
+  EXPECT_EQ(panels[1]["name"], "engine");
+  EXPECT_EQ(panels[1]["display"], "/2/display");
+  EXPECT_EQ(get("/api/panel")["name"], "flight") << "the first panel is also at /";
+  EXPECT_EQ(get("/1/api/panel")["name"], "flight");
+  EXPECT_EQ(get("/2/api/panel")["name"], "engine");
+  const HttpReply display = client->request("GET", "/2/display");
+  EXPECT_EQ(display.status, 200);
+  EXPECT_NE(display.body.find("<canvas"), std::string::npos);
+  const HttpReply beyond = client->request("GET", "/3/api/panel");
+  EXPECT_EQ(beyond.status, 404);
+  EXPECT_NE(beyond.body.find("the panels are 1 to 2"), std::string::npos);
+}
+
+TEST_F(Cockpit, EachPanelPushesItsOwnPaints) {
+  PushClient engine(port, "/2/api/push");
+  const Json whole = Json::parse(engine.next(milliseconds(5000)).value_or("{}"));
+  EXPECT_TRUE(whole["whole"]);
+  EXPECT_EQ(whole["size"], Json::array({300, 200}));
+  EXPECT_EQ(server->pushed_pages(), 1u);
+}
+
+TEST_F(Cockpit, EveryPanelsGaugesActOnTheOneSimulation) {
+  EXPECT_EQ(client->request("POST", "/2/api/variables", R"({"id": 214, "value": 21000})").status, 200);
+  // The right half of the spoiler indicator, in the first panel, steps the spoilers up.
+  const Json spoilers = get("/1/api/panel")["gauges"][0];
+  const int x = spoilers["box"][0].get<int>() + 100, y = spoilers["box"][1].get<int>() + 45;
+  EXPECT_EQ(client->request("POST", "/1/api/mouse", Json{{"action", "press"}, {"x", x}, {"y", y}}.dump()).status, 200);
+  EXPECT_EQ(client->request("POST", "/1/api/mouse", Json{{"action", "release"}, {"x", x}, {"y", y}}.dump()).status, 200);
+  const std::lock_guard lock(simulation.mutex);
+  EXPECT_EQ(simulation.simulation.get(214), 21000);
+  EXPECT_GT(simulation.simulation.get(325), 0);
+}
+
+TEST_F(Cockpit, AModuleOnOnePanelCannotBeAddedToAnother) {
+  const HttpReply added = client->request("POST", "/1/api/modules", R"({"name": "OWK_QL6.egt.3.gau"})");
+  EXPECT_EQ(added.status, 409);
+  EXPECT_NE(added.body.find("already on the panel \\\"engine\\\""), std::string::npos) << added.body;
+}
+
+}  // namespace
