@@ -4,10 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <random>
 
 #include "host/draw/image_encoding.h"
-#include "host/draw/pixel_box.h"
 #include "host/inspect/element_kinds.h"
 #include "host/inspect/module_error.h"
 #include "host/inspect/module_file.h"
@@ -15,18 +13,13 @@
 #include "host/json/number_json.h"
 #include "host/json/state_json.h"
 #include "host/load/record_check.h"
-#include "host/serve/base64.h"
+#include "host/run/panel_placement.h"
 #include "host/serve/css_cursor.h"
 
 namespace {
 
 constexpr std::size_t kEventsPerRequest = 2000;
-constexpr std::size_t kPaintsKept = 64;
-constexpr std::size_t kBoxesPerAnswer = 16;
-constexpr std::size_t kEncodedBoxesKept = 32;  // the pictures of the latest paints, for the pages asking alike
 constexpr std::size_t kModulesListed = 1000;
-constexpr int kAddedGaugeLargest = 200;  // pixels, the longer side of a gauge added from the page
-constexpr int kPanelGap = 10;
 
 const char* action_name(ClickResult::Action action) {
   switch (action) {
@@ -36,16 +29,6 @@ const char* action_name(ClickResult::Action action) {
     case ClickResult::Action::KeyEvent: return "key event";
   }
   return "nothing";
-}
-
-std::string encode(const RgbaImage& image, PictureFormat format) {
-  return format == PictureFormat::Png ? encode_png(image) : encode_webp(image);
-}
-
-const char* media_type(PictureFormat format) { return format == PictureFormat::Png ? "image/png" : "image/webp"; }
-
-bool overlaps(const PanelGaugeLayout& a, const PanelGaugeLayout& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 std::vector<std::string> module_names(const std::string& folder) {
@@ -66,13 +49,6 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-// A base far from any other run's: a random multiple of 2^20 below 2^51, so the
-// numbers stay exact in the page's JavaScript.
-std::uint64_t first_paint_number() {
-  std::random_device random;
-  return (std::uint64_t(random()) % (1u << 31) + 1) << 20;
-}
-
 }  // namespace
 
 std::string default_modules_folder(const std::string& panel_path, const PanelLayout& layout) {
@@ -84,13 +60,10 @@ std::string default_modules_folder(const std::string& panel_path, const PanelLay
 }
 
 Workbench::Workbench(const WorkbenchOptions& options)
-    : options_(options),
-      mutex_(options.shared != nullptr ? options.shared->mutex : own_mutex_),
-      paint_number_(first_paint_number()) {
-  if (!options_.flight_path.empty()) {
-    flight_ = read_flight_recording(options_.flight_path);
-    flight_time_ = flight_->start();
-  }
+    : options_(options), mutex_(options.shared != nullptr ? options.shared->mutex : own_mutex_) {
+  if (!options_.flight_path.empty())
+    flight_.emplace(read_flight_recording(options_.flight_path),
+                    std::filesystem::path(options_.flight_path).filename().string());
   build(read_panel_file(options_.panel_path));
   if (options_.shared != nullptr) {
     const std::lock_guard lock(mutex_);
@@ -112,7 +85,7 @@ void Workbench::build(const PanelLayout& layout) {
   if (panel_ && options_.shared == nullptr) values = panel_->simulation().variables();
   end_hold();
   // The old panel's modules go first: a native library loaded twice shares its data.
-  painter_.reset();
+  histories_.clear();
   panel_.reset();
   std::vector<std::vector<GaugeVariable>> variables;
   for (const PanelGaugeLayout& gauge : layout.gauges) variables.push_back(probe_gauge_variables(gauge.module));
@@ -124,9 +97,13 @@ void Workbench::build(const PanelLayout& layout) {
   if (options_.feed != nullptr) options_.feed->take_key_events(panel_->simulation());
   apply_failures();
   harvest();
-  painter_ = std::make_unique<PanelPainter>(*panel_);
-  paints_.clear();
-  dirty_ = true;
+  history(1);
+}
+
+const std::shared_ptr<PaintHistory>& Workbench::history(double scale) {
+  std::shared_ptr<PaintHistory>& history = histories_[scale];
+  if (!history) history = std::make_shared<PaintHistory>(*panel_, scale);
+  return history;
 }
 
 void Workbench::harvest() {
@@ -155,7 +132,7 @@ std::set<std::uint32_t> Workbench::known_systems() const {
       for (const DecodedRecord& f : e.failures)
         if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
   if (flight_)
-    for (const std::uint32_t system : flight_->systems()) systems.insert(system);
+    for (const std::uint32_t system : flight_->recording().systems()) systems.insert(system);
   return systems;
 }
 
@@ -168,7 +145,7 @@ bool Workbench::is_read(std::uint32_t id) const {
 
 void Workbench::apply_failures() {
   for (const std::uint32_t system : known_systems()) {
-    if (failed_.count(system) != 0 || flight_failed_.count(system) != 0)
+    if (failed_.count(system) != 0 || (flight_ && flight_->failed().count(system) != 0))
       panel_->fail_system(system);
     else
       panel_->repair_system(system);
@@ -176,10 +153,10 @@ void Workbench::apply_failures() {
 }
 
 void Workbench::end_hold() {
-  if (!hold_ || !panel_) return;
-  const Hold hold = *hold_;
-  hold_.reset();
-  panel_->release(hold.x, hold.y);
+  if (!hold_.held() || !panel_) return;
+  const HoldRepeater::Held held = *hold_.held();
+  hold_.release();
+  panel_->release(held.x, held.y);
 }
 
 void Workbench::tick() {
@@ -187,43 +164,25 @@ void Workbench::tick() {
   const double step = 1.0 / layout_.cadence;
   // The simulator's record first: a flight or a sweep the page runs sets its variables over it.
   if (options_.feed != nullptr) options_.feed->apply(panel_->simulation());
-  if (flight_ && flight_playing_) {
-    flight_time_ = std::min(flight_time_ + step, flight_->end());
-    if (flight_time_ >= flight_->end()) flight_playing_ = false;
-    flight_->apply(flight_time_, panel_->simulation(), [&](std::uint32_t system, bool failed) {
-      if (failed)
-        flight_failed_.insert(system);
-      else
-        flight_failed_.erase(system);
-    });
+  if (flight_ && flight_->playing()) {
+    flight_->advance(step, panel_->simulation());
     apply_failures();
   }
-  if (sweep_) {
-    sweep_->elapsed += step;
-    const double phase = std::fmod(sweep_->elapsed, sweep_->seconds) / sweep_->seconds;
-    const double share = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
-    panel_->simulation().set(sweep_->id, sweep_->from + (sweep_->to - sweep_->from) * share);
-  }
-  if (hold_) {
-    const double held = std::chrono::duration<double>(Clock::now() - hold_->pressed).count();
-    if (held > kLongestHold) {
-      end_hold();
-    } else {
-      // Repeats come before the round due at the same moment.
-      while (hold_ && held >= kMouseFirstRepeat + hold_->repeats / kMouseRepeatRate) {
-        const Hold at = *hold_;
-        ++hold_->repeats;
-        if (faulted(at.gauge)) break;
-        panel_->click(at.x, at.y, kMouseLeftSingle);
-      }
-    }
+  sweep_.advance(step, panel_->simulation());
+  const auto now = HoldRepeater::Clock::now();
+  if (hold_.overdue(now)) {
+    end_hold();
+  } else if (const std::optional<HoldRepeater::Held>& held = hold_.held()) {
+    // Repeats come before the round due at the same moment.
+    for (int due = hold_.take_due(now); due > 0 && !faulted(held->gauge); --due)
+      panel_->click(held->x, held->y, kMouseLeftSingle);
   }
   panel_->advance(1);
   harvest();
-  dirty_ = true;
+  for (auto& [scale, history] : histories_) history->mark_changed();
 }
 
-Json Workbench::panel_locked() const {
+Json Workbench::panel_locked() {
   Json gauges = Json::array();
   for (std::size_t i = 0; i < panel_->gauges().size(); ++i) {
     const Panel::Gauge& g = panel_->gauges()[i];
@@ -236,7 +195,7 @@ Json Workbench::panel_locked() const {
                       {"fault", g.fault ? Json(g.fault->what()) : Json(nullptr)}});
   }
   return {{"name", layout_.name},   {"size", Json::array({layout_.width, layout_.height})},
-          {"cadence", layout_.cadence}, {"paint", paint_number_},
+          {"cadence", layout_.cadence}, {"paint", history(1)->paint()},
           {"gauges", gauges},          {"events", log_.last()},
           {"feed", feed_json()}};
 }
@@ -297,9 +256,10 @@ Json Workbench::variables() {
   }
   Json list = Json::array();
   for (auto& [id, entry] : by_id) list.push_back(std::move(entry));
+  const std::optional<VariableSweep::Settings>& sweep = sweep_.settings();
   return {{"variables", list},
-          {"sweep", sweep_ ? Json{{"id", sweep_->id}, {"from", sweep_->from}, {"to", sweep_->to}, {"seconds", sweep_->seconds}}
-                           : Json(nullptr)}};
+          {"sweep", sweep ? Json{{"id", sweep->id}, {"from", sweep->from}, {"to", sweep->to}, {"seconds", sweep->seconds}}
+                          : Json(nullptr)}};
 }
 
 Json Workbench::set_variable(std::uint32_t id, double value) {
@@ -330,17 +290,18 @@ Json Workbench::press(int x, int y) {
   const std::lock_guard lock(mutex_);
   end_hold();
   const Panel::Click click = panel_->press(x, y);
-  if (click.gauge >= 0 && click.result.repeats && !faulted(click.gauge)) hold_ = Hold{click.gauge, x, y, Clock::now(), 0};
+  if (click.gauge >= 0 && click.result.repeats && !faulted(click.gauge))
+    hold_.press({click.gauge, x, y}, HoldRepeater::Clock::now());
   harvest();
   return click_json(click);
 }
 
 Json Workbench::release(int x, int y) {
   const std::lock_guard lock(mutex_);
-  const int repeats = hold_ ? hold_->repeats : 0;
-  const bool held = hold_.has_value();
+  const bool held = hold_.held().has_value();
   // The release acts on nothing; a held region stops repeating where it was pressed.
   end_hold();
+  const int repeats = held ? hold_.release() : 0;
   Panel::Click click;
   if (held)
     click.gauge = panel_->gauge_at(x, y, click.gauge_x, click.gauge_y);
@@ -390,9 +351,9 @@ Json Workbench::failures_locked() const {
           }
     }
     list.push_back({{"system", system},
-                    {"failed", failed_.count(system) != 0 || flight_failed_.count(system) != 0},
+                    {"failed", failed_.count(system) != 0 || (flight_ && flight_->failed().count(system) != 0)},
                     {"failed_here", failed_.count(system) != 0},
-                    {"failed_by_flight", flight_failed_.count(system) != 0},
+                    {"failed_by_flight", flight_ && flight_->failed().count(system) != 0},
                     {"elements", elements}});
   }
   return {{"systems", list}};
@@ -431,113 +392,48 @@ Json Workbench::events(std::uint64_t since, int gauge) {
   return {{"events", list}, {"first", log_.first()}, {"last", last}};
 }
 
-void Workbench::paint() {
-  if (!dirty_) return;
-  std::vector<PixelBox> boxes = painter_->paint();
-  dirty_ = false;
-  if (boxes.empty()) return;
-  paints_.push_back({++paint_number_, std::move(boxes)});
-  if (paints_.size() > kPaintsKept) paints_.pop_front();
-}
-
-// Too many boxes to send one by one: for each gauge the box around its changed
-// boxes, so a still gauge between two moving ones is not sent again.
-std::vector<PixelBox> Workbench::boxes_per_gauge(const std::vector<PixelBox>& boxes) const {
-  std::vector<PixelBox> merged;
-  PixelBox elsewhere{0, 0, 0, 0};
-  std::vector<PixelBox> per_gauge(panel_->gauges().size(), PixelBox{0, 0, 0, 0});
-  for (const PixelBox& box : boxes) {
-    bool placed = false;
-    for (std::size_t g = 0; g < per_gauge.size() && !placed; ++g) {
-      const PanelGaugeLayout& at = panel_->gauges()[g].layout;
-      const PixelBox area{at.x, at.y, at.width, at.height};
-      if (intersection(box, area) == box) {
-        per_gauge[g] = bounding_union(per_gauge[g], box);
-        placed = true;
-      }
-    }
-    if (!placed) elsewhere = bounding_union(elsewhere, box);
-  }
-  for (const PixelBox& box : per_gauge)
-    if (!is_empty(box)) merged.push_back(box);
-  if (!is_empty(elsewhere)) merged.push_back(elsewhere);
-  merge_overlapping(merged);
-  return merged;
-}
-
-Json Workbench::changes(std::uint64_t since, PictureFormat format) {
-  std::vector<PixelBox> boxes;
-  std::vector<RgbaImage> crops;
-  std::uint64_t number = 0;
-  int width = 0, height = 0;
-  bool whole = false;
+Json Workbench::changes(std::uint64_t since, PictureFormat format, double scale) {
+  PaintHistory::Cut cut;
   std::string source;
+  std::shared_ptr<PaintHistory> history;
   {
     const std::lock_guard lock(mutex_);
-    paint();
+    history = this->history(scale);
+    cut = history->cut(since);
     source = this->source();
-    const RgbaImage& picture = painter_->picture();
-    number = paint_number_;
-    width = picture.width;
-    height = picture.height;
-    if (since == paint_number_) {
-    } else if (since > 0 && since < paint_number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
-      for (const Paint& paint : paints_)
-        if (paint.number > since) boxes.insert(boxes.end(), paint.boxes.begin(), paint.boxes.end());
-      if (boxes.size() > kBoxesPerAnswer) boxes = boxes_per_gauge(boxes);
-    } else {
-      whole = true;
-      boxes = {PixelBox{0, 0, picture.width, picture.height}};
-    }
-    for (const PixelBox& box : boxes) crops.push_back(crop(picture, box));
   }
-  // Encoded outside the panel's lock, so the rounds and other requests go on meanwhile.
+  // Encoded outside the panel's lock, so the rounds and other requests go on
+  // meanwhile; the encoding reads nothing of the panel.
   Json list = Json::array();
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    list.push_back({{"box", Json::array({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height})},
+  for (std::size_t i = 0; i < cut.boxes.size(); ++i)
+    list.push_back({{"box", Json::array({cut.boxes[i].x, cut.boxes[i].y, cut.boxes[i].width, cut.boxes[i].height})},
                     {"type", media_type(format)},
-                    {"data", encoded(number, boxes[i], format, crops[i])}});
-  return {{"paint", number},
-          {"size", Json::array({width, height})},
-          {"whole", whole},
+                    {"data", history->encoded(cut.paint, cut.boxes[i], format, cut.pictures[i])}});
+  return {{"paint", cut.paint},
+          {"size", Json::array({cut.width, cut.height})},
+          {"whole", cut.whole},
           {"boxes", list},
           {"feed", options_.feed ? Json(feed_state_text(options_.feed->status().state)) : Json(nullptr)},
           {"source", source}};
 }
 
-Workbench::PaintMark Workbench::mark() {
+Workbench::PaintMark Workbench::mark(double scale) {
   const std::lock_guard lock(mutex_);
-  paint();
-  return {paint_number_, source()};
+  return {history(scale)->paint(), source()};
 }
 
 std::string Workbench::source() const {
   if (options_.feed != nullptr) return feed_state_text(options_.feed->status().state);
-  return flight_playing_ ? "replaying" : "manual";
+  return flight_ && flight_->playing() ? "replaying" : "manual";
 }
 
-std::string Workbench::encoded(std::uint64_t number, const PixelBox& box, PictureFormat format, const RgbaImage& image) {
-  const EncodedBox key{number, box.x, box.y, box.width, box.height, format == PictureFormat::Png};
-  {
-    const std::lock_guard lock(encoded_mutex_);
-    for (const auto& [k, data] : encoded_)
-      if (k == key) return data;
-  }
-  std::string data = base64(encode(image, format));
-  const std::lock_guard lock(encoded_mutex_);
-  encoded_.emplace_back(key, data);
-  if (encoded_.size() > kEncodedBoxesKept) encoded_.pop_front();
-  return data;
-}
-
-std::string Workbench::picture(PictureFormat format) {
+std::string Workbench::picture(PictureFormat format, double scale) {
   RgbaImage picture;
   {
     const std::lock_guard lock(mutex_);
-    paint();
-    picture = painter_->picture();
+    picture = history(scale)->picture();
   }
-  return encode(picture, format);
+  return encode_picture(picture, format);
 }
 
 Json Workbench::records(int gauge) {
@@ -609,6 +505,7 @@ Json Workbench::add_module(const std::string& name) {
   }
   PanelGaugeLayout added;
   added.module = path;
+  int own_width = 0, own_height = 0;
   try {
     const auto file = ModuleFile::read(path);
     const StaticModule records = check_module_file(*file);
@@ -618,35 +515,12 @@ Json Workbench::add_module(const std::string& name) {
             ? records.bitmaps.end()
             : records.bitmaps.find(records.elements.front().record.signed_word(kElementBaseLayout.bitmap_id));
     if (background == records.bitmaps.end()) throw WorkbenchError(422, "\"" + name + "\" has no background bitmap");
-    const int w = background->second.width, h = background->second.height;
-    const double scale = std::min(1.0, double(kAddedGaugeLargest) / std::max(w, h));
-    added.width = std::max(1, int(w * scale));
-    added.height = std::max(1, int(h * scale));
+    own_width = background->second.width;
+    own_height = background->second.height;
   } catch (const ModuleError& e) {
     throw WorkbenchError(422, e.what());
   }
-  // The first free place, row by row; below the panel when there is none.
-  PanelLayout layout = layout_;
-  bool placed = false;
-  for (int y = kPanelGap; !placed && y + added.height + kPanelGap <= layout.height; y += kPanelGap)
-    for (int x = kPanelGap; !placed && x + added.width + kPanelGap <= layout.width; x += kPanelGap) {
-      added.x = x;
-      added.y = y;
-      PanelGaugeLayout margin = added;
-      margin.x -= kPanelGap / 2;
-      margin.y -= kPanelGap / 2;
-      margin.width += kPanelGap;
-      margin.height += kPanelGap;
-      placed = std::none_of(layout.gauges.begin(), layout.gauges.end(),
-                            [&](const PanelGaugeLayout& g) { return overlaps(g, margin); });
-    }
-  if (!placed) {
-    added.x = kPanelGap;
-    added.y = layout.height;
-    layout.height += added.height + kPanelGap;
-    layout.width = std::max(layout.width, added.width + 2 * kPanelGap);
-  }
-  layout.gauges.push_back(added);
+  const PanelLayout layout = place_gauge(layout_, added, own_width, own_height);
   const PanelLayout before = layout_;
   try {
     build(layout);
@@ -670,16 +544,17 @@ Json Workbench::add_module(const std::string& name) {
 
 Json Workbench::flight_locked() const {
   if (!flight_) return {{"available", false}};
+  const FlightRecording& recording = flight_->recording();
   Json variables = Json::array();
-  for (const RecordedVariable& v : flight_->variables()) variables.push_back({{"id", v.id}, {"name", v.name}});
+  for (const RecordedVariable& v : recording.variables()) variables.push_back({{"id", v.id}, {"name", v.name}});
   return {{"available", true},
-          {"name", std::filesystem::path(options_.flight_path).filename().string()},
-          {"start", flight_->start()},
-          {"end", flight_->end()},
-          {"time", flight_time_},
-          {"playing", flight_playing_},
+          {"name", flight_->name()},
+          {"start", recording.start()},
+          {"end", recording.end()},
+          {"time", flight_->time()},
+          {"playing", flight_->playing()},
           {"variables", variables},
-          {"systems", flight_->systems()}};
+          {"systems", recording.systems()}};
 }
 
 Json Workbench::flight() {
@@ -690,22 +565,14 @@ Json Workbench::flight() {
 Json Workbench::play_flight(bool playing) {
   const std::lock_guard lock(mutex_);
   if (!flight_) throw WorkbenchError(404, "no recorded flight was given");
-  if (playing && flight_time_ >= flight_->end()) flight_time_ = flight_->start();
-  flight_playing_ = playing;
+  flight_->play(playing);
   return flight_locked();
 }
 
 Json Workbench::seek_flight(double time) {
   const std::lock_guard lock(mutex_);
   if (!flight_) throw WorkbenchError(404, "no recorded flight was given");
-  if (!std::isfinite(time)) throw WorkbenchError(400, "a time must be a finite number of seconds");
-  flight_time_ = std::clamp(time, flight_->start(), flight_->end());
-  flight_->apply(flight_time_, panel_->simulation(), [&](std::uint32_t system, bool failed) {
-    if (failed)
-      flight_failed_.insert(system);
-    else
-      flight_failed_.erase(system);
-  });
+  flight_->seek(time, panel_->simulation());
   apply_failures();
   return flight_locked();
 }
@@ -713,14 +580,12 @@ Json Workbench::seek_flight(double time) {
 Json Workbench::sweep(std::uint32_t id, double from, double to, double seconds) {
   const std::lock_guard lock(mutex_);
   if (!is_read(id)) throw WorkbenchError(404, "variable " + std::to_string(id) + " is read by no gauge of the panel");
-  if (!std::isfinite(from) || !std::isfinite(to)) throw WorkbenchError(400, "a sweep runs between finite values");
-  if (!(seconds > 0 && seconds <= 3600)) throw WorkbenchError(400, "a sweep takes more than 0 and at most 3600 seconds");
-  sweep_ = Sweep{id, from, to, seconds, 0};
+  sweep_.start({id, from, to, seconds});
   return {{"id", id}, {"from", from}, {"to", to}, {"seconds", seconds}};
 }
 
 Json Workbench::stop_sweep() {
   const std::lock_guard lock(mutex_);
-  sweep_.reset();
+  sweep_.stop();
   return {{"sweep", nullptr}};
 }

@@ -9,33 +9,25 @@
 // Every call is safe from any thread: one mutex guards the panel (and every
 // panel over the same shared simulation). Calls throw
 // WorkbenchError, carrying an HTTP status, for a request it cannot honour.
-#include <chrono>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "host/draw/panel_painter.h"
 #include "host/feed/simulator_feed.h"
 #include "host/json/json.h"
-#include "host/run/flight_recording.h"
 #include "host/run/panel.h"
 #include "host/serve/event_log.h"
+#include "host/serve/flight_player.h"
 #include "host/serve/gauge_variables.h"
-
-class WorkbenchError : public std::runtime_error {
- public:
-  WorkbenchError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
-  int status() const { return status_; }
-
- private:
-  int status_;
-};
+#include "host/serve/hold_repeater.h"
+#include "host/serve/paint_history.h"
+#include "host/serve/variable_sweep.h"
+#include "host/serve/workbench_error.h"
 
 // One aircraft's simulation under the workbenches of several panels, and the
 // lock each of them takes: the flight instruments on one screen, the engine's
@@ -63,11 +55,6 @@ struct WorkbenchOptions {
 // by a bare file name finds the modules beside it.
 std::string default_modules_folder(const std::string& panel_path, const PanelLayout& layout);
 
-// How long a press is held at most when the page never releases it.
-inline constexpr double kLongestHold = 30.0;
-
-enum class PictureFormat { Png, WebP };
-
 class Workbench {
  public:
   // Throws PanelFileError, ModuleError or FlightRecordingError.
@@ -91,8 +78,9 @@ class Workbench {
   Json set_failure(std::uint32_t system, bool failed);
   Json events(std::uint64_t since, int gauge);
   // The boxes the painter changed after its paint `since`, each with its
-  // picture; the whole panel when `since` is too old to tell.
-  Json changes(std::uint64_t since, PictureFormat format);
+  // picture; the whole panel when `since` is too old to tell. At a scale, the
+  // panel drawn that many times its size.
+  Json changes(std::uint64_t since, PictureFormat format, double scale = 1);
   // The latest paint, the rounds' changes painted first, and what drives the
   // panel: "live", "lost" or "waiting" (a simulator's feed), "replaying" (a
   // recorded flight), or "manual".
@@ -101,8 +89,8 @@ class Workbench {
     std::string source;
     bool operator==(const PaintMark&) const = default;
   };
-  PaintMark mark();
-  std::string picture(PictureFormat format);
+  PaintMark mark(double scale = 1);
+  std::string picture(PictureFormat format, double scale = 1);
   Json records(int gauge);
   std::string bitmap(int gauge, std::int32_t id);
   Json modules();
@@ -114,33 +102,16 @@ class Workbench {
   Json stop_sweep();
 
  private:
-  using Clock = std::chrono::steady_clock;
-  struct Hold {
-    int gauge = -1;
-    int x = 0, y = 0;
-    Clock::time_point pressed;
-    int repeats = 0;  // repeats acted so far
-  };
-  struct Sweep {
-    std::uint32_t id = 0;
-    double from = 0, to = 0, seconds = 1, elapsed = 0;
-  };
-  // One paint of the panel that changed something, and what it changed.
-  struct Paint {
-    std::uint64_t number;
-    std::vector<PixelBox> boxes;
-  };
-
   void build(const PanelLayout& layout);
   // Takes the gauges' traces into the log, and a fault the first time a gauge shows it.
   void harvest();
   bool faulted(int gauge) const;
   const Panel::Gauge& gauge_at(int index) const;
-  void paint();
-  std::vector<PixelBox> boxes_per_gauge(const std::vector<PixelBox>& boxes) const;
+  // The paints at a scale, begun when a page first asks for it.
+  const std::shared_ptr<PaintHistory>& history(double scale);
   void apply_failures();
   void end_hold();
-  Json panel_locked() const;
+  Json panel_locked();
   Json feed_json() const;  // the feed's state and counts; null without a feed
   std::string source() const;
   Json flight_locked() const;
@@ -148,37 +119,20 @@ class Workbench {
   std::set<std::uint32_t> known_systems() const;
   bool is_read(std::uint32_t id) const;
   Json click_json(const Panel::Click& click) const;
-  // A box of a paint as base64 text, encoded once for every page that asks.
-  std::string encoded(std::uint64_t paint, const PixelBox& box, PictureFormat format, const RgbaImage& image);
 
   WorkbenchOptions options_;
   std::mutex own_mutex_;
   std::mutex& mutex_;
   PanelLayout layout_;
   std::unique_ptr<Panel> panel_;
-  std::unique_ptr<PanelPainter> painter_;
   std::vector<std::vector<GaugeVariable>> variables_;  // by gauge
   std::vector<bool> logged_faults_;                     // by gauge: its fault is in the log
   std::set<std::uint32_t> failed_;                     // systems failed from the page
   EventLog log_;
-  std::optional<Hold> hold_;
-  std::optional<Sweep> sweep_;
-  std::optional<FlightRecording> flight_;
-  double flight_time_ = 0;
-  bool flight_playing_ = false;
-  std::set<std::uint32_t> flight_failed_;              // systems the flight fails now
-  bool dirty_ = true;                                   // rounds ran since the last paint
-  // Counted from a base of this run's own, so a page holding a paint of an
-  // earlier run of the server is sent the whole panel, not wrong changes.
-  std::uint64_t paint_number_;
-  std::deque<Paint> paints_;  // the latest that changed something
-
-  struct EncodedBox {
-    std::uint64_t paint;
-    int x, y, width, height;
-    bool png;
-    bool operator==(const EncodedBox&) const = default;
-  };
-  std::mutex encoded_mutex_;
-  std::deque<std::pair<EncodedBox, std::string>> encoded_;
+  HoldRepeater hold_;
+  VariableSweep sweep_;
+  std::optional<FlightPlayer> flight_;
+  // By scale; made again with the panel, so a page's paint of the old one gets
+  // the whole new one. Shared with the encoding of an answer, done outside the lock.
+  std::map<double, std::shared_ptr<PaintHistory>> histories_;
 };

@@ -55,6 +55,12 @@ TEST_F(Push, APageGetsTheWholePanelThenEachPaintsChangedBoxes) {
 }
 
 TEST_F(Push, PagesHoldingTheSamePaintAreSentTheSameMessage) {
+  // Once the needles have settled from the first rounds, both pages take the same paint.
+  const auto latest = [&] { return Json::parse(HttpClient(port).request("GET", "/api/panel").body)["paint"]; };
+  for (Json before = latest();; before = latest()) {
+    std::this_thread::sleep_for(milliseconds(300));
+    if (latest() == before) break;
+  }
   PushClient a(port, "/api/push?format=webp"), b(port, "/api/push?format=webp");
   const Json first_a = next_message(a), first_b = next_message(b);
   EXPECT_EQ(first_a["boxes"][0]["type"], "image/webp");

@@ -1,0 +1,107 @@
+#include "host/serve/paint_history.h"
+
+#include <cmath>
+#include <random>
+
+#include "host/draw/image_encoding.h"
+#include "host/serve/base64.h"
+
+namespace {
+
+constexpr std::size_t kPaintsKept = 64;
+constexpr std::size_t kBoxesPerAnswer = 16;
+constexpr std::size_t kEncodedBoxesKept = 32;  // the pictures of the latest paints, for the pages asking alike
+
+// A random multiple of 2^20 below 2^51: far from any other history's numbers,
+// and exact in the page's JavaScript.
+std::uint64_t first_paint_number() {
+  std::random_device random;
+  return (std::uint64_t(random()) % (1u << 31) + 1) << 20;
+}
+
+}  // namespace
+
+std::string encode_picture(const RgbaImage& picture, PictureFormat format) {
+  return format == PictureFormat::Png ? encode_png(picture) : encode_webp(picture);
+}
+
+const char* media_type(PictureFormat format) { return format == PictureFormat::Png ? "image/png" : "image/webp"; }
+
+PaintHistory::PaintHistory(const Panel& panel, double scale)
+    : panel_(panel), scale_(scale), painter_(panel), number_(first_paint_number()) {}
+
+std::uint64_t PaintHistory::paint() {
+  if (!changed_) return number_;
+  std::vector<PixelBox> boxes = painter_.paint();
+  changed_ = false;
+  if (boxes.empty()) return number_;
+  paints_.push_back({++number_, std::move(boxes)});
+  if (paints_.size() > kPaintsKept) paints_.pop_front();
+  return number_;
+}
+
+const RgbaImage& PaintHistory::picture() {
+  paint();
+  return painter_.picture();
+}
+
+PaintHistory::Cut PaintHistory::cut(std::uint64_t since) {
+  Cut cut;
+  cut.paint = paint();
+  const RgbaImage& picture = painter_.picture();
+  cut.width = picture.width;
+  cut.height = picture.height;
+  if (since == number_) return cut;
+  if (since != 0 && since < number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
+    for (const Paint& paint : paints_)
+      if (paint.number > since) cut.boxes.insert(cut.boxes.end(), paint.boxes.begin(), paint.boxes.end());
+    if (cut.boxes.size() > kBoxesPerAnswer) cut.boxes = boxes_per_gauge(cut.boxes);
+  } else {
+    cut.whole = true;
+    cut.boxes = {PixelBox{0, 0, picture.width, picture.height}};
+  }
+  for (const PixelBox& box : cut.boxes) cut.pictures.push_back(crop(picture, box));
+  return cut;
+}
+
+// Too many boxes to send one by one: for each gauge the box around its changed
+// boxes, so a still gauge between two moving ones is not sent again.
+std::vector<PixelBox> PaintHistory::boxes_per_gauge(const std::vector<PixelBox>& boxes) const {
+  std::vector<PixelBox> merged;
+  PixelBox elsewhere{0, 0, 0, 0};
+  std::vector<PixelBox> per_gauge(panel_.gauges().size(), PixelBox{0, 0, 0, 0});
+  const auto scaled = [&](int at) { return int(std::lround(at * scale_)); };
+  for (const PixelBox& box : boxes) {
+    bool placed = false;
+    for (std::size_t g = 0; g < per_gauge.size() && !placed; ++g) {
+      const PanelGaugeLayout& at = panel_.gauges()[g].layout;
+      const PixelBox area{scaled(at.x), scaled(at.y), scaled(at.x + at.width) - scaled(at.x),
+                          scaled(at.y + at.height) - scaled(at.y)};
+      if (intersection(box, area) == box) {
+        per_gauge[g] = bounding_union(per_gauge[g], box);
+        placed = true;
+      }
+    }
+    if (!placed) elsewhere = bounding_union(elsewhere, box);
+  }
+  for (const PixelBox& box : per_gauge)
+    if (!is_empty(box)) merged.push_back(box);
+  if (!is_empty(elsewhere)) merged.push_back(elsewhere);
+  merge_overlapping(merged);
+  return merged;
+}
+
+std::string PaintHistory::encoded(std::uint64_t paint, const PixelBox& box, PictureFormat format,
+                                  const RgbaImage& picture) {
+  const EncodedBox key{paint, box, format};
+  {
+    const std::lock_guard lock(encoded_mutex_);
+    for (const auto& [k, data] : encoded_)
+      if (k == key) return data;
+  }
+  std::string data = base64(encode_picture(picture, format));
+  const std::lock_guard lock(encoded_mutex_);
+  encoded_.emplace_back(key, data);
+  if (encoded_.size() > kEncodedBoxesKept) encoded_.pop_front();
+  return data;
+}
