@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/json/json.h"
 #include "host/serve/workbench_server.h"
 #include "tests/support/http_client.h"
 

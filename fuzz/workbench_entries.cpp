@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "fuzz/fuzz_entries.h"
+#include "host/json/json.h"
 #include "host/serve/workbench_request.h"
 
 namespace {

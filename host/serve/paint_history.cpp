@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <stdexcept>
 
 #include "host/draw/image_encoding.h"
 #include "host/serve/base64.h"
@@ -28,7 +29,9 @@ std::string encode_picture(const RgbaImage& picture, PictureFormat format) {
 const char* media_type(PictureFormat format) { return format == PictureFormat::Png ? "image/png" : "image/webp"; }
 
 PaintHistory::PaintHistory(const Panel& panel, double scale)
-    : panel_(panel), scale_(scale), painter_(panel), number_(first_paint_number()) {}
+    : panel_(panel), scale_(scale), painter_(panel), number_(first_paint_number()) {
+  if (scale != 1) throw std::invalid_argument("the panel is drawn at its own size only");
+}
 
 std::uint64_t PaintHistory::paint() {
   if (!changed_) return number_;

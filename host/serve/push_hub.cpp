@@ -1,8 +1,10 @@
 #include "host/serve/push_hub.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "host/serve/answer_json.h"
 #include "host/serve/push_session.h"
 
 void PushHub::join(const std::shared_ptr<PushSession>& page) {
@@ -28,27 +30,32 @@ void PushHub::publish() {
   const std::vector<std::shared_ptr<PushSession>> pages = live_pages();
   // No page, no paint: the panel is drawn only for someone.
   if (pages.empty()) return;
-  std::set<PictureFormat> formats;
-  for (const auto& page : pages) formats.insert(page->format());
+  std::set<std::pair<PictureFormat, double>> asked;
+  for (const auto& page : pages) asked.emplace(page->format(), page->scale());
   // The pages that held the last round's paint ask for exactly this: made here, once.
-  std::uint64_t latest = published_;
-  for (const PictureFormat format : formats) latest = std::max(latest, message(published_, format).paint);
-  published_ = latest;
+  std::map<double, std::uint64_t> latest = published_;
+  for (const auto& [format, scale] : asked) {
+    const std::uint64_t paint = message(published_[scale], format, scale).paint;
+    latest[scale] = std::max(latest[scale], paint);
+  }
+  published_ = std::move(latest);
   for (const auto& page : pages) page->offer();
 }
 
-PushMessage PushHub::message(std::uint64_t since, PictureFormat format) {
+PushMessage PushHub::message(std::uint64_t since, PictureFormat format, double scale) {
   const std::lock_guard lock(message_mutex_);
-  const Workbench::PaintMark mark = workbench_.mark();
-  if (!(mark == made_for_)) {
-    made_.clear();
-    made_for_ = mark;
+  const Workbench::PaintMark mark = workbench_.mark(scale);
+  Workbench::PaintMark& made_after = made_after_[scale];
+  if (!(mark == made_after)) {
+    std::erase_if(made_, [&](const auto& made) { return std::get<2>(made.first) == scale; });
+    made_after = mark;
   }
-  const auto key = std::make_pair(since, format);
+  const Asked key{since, format, scale};
   if (const auto found = made_.find(key); found != made_.end()) return found->second;
-  const Json changes = workbench_.changes(since, format);
-  PushMessage made{changes["paint"].get<std::uint64_t>(), changes["source"].get<std::string>(),
-                   std::make_shared<const std::string>(changes.dump(-1, ' ', false, Json::error_handler_t::replace))};
+  const ChangesAnswer changes = workbench_.changes(since, format, scale);
+  PushMessage made{changes.paint, changes.source,
+                   std::make_shared<const std::string>(
+                       answer_json(changes).dump(-1, ' ', false, Json::error_handler_t::replace))};
   made_.emplace(key, made);
   return made;
 }

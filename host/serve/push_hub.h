@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,7 @@ class PushHub {
   // After each round: paints, encodes the changes once, and offers them to every page.
   void publish();
   // What a page holding paint `since` is sent now. Safe from any thread.
-  PushMessage message(std::uint64_t since, PictureFormat format);
+  PushMessage message(std::uint64_t since, PictureFormat format, double scale);
 
  private:
   std::vector<std::shared_ptr<PushSession>> live_pages();
@@ -40,7 +41,9 @@ class PushHub {
   std::mutex pages_mutex_;
   std::vector<std::weak_ptr<PushSession>> pages_;
   std::mutex message_mutex_;
-  Workbench::PaintMark made_for_;  // what the messages below were made after
-  std::map<std::pair<std::uint64_t, PictureFormat>, PushMessage> made_;  // at most one per page held
-  std::uint64_t published_ = 0;  // the paint the last round left
+  // What a page holds and asks for: its paint, the pictures' format and scale.
+  using Asked = std::tuple<std::uint64_t, PictureFormat, double>;
+  std::map<double, Workbench::PaintMark> made_after_;  // by scale: the paint the messages below follow
+  std::map<Asked, PushMessage> made_;                  // at most one per page held
+  std::map<double, std::uint64_t> published_;          // by scale: the paint the last round left
 };

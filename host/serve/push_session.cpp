@@ -18,9 +18,9 @@ constexpr std::size_t kLargestPageMessage = 1024;  // the page sends nothing but
 
 class WebSocketPush final : public PushSession, public std::enable_shared_from_this<WebSocketPush> {
  public:
-  WebSocketPush(beast::tcp_stream stream, const PushQuery& query, PushHub& hub, HttpService& service)
+  WebSocketPush(beast::tcp_stream stream, const PictureRequest& query, PushHub& hub, HttpService& service)
       : socket_(std::move(stream)), timer_(socket_.get_executor()), hub_(hub), service_(service),
-        since_(query.since), format_(query.format) {
+        since_(query.since), format_(query.format), scale_(query.scale) {
     ++service_.connections;
   }
   ~WebSocketPush() override { --service_.connections; }
@@ -44,6 +44,7 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   }
 
   PictureFormat format() const override { return format_; }
+  double scale() const override { return scale_; }
 
   void offer() override {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->compose(); });
@@ -68,7 +69,7 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
     busy_ = true;
     // Made on a worker: the first page to ask makes it for all that hold the same paint.
     asio::post(*service_.workers, [self = shared_from_this()] {
-      PushMessage message = self->hub_.message(self->since_, self->format_);
+      PushMessage message = self->hub_.message(self->since_, self->format_, self->scale_);
       asio::post(self->socket_.get_executor(), [self, message = std::move(message)] { self->send(message); });
     });
   }
@@ -112,6 +113,7 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   HttpService& service_;
   std::uint64_t since_;
   PictureFormat format_;
+  double scale_;
   std::string source_;
   bool sent_any_ = false;
   bool busy_ = false;     // a message is being made or written
@@ -121,28 +123,16 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
 
 }  // namespace
 
-std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why) {
-  PushQuery query;
-  if (const auto since = target.query.find("since"); since != target.query.end()) {
-    const std::string& text = since->second;
-    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
-      why = "query \"since\" must be a paint number";
-      return std::nullopt;
-    }
-    query.since = std::stoull(text);
+std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::string& why) {
+  try {
+    return picture_request(WorkbenchRequest{"GET", target.path, target.query, ""});
+  } catch (const WorkbenchError& e) {
+    why = e.what();
+    return std::nullopt;
   }
-  if (const auto format = target.query.find("format"); format != target.query.end()) {
-    if (format->second == "webp")
-      query.format = PictureFormat::WebP;
-    else if (format->second != "png") {
-      why = "query \"format\" must be png or webp";
-      return std::nullopt;
-    }
-  }
-  return query;
 }
 
 void start_push_session(beast::tcp_stream stream, beast::http::request<beast::http::string_body> request,
-                        const PushQuery& query, PushHub& hub, HttpService& service) {
+                        const PictureRequest& query, PushHub& hub, HttpService& service) {
   std::make_shared<WebSocketPush>(std::move(stream), query, hub, service)->start(std::move(request));
 }

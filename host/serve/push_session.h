@@ -13,27 +13,24 @@
 
 #include "host/serve/request_target.h"
 #include "host/serve/workbench.h"
+#include "host/serve/workbench_request.h"
 
 class PushHub;
 struct HttpService;
 
-// /api/push?since=N&format=png|webp: the paint the page holds (0: none) and the pictures' format.
-struct PushQuery {
-  std::uint64_t since = 0;
-  PictureFormat format = PictureFormat::Png;
-};
-
-// Nullopt, with `why` said, for a query the push cannot take.
-std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why);
+// /api/push?since=N&format=png|webp&scale=S, read as /api/changes reads it;
+// nullopt, with `why` said, for a query the push cannot take.
+std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::string& why);
 
 class PushSession {
  public:
   virtual ~PushSession() = default;
   virtual PictureFormat format() const = 0;
+  virtual double scale() const = 0;
   // Something new may be there: sends it, or marks it for when the message in flight is taken. Any thread.
   virtual void offer() = 0;
 };
 
 // Accepts the WebSocket of a request for the push and joins it to the hub.
 void start_push_session(boost::beast::tcp_stream stream, boost::beast::http::request<boost::beast::http::string_body> request,
-                        const PushQuery& query, PushHub& hub, HttpService& service);
+                        const PictureRequest& query, PushHub& hub, HttpService& service);

@@ -9,27 +9,13 @@
 #include "host/inspect/element_kinds.h"
 #include "host/inspect/module_error.h"
 #include "host/inspect/module_file.h"
-#include "host/json/module_json.h"
-#include "host/json/number_json.h"
-#include "host/json/state_json.h"
 #include "host/load/record_check.h"
 #include "host/run/panel_placement.h"
-#include "host/serve/css_cursor.h"
 
 namespace {
 
 constexpr std::size_t kEventsPerRequest = 2000;
 constexpr std::size_t kModulesListed = 1000;
-
-const char* action_name(ClickResult::Action action) {
-  switch (action) {
-    case ClickResult::Action::NotRegistered: return "not registered";
-    case ClickResult::Action::Nothing: return "nothing";
-    case ClickResult::Action::Handler: return "handler";
-    case ClickResult::Action::KeyEvent: return "key event";
-  }
-  return "nothing";
-}
 
 std::vector<std::string> module_names(const std::string& folder) {
   std::vector<std::string> names;
@@ -102,7 +88,14 @@ void Workbench::build(const PanelLayout& layout) {
 
 const std::shared_ptr<PaintHistory>& Workbench::history(double scale) {
   std::shared_ptr<PaintHistory>& history = histories_[scale];
-  if (!history) history = std::make_shared<PaintHistory>(*panel_, scale);
+  if (!history) {
+    try {
+      history = std::make_shared<PaintHistory>(*panel_, scale);
+    } catch (const std::invalid_argument& e) {
+      histories_.erase(scale);
+      throw WorkbenchError(400, e.what());
+    }
+  }
   return history;
 }
 
@@ -182,121 +175,79 @@ void Workbench::tick() {
   for (auto& [scale, history] : histories_) history->mark_changed();
 }
 
-Json Workbench::panel_locked() {
-  Json gauges = Json::array();
-  for (std::size_t i = 0; i < panel_->gauges().size(); ++i) {
-    const Panel::Gauge& g = panel_->gauges()[i];
-    gauges.push_back({{"index", i},
-                      {"gauge", g.layout.gauge},
-                      {"module", std::filesystem::path(g.layout.module).filename().string()},
-                      {"box", Json::array({g.layout.x, g.layout.y, g.layout.width, g.layout.height})},
-                      {"own_size", Json::array({g.own_width, g.own_height})},
-                      {"form", g.host->module().records().pointer_size == 4 ? "32-bit, emulated" : "native"},
-                      {"fault", g.fault ? Json(g.fault->what()) : Json(nullptr)}});
+PanelAnswer Workbench::panel_locked() {
+  PanelAnswer answer{layout_.name, layout_.width, layout_.height, layout_.cadence, history(1)->paint(), log_.last(), {}, {}};
+  for (const Panel::Gauge& g : panel_->gauges())
+    answer.gauges.push_back({g.layout.gauge, std::filesystem::path(g.layout.module).filename().string(),
+                             PixelBox{g.layout.x, g.layout.y, g.layout.width, g.layout.height}, g.own_width, g.own_height,
+                             g.host->module().records().pointer_size == 4,
+                             g.fault ? std::optional<std::string>(g.fault->what()) : std::nullopt});
+  if (options_.feed != nullptr) {
+    const SimulatorFeed& feed = *options_.feed;
+    answer.feed = FeedView{feed.status(), feed.protocol().source, feed.port(), feed.timeout()};
   }
-  return {{"name", layout_.name},   {"size", Json::array({layout_.width, layout_.height})},
-          {"cadence", layout_.cadence}, {"paint", history(1)->paint()},
-          {"gauges", gauges},          {"events", log_.last()},
-          {"feed", feed_json()}};
+  return answer;
 }
 
-Json Workbench::feed_json() const {
-  if (options_.feed == nullptr) return nullptr;
-  const SimulatorFeed& feed = *options_.feed;
-  const FeedStatus status = feed.status();
-  Json dropped = Json::object();
-  for (const RecordProblem problem : {RecordProblem::FieldCount, RecordProblem::NotANumber, RecordProblem::TooLong})
-    dropped[record_problem_text(problem)] = status.dropped_by[std::size_t(problem)];
-  return {{"state", feed_state_text(status.state)},
-          {"protocol", feed.protocol().source},
-          {"port", feed.port()},
-          {"timeout", feed.timeout()},
-          {"since_record", status.since_record},
-          {"records", status.records},
-          {"applied", status.applied},
-          {"dropped", status.dropped},
-          {"dropped_by", dropped},
-          {"sent", status.sent},
-          {"unsent", status.unsent}};
-}
-
-Json Workbench::panel() {
+PanelAnswer Workbench::panel() {
   const std::lock_guard lock(mutex_);
   return panel_locked();
 }
 
-Json Workbench::variables() {
+VariablesAnswer Workbench::variables() {
   const std::lock_guard lock(mutex_);
-  std::map<std::uint32_t, Json> by_id;
+  std::map<std::uint32_t, VariablesAnswer::Variable> by_id;
   for (std::size_t i = 0; i < variables_.size(); ++i) {
     const std::string& name = panel_->gauges()[i].layout.gauge;
     for (const GaugeVariable& v : variables_[i]) {
-      Json& entry = by_id[v.id];
-      if (entry.is_null()) {
-        const CatalogueVariable* known = find_catalogue_variable(v.id);
-        entry = {{"id", v.id},
-                 {"name", known ? Json(known->name) : Json(nullptr)},
-                 {"unit", known ? Json(known->unit) : Json(nullptr)},
-                 {"value", number_json(panel_->simulation().get(v.id))},
-                 {"low", v.low},
-                 {"high", v.high},
-                 {"readers", Json::array()},
-                 {"presets", Json::array()}};
+      const auto [entry, first] = by_id.try_emplace(v.id);
+      VariablesAnswer::Variable& variable = entry->second;
+      if (first) {
+        variable = {v.id, find_catalogue_variable(v.id), panel_->simulation().get(v.id), v.low, v.high, {}, {}};
       } else {
-        entry["low"] = std::min(entry["low"].get<double>(), v.low);
-        entry["high"] = std::max(entry["high"].get<double>(), v.high);
+        variable.low = std::min(variable.low, v.low);
+        variable.high = std::max(variable.high, v.high);
       }
-      entry["readers"].push_back({{"gauge", i}, {"name", name}, {"range_from", v.range_from}});
+      variable.readers.push_back({int(i), name, v.range_from});
       const double margin = (v.high - v.low) * 0.1;
       for (const auto& [label, value] : std::vector<std::pair<std::string, double>>{
                {"low end", v.low}, {"high end", v.high}, {"below the range", v.low - margin},
                {"above the range", v.high + margin}, {"not a number", std::nan("")}})
-        entry["presets"].push_back({{"gauge", i}, {"label", name + ": " + label}, {"value", number_json(value)}});
+        variable.presets.push_back({int(i), name + ": " + label, value});
     }
   }
-  Json list = Json::array();
-  for (auto& [id, entry] : by_id) list.push_back(std::move(entry));
-  const std::optional<VariableSweep::Settings>& sweep = sweep_.settings();
-  return {{"variables", list},
-          {"sweep", sweep ? Json{{"id", sweep->id}, {"from", sweep->from}, {"to", sweep->to}, {"seconds", sweep->seconds}}
-                          : Json(nullptr)}};
+  VariablesAnswer answer;
+  for (auto& [id, variable] : by_id) answer.variables.push_back(std::move(variable));
+  answer.sweep = sweep_.settings();
+  return answer;
 }
 
-Json Workbench::set_variable(std::uint32_t id, double value) {
+void Workbench::set_variable(std::uint32_t id, double value) {
   const std::lock_guard lock(mutex_);
   if (!is_read(id)) throw WorkbenchError(404, "variable " + std::to_string(id) + " is read by no gauge of the panel");
   panel_->simulation().set(id, value);
-  return {{"id", id}, {"value", number_json(value)}};
 }
 
-Json Workbench::click_json(const Panel::Click& click) const {
-  Json out = {{"gauge", click.gauge}, {"gauge_x", click.gauge_x}, {"gauge_y", click.gauge_y}};
-  if (click.gauge < 0) return out;
-  const ClickResult& r = click.result;
-  out["gauge_name"] = panel_->gauges()[std::size_t(click.gauge)].layout.gauge;
-  out["action"] = action_name(r.action);
-  out["region"] = r.region;
-  out["cursor"] = r.cursor;
-  out["css_cursor"] = css_cursor(r.cursor);
-  out["help_text"] = r.help_text;
-  out["repeats"] = r.repeats;
-  if (r.action == ClickResult::Action::KeyEvent) out["key_event"] = {{"id", r.event.id}, {"value", r.event.value}};
-  if (r.action == ClickResult::Action::Handler) out["handler_result"] = r.handler_result;
-  if (const auto& fault = panel_->gauges()[std::size_t(click.gauge)].fault) out["fault"] = fault->what();
-  return out;
+ClickAnswer Workbench::click_answer(const Panel::Click& click) const {
+  ClickAnswer answer{click, "", std::nullopt, true, std::nullopt};
+  if (click.gauge < 0) return answer;
+  const Panel::Gauge& gauge = panel_->gauges()[std::size_t(click.gauge)];
+  answer.gauge_name = gauge.layout.gauge;
+  if (gauge.fault) answer.fault = gauge.fault->what();
+  return answer;
 }
 
-Json Workbench::press(int x, int y) {
+ClickAnswer Workbench::press(int x, int y) {
   const std::lock_guard lock(mutex_);
   end_hold();
   const Panel::Click click = panel_->press(x, y);
   if (click.gauge >= 0 && click.result.repeats && !faulted(click.gauge))
     hold_.press({click.gauge, x, y}, HoldRepeater::Clock::now());
   harvest();
-  return click_json(click);
+  return click_answer(click);
 }
 
-Json Workbench::release(int x, int y) {
+ClickAnswer Workbench::release(int x, int y) {
   const std::lock_guard lock(mutex_);
   const bool held = hold_.held().has_value();
   // The release acts on nothing; a held region stops repeating where it was pressed.
@@ -308,12 +259,12 @@ Json Workbench::release(int x, int y) {
   else
     click = panel_->release(x, y);
   harvest();
-  Json out = click_json(click);
-  out["repeated"] = repeats;
-  return out;
+  ClickAnswer answer = click_answer(click);
+  answer.repeated = repeats;
+  return answer;
 }
 
-Json Workbench::hover(int x, int y) {
+ClickAnswer Workbench::hover(int x, int y) {
   const std::lock_guard lock(mutex_);
   Panel::Click click;
   click.gauge = panel_->gauge_at(x, y, click.gauge_x, click.gauge_y);
@@ -323,15 +274,15 @@ Json Workbench::hover(int x, int y) {
     click.result = host.release(click.gauge_x, click.gauge_y);
     log_.harvest(click.gauge, host);
   }
-  Json out = click_json(click);
-  out.erase("action");
-  return out;
+  ClickAnswer answer = click_answer(click);
+  answer.acted = false;
+  return answer;
 }
 
-Json Workbench::failures_locked() const {
-  Json list = Json::array();
+FailuresAnswer Workbench::failures_locked() const {
+  FailuresAnswer answer;
   for (const std::uint32_t system : known_systems()) {
-    Json elements = Json::array();
+    FailuresAnswer::System entry{system, failed_.count(system) != 0, flight_ && flight_->failed().count(system) != 0, {}};
     for (std::size_t g = 0; g < panel_->gauges().size(); ++g) {
       const Host& host = *panel_->gauges()[g].host;
       const auto& records = host.module().records().elements;
@@ -341,30 +292,23 @@ Json Workbench::failures_locked() const {
             const std::uint32_t response = f.word(kFailureLayout.response);
             const FailureResponse now =
                 e < host.elements().size() ? host.elements()[e].failure : FailureResponse::None;
-            elements.push_back({{"gauge", g},
-                                {"gauge_name", panel_->gauges()[g].layout.gauge},
-                                {"element", e},
-                                {"kind", element_kind_name(records[e].kind())},
-                                {"response", response},
-                                {"response_name", failure_response_name(failure_response_for(response))},
-                                {"shown", failure_response_name(now)}});
+            entry.elements.push_back({int(g), panel_->gauges()[g].layout.gauge, int(e),
+                                      element_kind_name(records[e].kind()), response,
+                                      failure_response_name(failure_response_for(response)),
+                                      failure_response_name(now)});
           }
     }
-    list.push_back({{"system", system},
-                    {"failed", failed_.count(system) != 0 || (flight_ && flight_->failed().count(system) != 0)},
-                    {"failed_here", failed_.count(system) != 0},
-                    {"failed_by_flight", flight_ && flight_->failed().count(system) != 0},
-                    {"elements", elements}});
+    answer.systems.push_back(std::move(entry));
   }
-  return {{"systems", list}};
+  return answer;
 }
 
-Json Workbench::failures() {
+FailuresAnswer Workbench::failures() {
   const std::lock_guard lock(mutex_);
   return failures_locked();
 }
 
-Json Workbench::set_failure(std::uint32_t system, bool failed) {
+FailuresAnswer Workbench::set_failure(std::uint32_t system, bool failed) {
   const std::lock_guard lock(mutex_);
   if (known_systems().count(system) == 0)
     throw WorkbenchError(404, "system " + std::to_string(system) + " fails no element of the panel");
@@ -376,45 +320,37 @@ Json Workbench::set_failure(std::uint32_t system, bool failed) {
   return failures_locked();
 }
 
-Json Workbench::events(std::uint64_t since, int gauge) {
+EventsAnswer Workbench::events(std::uint64_t since, int gauge) {
   const std::lock_guard lock(mutex_);
   if (gauge >= 0) gauge_at(gauge);
-  Json list = Json::array();
-  std::uint64_t last = since;
-  for (const LoggedEvent& e : log_.since(since, gauge, kEventsPerRequest)) {
-    Json args = Json::object();
-    for (const auto& [k, v] : e.args) args[k] = v;
-    list.push_back({{"sequence", e.sequence}, {"gauge", e.gauge}, {"kind", e.kind}, {"name", e.name}, {"args", args}});
-    last = e.sequence;
-  }
+  EventsAnswer answer{log_.since(since, gauge, kEventsPerRequest), log_.first(), since};
+  if (!answer.events.empty()) answer.last = answer.events.back().sequence;
   // With a filter, the entries of other gauges read past count as seen.
-  if (list.size() < kEventsPerRequest) last = std::max(since, log_.last());
-  return {{"events", list}, {"first", log_.first()}, {"last", last}};
+  if (answer.events.size() < kEventsPerRequest) answer.last = std::max(since, log_.last());
+  return answer;
 }
 
-Json Workbench::changes(std::uint64_t since, PictureFormat format, double scale) {
+ChangesAnswer Workbench::changes(std::uint64_t since, PictureFormat format, double scale) {
   PaintHistory::Cut cut;
-  std::string source;
+  ChangesAnswer answer;
   std::shared_ptr<PaintHistory> history;
   {
     const std::lock_guard lock(mutex_);
     history = this->history(scale);
     cut = history->cut(since);
-    source = this->source();
+    answer.source = source();
+    if (options_.feed != nullptr) answer.feed = feed_state_text(options_.feed->status().state);
   }
+  answer.paint = cut.paint;
+  answer.width = cut.width;
+  answer.height = cut.height;
+  answer.whole = cut.whole;
+  answer.format = format;
   // Encoded outside the panel's lock, so the rounds and other requests go on
   // meanwhile; the encoding reads nothing of the panel.
-  Json list = Json::array();
   for (std::size_t i = 0; i < cut.boxes.size(); ++i)
-    list.push_back({{"box", Json::array({cut.boxes[i].x, cut.boxes[i].y, cut.boxes[i].width, cut.boxes[i].height})},
-                    {"type", media_type(format)},
-                    {"data", history->encoded(cut.paint, cut.boxes[i], format, cut.pictures[i])}});
-  return {{"paint", cut.paint},
-          {"size", Json::array({cut.width, cut.height})},
-          {"whole", cut.whole},
-          {"boxes", list},
-          {"feed", options_.feed ? Json(feed_state_text(options_.feed->status().state)) : Json(nullptr)},
-          {"source", source}};
+    answer.boxes.push_back({cut.boxes[i], history->encoded(cut.paint, cut.boxes[i], format, cut.pictures[i])});
+  return answer;
 }
 
 Workbench::PaintMark Workbench::mark(double scale) {
@@ -436,23 +372,24 @@ std::string Workbench::picture(PictureFormat format, double scale) {
   return encode_picture(picture, format);
 }
 
-Json Workbench::records(int gauge) {
+RecordsAnswer Workbench::records(int gauge) {
   const std::lock_guard lock(mutex_);
   const Panel::Gauge& g = gauge_at(gauge);
-  Json out;
+  RecordsAnswer answer;
   try {
-    const auto file = ModuleFile::read(g.layout.module);
-    out = static_module_json(*file, check_module_file(*file));
+    std::shared_ptr<const ModuleFile> file = ModuleFile::read(g.layout.module);
+    answer.records = check_module_file(*file);
+    answer.file = std::move(file);
   } catch (const ModuleError& e) {
-    out = {{"error", e.what()}};
+    answer.records.reset();
+    answer.error = e.what();
   }
-  Json state = Json::array();
-  for (std::size_t i = 0; i < g.host->elements().size(); ++i) state.push_back(element_state_json(g.host->elements()[i], int(i)));
-  out["state"] = state;
-  out["panel_box"] = Json::array({g.layout.x, g.layout.y, g.layout.width, g.layout.height});
-  out["own_size"] = Json::array({g.own_width, g.own_height});
-  out["fault"] = g.fault ? Json(g.fault->what()) : Json(nullptr);
-  return out;
+  answer.states = g.host->elements();
+  answer.panel_box = {g.layout.x, g.layout.y, g.layout.width, g.layout.height};
+  answer.own_width = g.own_width;
+  answer.own_height = g.own_height;
+  if (g.fault) answer.fault = g.fault->what();
+  return answer;
 }
 
 std::string Workbench::bitmap(int gauge, std::int32_t id) {
@@ -464,19 +401,19 @@ std::string Workbench::bitmap(int gauge, std::int32_t id) {
   return encode_png(image);
 }
 
-Json Workbench::modules() {
+ModulesAnswer Workbench::modules() {
   const std::lock_guard lock(mutex_);
-  Json list = Json::array();
+  ModulesAnswer answer;
   for (const std::string& name : module_names(options_.modules_dir)) {
     const std::string path = (std::filesystem::path(options_.modules_dir) / name).string();
     const bool on_panel = std::any_of(panel_->gauges().begin(), panel_->gauges().end(),
                                       [&](const Panel::Gauge& g) { return same_file(g.layout.module, path); });
-    list.push_back({{"name", name}, {"on_panel", on_panel}});
+    answer.modules.push_back({name, on_panel});
   }
-  return {{"modules", list}};
+  return answer;
 }
 
-Json Workbench::add_module(const std::string& name) {
+PanelAnswer Workbench::add_module(const std::string& name) {
   const std::lock_guard lock(mutex_);
   const std::vector<std::string> names = module_names(options_.modules_dir);
   // Only a name the folder lists is taken: no path from the page reaches further.
@@ -542,34 +479,32 @@ Json Workbench::add_module(const std::string& name) {
   return panel_locked();
 }
 
-Json Workbench::flight_locked() const {
-  if (!flight_) return {{"available", false}};
+FlightAnswer Workbench::flight_locked() const {
+  if (!flight_) return {};
   const FlightRecording& recording = flight_->recording();
-  Json variables = Json::array();
-  for (const RecordedVariable& v : recording.variables()) variables.push_back({{"id", v.id}, {"name", v.name}});
-  return {{"available", true},
-          {"name", flight_->name()},
-          {"start", recording.start()},
-          {"end", recording.end()},
-          {"time", flight_->time()},
-          {"playing", flight_->playing()},
-          {"variables", variables},
-          {"systems", recording.systems()}};
+  return {true,
+          flight_->name(),
+          recording.start(),
+          recording.end(),
+          flight_->time(),
+          flight_->playing(),
+          recording.variables(),
+          recording.systems()};
 }
 
-Json Workbench::flight() {
+FlightAnswer Workbench::flight() {
   const std::lock_guard lock(mutex_);
   return flight_locked();
 }
 
-Json Workbench::play_flight(bool playing) {
+FlightAnswer Workbench::play_flight(bool playing) {
   const std::lock_guard lock(mutex_);
   if (!flight_) throw WorkbenchError(404, "no recorded flight was given");
   flight_->play(playing);
   return flight_locked();
 }
 
-Json Workbench::seek_flight(double time) {
+FlightAnswer Workbench::seek_flight(double time) {
   const std::lock_guard lock(mutex_);
   if (!flight_) throw WorkbenchError(404, "no recorded flight was given");
   flight_->seek(time, panel_->simulation());
@@ -577,15 +512,14 @@ Json Workbench::seek_flight(double time) {
   return flight_locked();
 }
 
-Json Workbench::sweep(std::uint32_t id, double from, double to, double seconds) {
+void Workbench::sweep(const VariableSweep::Settings& settings) {
   const std::lock_guard lock(mutex_);
-  if (!is_read(id)) throw WorkbenchError(404, "variable " + std::to_string(id) + " is read by no gauge of the panel");
-  sweep_.start({id, from, to, seconds});
-  return {{"id", id}, {"from", from}, {"to", to}, {"seconds", seconds}};
+  if (!is_read(settings.id))
+    throw WorkbenchError(404, "variable " + std::to_string(settings.id) + " is read by no gauge of the panel");
+  sweep_.start(settings);
 }
 
-Json Workbench::stop_sweep() {
+void Workbench::stop_sweep() {
   const std::lock_guard lock(mutex_);
   sweep_.stop();
-  return {{"sweep", nullptr}};
 }

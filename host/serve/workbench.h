@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "host/feed/simulator_feed.h"
-#include "host/json/json.h"
 #include "host/run/panel.h"
 #include "host/serve/event_log.h"
 #include "host/serve/flight_player.h"
@@ -27,6 +26,7 @@
 #include "host/serve/hold_repeater.h"
 #include "host/serve/paint_history.h"
 #include "host/serve/variable_sweep.h"
+#include "host/serve/workbench_answers.h"
 #include "host/serve/workbench_error.h"
 
 // One aircraft's simulation under the workbenches of several panels, and the
@@ -68,19 +68,19 @@ class Workbench {
   // generate and draw; a gauge whose module faults stops, the others go on.
   void tick();
 
-  Json panel();
-  Json variables();
-  Json set_variable(std::uint32_t id, double value);
-  Json press(int x, int y);
-  Json release(int x, int y);
-  Json hover(int x, int y);
-  Json failures();
-  Json set_failure(std::uint32_t system, bool failed);
-  Json events(std::uint64_t since, int gauge);
+  PanelAnswer panel();
+  VariablesAnswer variables();
+  void set_variable(std::uint32_t id, double value);
+  ClickAnswer press(int x, int y);
+  ClickAnswer release(int x, int y);
+  ClickAnswer hover(int x, int y);
+  FailuresAnswer failures();
+  FailuresAnswer set_failure(std::uint32_t system, bool failed);
+  EventsAnswer events(std::uint64_t since, int gauge);
   // The boxes the painter changed after its paint `since`, each with its
   // picture; the whole panel when `since` is too old to tell. At a scale, the
   // panel drawn that many times its size.
-  Json changes(std::uint64_t since, PictureFormat format, double scale = 1);
+  ChangesAnswer changes(std::uint64_t since, PictureFormat format, double scale = 1);
   // The latest paint, the rounds' changes painted first, and what drives the
   // panel: "live", "lost" or "waiting" (a simulator's feed), "replaying" (a
   // recorded flight), or "manual".
@@ -91,15 +91,15 @@ class Workbench {
   };
   PaintMark mark(double scale = 1);
   std::string picture(PictureFormat format, double scale = 1);
-  Json records(int gauge);
+  RecordsAnswer records(int gauge);
   std::string bitmap(int gauge, std::int32_t id);
-  Json modules();
-  Json add_module(const std::string& name);
-  Json flight();
-  Json play_flight(bool playing);
-  Json seek_flight(double time);
-  Json sweep(std::uint32_t id, double from, double to, double seconds);
-  Json stop_sweep();
+  ModulesAnswer modules();
+  PanelAnswer add_module(const std::string& name);
+  FlightAnswer flight();
+  FlightAnswer play_flight(bool playing);
+  FlightAnswer seek_flight(double time);
+  void sweep(const VariableSweep::Settings& settings);
+  void stop_sweep();
 
  private:
   void build(const PanelLayout& layout);
@@ -111,14 +111,13 @@ class Workbench {
   const std::shared_ptr<PaintHistory>& history(double scale);
   void apply_failures();
   void end_hold();
-  Json panel_locked();
-  Json feed_json() const;  // the feed's state and counts; null without a feed
+  PanelAnswer panel_locked();
   std::string source() const;
-  Json flight_locked() const;
-  Json failures_locked() const;
+  FlightAnswer flight_locked() const;
+  FailuresAnswer failures_locked() const;
   std::set<std::uint32_t> known_systems() const;
   bool is_read(std::uint32_t id) const;
-  Json click_json(const Panel::Click& click) const;
+  ClickAnswer click_answer(const Panel::Click& click) const;
 
   WorkbenchOptions options_;
   std::mutex own_mutex_;

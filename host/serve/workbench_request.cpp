@@ -1,5 +1,6 @@
 #include "host/serve/workbench_request.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -7,17 +8,23 @@
 #include <string_view>
 
 #include "host/json/number_json.h"
+#include "host/serve/answer_json.h"
 
 namespace {
 
 constexpr long long kCoordinateLimit = 1000000;
 constexpr long long kUint32Max = std::numeric_limits<std::uint32_t>::max();
 
-WorkbenchReply json_reply(const Json& body, int status = 200) {
+template <typename Answer>
+WorkbenchReply json_reply(const Answer& answer) {
+  return {200, "application/json", answer_json(answer).dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+WorkbenchReply json_reply(const Json& body, int status) {
   return {status, "application/json", body.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
-WorkbenchReply error_reply(int status, const std::string& message) { return json_reply({{"error", message}}, status); }
+WorkbenchReply error_reply(int status, const std::string& message) { return json_reply(Json{{"error", message}}, status); }
 
 Json body_of(const WorkbenchRequest& req) {
   Json body = Json::parse(req.body, nullptr, false);
@@ -79,6 +86,23 @@ PictureFormat format_of(const WorkbenchRequest& req) {
   throw WorkbenchError(400, "query \"format\" must be png or webp");
 }
 
+// A scale from 1 to kLargestScale, taken to the nearest quarter, so pages of
+// nearly the same size share one painter.
+double scale_of(const WorkbenchRequest& req) {
+  if (!has_query(req, "scale")) return 1;
+  const std::string& text = query_value(req, "scale");
+  std::size_t used = 0;
+  double scale = 0;
+  try {
+    scale = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || !(scale >= 1 && scale <= kLargestScale))
+    throw WorkbenchError(400, "query \"scale\" must be a number from 1 to " + std::to_string(int(kLargestScale)));
+  return std::round(scale * 4) / 4;
+}
+
 // Takes an optional '-' (when `sign`) and from 1 to `most` digits off the front of `rest`.
 std::optional<int> take_number(std::string_view& rest, std::size_t most, bool sign) {
   std::size_t end = sign && !rest.empty() && rest.front() == '-' ? 1 : 0;
@@ -121,11 +145,12 @@ WorkbenchReply get(Workbench& w, const WorkbenchRequest& req) {
   if (p == "/api/events")
     return json_reply(w.events(std::uint64_t(query_integer(req, "since", 0, 0, std::numeric_limits<long long>::max())),
                                int(query_integer(req, "gauge", -1, -1, 100000))));
-  if (p == "/api/changes")
-    return json_reply(
-        w.changes(std::uint64_t(query_integer(req, "since", 0, 0, std::numeric_limits<long long>::max())), format_of(req)));
-  if (p == "/api/picture.png") return {200, "image/png", w.picture(PictureFormat::Png)};
-  if (p == "/api/picture.webp") return {200, "image/webp", w.picture(PictureFormat::WebP)};
+  if (p == "/api/changes") {
+    const PictureRequest asked = picture_request(req);
+    return json_reply(w.changes(asked.since, asked.format, asked.scale));
+  }
+  if (p == "/api/picture.png") return {200, "image/png", w.picture(PictureFormat::Png, scale_of(req))};
+  if (p == "/api/picture.webp") return {200, "image/webp", w.picture(PictureFormat::WebP, scale_of(req))};
   if (p == "/api/modules") return json_reply(w.modules());
   if (p == "/api/flight") return json_reply(w.flight());
   if (std::optional<WorkbenchReply> reply = gauge_resource(w, p)) return *reply;
@@ -136,12 +161,17 @@ WorkbenchReply post(Workbench& w, const WorkbenchRequest& req) {
   const std::string& p = req.path;
   if (p == "/api/variables") {
     const Json body = body_of(req);
-    return json_reply(w.set_variable(std::uint32_t(integer(body, "id", 0, kUint32Max)), number(body, "value")));
+    const auto id = std::uint32_t(integer(body, "id", 0, kUint32Max));
+    const double value = number(body, "value");
+    w.set_variable(id, value);
+    return json_reply(Json{{"id", id}, {"value", number_json(value)}}, 200);
   }
   if (p == "/api/sweep") {
     const Json body = body_of(req);
-    return json_reply(w.sweep(std::uint32_t(integer(body, "id", 0, kUint32Max)), number(body, "from"), number(body, "to"),
-                              number(body, "seconds")));
+    const VariableSweep::Settings sweep{std::uint32_t(integer(body, "id", 0, kUint32Max)), number(body, "from"),
+                                        number(body, "to"), number(body, "seconds")};
+    w.sweep(sweep);
+    return json_reply(sweep);
   }
   if (p == "/api/mouse") {
     const Json body = body_of(req);
@@ -178,11 +208,19 @@ WorkbenchReply route(Workbench& w, const WorkbenchRequest& req) {
       throw WorkbenchError(400, "a query value is longer than " + std::to_string(kQueryValueLimit) + " characters");
   if (req.method == "GET" || req.method == "HEAD") return get(w, req);
   if (req.method == "POST") return post(w, req);
-  if (req.method == "DELETE" && req.path == "/api/sweep") return json_reply(w.stop_sweep());
+  if (req.method == "DELETE" && req.path == "/api/sweep") {
+    w.stop_sweep();
+    return json_reply(Json{{"sweep", nullptr}}, 200);
+  }
   throw WorkbenchError(404, "no such resource: " + req.path);
 }
 
 }  // namespace
+
+PictureRequest picture_request(const WorkbenchRequest& request) {
+  return {std::uint64_t(query_integer(request, "since", 0, 0, std::numeric_limits<long long>::max())),
+          format_of(request), scale_of(request)};
+}
 
 WorkbenchReply handle_workbench_request(Workbench& workbench, const WorkbenchRequest& request) {
   try {

@@ -5,6 +5,7 @@
 // cannot honour gets a 4xx status (5xx for a fault of the workbench) and
 // {"error": "..."}; it never throws.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -27,3 +28,13 @@ struct WorkbenchReply {
 };
 
 WorkbenchReply handle_workbench_request(Workbench& workbench, const WorkbenchRequest& request);
+
+// What a page asks its pictures as, from the query: `since` the paint it holds
+// (0: none), `format` png or webp, `scale` from 1 to kLargestScale (to the
+// nearest quarter). Throws WorkbenchError (400) for a value out of bounds.
+struct PictureRequest {
+  std::uint64_t since = 0;
+  PictureFormat format = PictureFormat::Png;
+  double scale = 1;
+};
+PictureRequest picture_request(const WorkbenchRequest& request);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/json/json.h"
 #include "host/serve/http_connection.h"
 #include "host/serve/push_hub.h"
 #include "host/serve/web_files.h"
@@ -82,7 +83,7 @@ struct WorkbenchServer::Running {
     for (std::size_t i = 0; i < panels.size(); ++i) {
       const std::string prefix = "/" + std::to_string(i + 1) + "/";
       list.push_back({{"number", i + 1},
-                      {"name", panels[i].workbench->panel()["name"]},
+                      {"name", panels[i].workbench->panel().name},
                       {"workbench", prefix},
                       {"display", prefix + "display"}});
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/serve/answer_json.h"
 #include "host/serve/workbench.h"
 #include "tests/fixtures/misbehaving_gauge.h"
 #include "tests/support/module_forms.h"
@@ -23,30 +24,30 @@ TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
       {"module": ")" << fixture << R"(", "gauge": "fixture", "position": [100, 0], "size": [150, 150]}]})";
   Workbench workbench({path, GetParam().directory, ""});
   workbench.tick();
-  EXPECT_TRUE(workbench.panel()["gauges"][1]["fault"].is_null());
+  EXPECT_TRUE(answer_json(workbench.panel())["gauges"][1]["fault"].is_null());
   workbench.set_variable(kMisbehaveVariable, 1);
   workbench.tick();
-  const Json panel = workbench.panel();
+  const Json panel = answer_json(workbench.panel());
   EXPECT_TRUE(panel["gauges"][0]["fault"].is_null());
   ASSERT_TRUE(panel["gauges"][1]["fault"].is_string());
   EXPECT_NE(panel["gauges"][1]["fault"].get<std::string>().find("input callback"), std::string::npos)
       << panel["gauges"][1]["fault"];
   bool logged = false;
-  const Json events = workbench.events(0, 1);
+  const Json events = answer_json(workbench.events(0, 1));
   for (const Json& e : events["events"]) logged = logged || e["kind"] == "fault";
   EXPECT_TRUE(logged);
   // The spoiler indicator still takes its clicks and its rounds; the panel still draws.
-  const Json press = workbench.press(70, 40);
+  const Json press = answer_json(workbench.press(70, 40));
   EXPECT_EQ(press["action"], "handler");
   workbench.tick();
-  const Json variables = workbench.variables();
+  const Json variables = answer_json(workbench.variables());
   for (const Json& v : variables["variables"])
     if (v["id"] == kSpoilerLeftVariable) {
       EXPECT_GT(v["value"].get<double>(), 0);
     }
-  EXPECT_FALSE(workbench.changes(0, PictureFormat::Png)["boxes"].empty());
+  EXPECT_FALSE(answer_json(workbench.changes(0, PictureFormat::Png))["boxes"].empty());
   // A press on the faulted gauge reaches no module code.
-  EXPECT_EQ(workbench.press(200, 50)["fault"], panel["gauges"][1]["fault"]);
+  EXPECT_EQ(answer_json(workbench.press(200, 50))["fault"], panel["gauges"][1]["fault"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, WorkbenchFault, testing::ValuesIn(module_forms()), form_test_name);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/serve/answer_json.h"
 #include "host/serve/workbench.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
@@ -38,18 +39,18 @@ TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
   const std::string panel = spoilers_panel(folder);
   Workbench workbench({panel, folder.string(), ""});
 
-  const Json listed = workbench.modules();
+  const Json listed = answer_json(workbench.modules());
   for (const Json& module : listed["modules"])
     EXPECT_EQ(module["on_panel"], module["name"] != "EPR.gau") << module["name"];
   try {
-    workbench.add_module("spoilers_again.gau");
+    answer_json(workbench.add_module("spoilers_again.gau"));
     ADD_FAILURE() << "a link to the module on the panel was added";
   } catch (const WorkbenchError& e) {
     EXPECT_EQ(e.status(), 409);
     EXPECT_NE(std::string(e.what()).find("already on the panel, as gauge \"vq4.spoilers\""), std::string::npos)
         << e.what();
   }
-  EXPECT_EQ(workbench.add_module("EPR.gau")["gauges"].size(), 2u);
+  EXPECT_EQ(answer_json(workbench.add_module("EPR.gau"))["gauges"].size(), 2u);
 }
 
 // Adding a module loads the panel again; when one of the panel's own module
@@ -75,22 +76,22 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
     const std::string panel = spoilers_panel(folder);
     Workbench workbench({panel, folder.string(), ""});
     workbench.tick();
-    const std::uint64_t paint = workbench.changes(0, PictureFormat::Png)["paint"];
+    const std::uint64_t paint = answer_json(workbench.changes(0, PictureFormat::Png))["paint"];
 
     breakage.apply(folder / "vq4.spoilers.gau");
     try {
-      workbench.add_module("EPR.gau");
+      answer_json(workbench.add_module("EPR.gau"));
       ADD_FAILURE() << "the module was added";
     } catch (const WorkbenchError& e) {
       EXPECT_EQ(e.status(), 422);
       EXPECT_NE(std::string(e.what()).find("vq4.spoilers.gau could not be loaded again"), std::string::npos) << e.what();
     }
-    const Json running = workbench.panel();
+    const Json running = answer_json(workbench.panel());
     ASSERT_EQ(running["gauges"].size(), 1u);
     EXPECT_EQ(running["gauges"][0]["fault"], nullptr);
     workbench.set_variable(325, 8192);
     workbench.tick();
-    EXPECT_GT(workbench.changes(paint, PictureFormat::Png)["boxes"].size(), 0u);  // it still runs and paints
+    EXPECT_GT(answer_json(workbench.changes(paint, PictureFormat::Png))["boxes"].size(), 0u);  // it still runs and paints
   }
 }
 
@@ -113,7 +114,7 @@ TEST_P(WorkbenchModules, APanelOffersTheModulesBesideItWhateverPathNamesIt) {
     const std::string modules_dir = default_modules_folder(panel, read_panel_file(panel));
     EXPECT_EQ(modules_dir, folder.string()) << panel;
     Workbench workbench({panel, modules_dir, ""});
-    EXPECT_EQ(workbench.modules()["modules"].size(), 2u) << panel;
+    EXPECT_EQ(answer_json(workbench.modules())["modules"].size(), 2u) << panel;
   }
 }
 

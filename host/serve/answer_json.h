@@ -1,0 +1,16 @@
+#pragma once
+// The workbench's answers written as the page reads them: one function per
+// answer, so each key is named in one place.
+#include "host/json/json.h"
+#include "host/serve/workbench_answers.h"
+
+Json answer_json(const PanelAnswer& answer);
+Json answer_json(const VariablesAnswer& answer);
+Json answer_json(const ClickAnswer& answer);
+Json answer_json(const FailuresAnswer& answer);
+Json answer_json(const EventsAnswer& answer);
+Json answer_json(const ChangesAnswer& answer);
+Json answer_json(const RecordsAnswer& answer);
+Json answer_json(const ModulesAnswer& answer);
+Json answer_json(const FlightAnswer& answer);
+Json answer_json(const VariableSweep::Settings& sweep);

@@ -1,0 +1,141 @@
+#pragma once
+// What the workbench answers, as data taken under its lock. The request
+// reading (workbench_request.h) writes each as the page reads it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/draw/pixel_box.h"
+#include "host/feed/simulator_feed.h"
+#include "host/inspect/module_file.h"
+#include "host/inspect/static_module.h"
+#include "host/run/element_state.h"
+#include "host/run/flight_recording.h"
+#include "host/run/panel.h"
+#include "host/run/simulation_catalogue.h"
+#include "host/serve/event_log.h"
+#include "host/serve/paint_history.h"
+#include "host/serve/variable_sweep.h"
+
+// A simulator's feed as the panel sees it.
+struct FeedView {
+  FeedStatus status;
+  std::string protocol;
+  int port = 0;
+  double timeout = 0;
+};
+
+struct PanelAnswer {
+  struct Gauge {
+    std::string name;
+    std::string module;  // the file's name
+    PixelBox box;
+    int own_width = 0, own_height = 0;
+    bool emulated = false;
+    std::optional<std::string> fault;
+  };
+  std::string name;
+  int width = 0, height = 0;
+  double cadence = 0;
+  std::uint64_t paint = 0;
+  std::uint64_t last_event = 0;
+  std::vector<Gauge> gauges;
+  std::optional<FeedView> feed;
+};
+
+struct VariablesAnswer {
+  struct Reader {
+    int gauge = 0;
+    std::string gauge_name;
+    std::string range_from;
+  };
+  struct Preset {
+    int gauge = 0;
+    std::string label;
+    double value = 0;
+  };
+  struct Variable {
+    std::uint32_t id = 0;
+    const CatalogueVariable* known = nullptr;
+    double value = 0, low = 0, high = 0;
+    std::vector<Reader> readers;
+    std::vector<Preset> presets;
+  };
+  std::vector<Variable> variables;  // by id
+  std::optional<VariableSweep::Settings> sweep;
+};
+
+// A press, release or hover at a panel point.
+struct ClickAnswer {
+  Panel::Click click;
+  std::string gauge_name;             // of the gauge under the point, if any
+  std::optional<std::string> fault;   // its module's fault
+  bool acted = true;                  // false for a hover: nothing was pressed
+  std::optional<int> repeated;        // a release: the repeats its hold acted
+};
+
+struct FailuresAnswer {
+  struct Element {
+    int gauge = 0;
+    std::string gauge_name;
+    int element = 0;
+    std::string kind;
+    std::uint32_t response = 0;
+    std::string response_name;
+    std::string shown;
+  };
+  struct System {
+    std::uint32_t system = 0;
+    bool failed_here = false, failed_by_flight = false;
+    std::vector<Element> elements;
+  };
+  std::vector<System> systems;
+};
+
+struct EventsAnswer {
+  std::vector<LoggedEvent> events;
+  std::uint64_t first = 0, last = 0;
+};
+
+struct ChangesAnswer {
+  struct Box {
+    PixelBox box;
+    std::string data;  // base64
+  };
+  std::uint64_t paint = 0;
+  int width = 0, height = 0;
+  bool whole = false;
+  PictureFormat format = PictureFormat::Png;
+  std::vector<Box> boxes;
+  std::optional<std::string> feed;  // the feed's state, without a feed none
+  std::string source;
+};
+
+struct RecordsAnswer {
+  std::optional<std::string> error;  // the module file could no longer be read
+  std::shared_ptr<const ModuleFile> file;  // else it, read again, and its records
+  std::optional<StaticModule> records;
+  std::vector<ElementState> states;
+  PixelBox panel_box;
+  int own_width = 0, own_height = 0;
+  std::optional<std::string> fault;
+};
+
+struct ModulesAnswer {
+  struct Module {
+    std::string name;
+    bool on_panel = false;
+  };
+  std::vector<Module> modules;
+};
+
+struct FlightAnswer {
+  bool available = false;
+  std::string name;
+  double start = 0, end = 0, time = 0;
+  bool playing = false;
+  std::vector<RecordedVariable> variables;
+  std::vector<std::uint32_t> systems;
+};
