@@ -34,7 +34,9 @@ void PushHub::publish() {
   std::uint64_t latest = published_;
   for (const PictureFormat format : formats) latest = std::max(latest, message(published_, format).paint);
   published_ = latest;
+  const PushWatch::Clock::time_point made = watch_.published ? PushWatch::Clock::now() : PushWatch::Clock::time_point{};
   for (const auto& page : pages) page->offer();
+  if (watch_.published) watch_.published(latest, made);
 }
 
 PushMessage PushHub::message(std::uint64_t since, PictureFormat format) {

@@ -121,4 +121,6 @@ void WorkbenchServer::stop() {
   r.workers.join();
 }
 
+void WorkbenchServer::watch_push(PushWatch watch) { running_->hub.watch(std::move(watch)); }
+
 std::size_t WorkbenchServer::pushed_pages() const { return running_->hub.pages(); }
