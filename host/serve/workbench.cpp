@@ -17,6 +17,7 @@
 #include "host/load/record_check.h"
 #include "host/serve/base64.h"
 #include "host/serve/css_cursor.h"
+#include "host/serve/stacked_boxes.h"
 
 namespace {
 
@@ -448,6 +449,7 @@ std::vector<PixelBox> Workbench::boxes_per_gauge(const std::vector<PixelBox>& bo
     if (!is_empty(box)) merged.push_back(box);
   if (!is_empty(elsewhere)) merged.push_back(elsewhere);
   merge_overlapping(merged);
+  join_stacked(merged);
   return merged;
 }
 
@@ -470,6 +472,8 @@ Json Workbench::changes(std::uint64_t since, PictureFormat format) {
     } else if (since > 0 && since < paint_number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
       for (const Paint& paint : paints_)
         if (paint.number > since) boxes.insert(boxes.end(), paint.boxes.begin(), paint.boxes.end());
+      // Fewer pictures of the same pixels: each costs its own encoding and headers.
+      join_stacked(boxes);
       if (boxes.size() > kBoxesPerAnswer) boxes = boxes_per_gauge(boxes);
     } else {
       whole = true;
