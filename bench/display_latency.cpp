@@ -9,6 +9,10 @@
 //   record_round_*  the same, to the round's paint made: the wait for a round
 //   round_left_*    from a round's paint made to its message handed whole to
 //                   the last page's socket
+//   round_made_*    from a round's due time to its paint made: the rounds
+//                   keep to a grid of their period, whose origin is taken
+//                   from the round made soonest after it less its processor
+//                   time (a round later than half a period reads early)
 //   round_cpu_*     the rounds' thread's processor time per round: the
 //                   gauges' update, the paint and its encoding
 //   server_ms_frame the server's processor time per round; server_core the
@@ -270,14 +274,39 @@ void BM_DisplayLatency(benchmark::State& state) {
       return;
     }
 
-    std::vector<double> record_left, record_read, record_round, round_left, round_cpu;
+    std::vector<double> record_left, record_read, record_round, round_left, round_cpu, round_made;
+    // The rounds keep to a grid of their period. Each round's place on it is
+    // told against a typical round (the one the others lie nearest to), and
+    // the grid's origin from the round made soonest after it less its processor time.
+    const double period_ms = 1000 / s.workbench.cadence();
+    const auto off_grid = [&](std::size_t r, std::size_t typical_round) {
+      const double apart = ms(ledger.rounds[r].made - ledger.rounds[typical_round].made);
+      return apart - std::round(apart / period_ms) * period_ms;
+    };
+    const auto cpu_ms = [&](std::size_t r) {
+      return 1000 * (ledger.rounds[r].thread_seconds - ledger.rounds[r - 1].thread_seconds);
+    };
+    std::size_t typical = 0;
+    double nearest = INFINITY;
+    for (std::size_t q = 0; q < ledger.rounds.size(); ++q) {
+      std::vector<double> apart;
+      for (std::size_t r = 0; r < ledger.rounds.size(); ++r) apart.push_back(std::abs(off_grid(r, q)));
+      if (const double median = percentile(apart, 0.5); median < nearest) {
+        nearest = median;
+        typical = q;
+      }
+    }
+    double grid_origin_ms = INFINITY;
+    for (std::size_t r = 1; r < ledger.rounds.size(); ++r)
+      if (off_grid(r, typical) > -period_ms / 4) grid_origin_ms = std::min(grid_origin_ms, off_grid(r, typical) - cpu_ms(r));
     int unseen = 0, unpainted = 0, rounds = 0, records = 0;
     double bytes = 0, boxes = 0, messages_first_page = 0;
     for (std::size_t r = 1; r < ledger.rounds.size(); ++r) {
       const Round& round = ledger.rounds[r];
       if (round.made < from || round.made > to) continue;
       ++rounds;
-      round_cpu.push_back(1000 * (round.thread_seconds - ledger.rounds[r - 1].thread_seconds));
+      round_cpu.push_back(cpu_ms(r));
+      round_made.push_back(off_grid(r, typical) - grid_origin_ms);
       if (round.paint == ledger.rounds[r - 1].paint) continue;
       Clock::time_point last{};
       for (const auto& [page, writes] : written) {
@@ -342,6 +371,8 @@ void BM_DisplayLatency(benchmark::State& state) {
     state.counters["record_read_p99_ms"] = percentile(record_read, 0.99);
     state.counters["round_left_p50_ms"] = percentile(round_left, 0.50);
     state.counters["round_left_p99_ms"] = percentile(round_left, 0.99);
+    state.counters["round_made_p50_ms"] = percentile(round_made, 0.50);
+    state.counters["round_made_p99_ms"] = percentile(round_made, 0.99);
     state.counters["round_cpu_p50_ms"] = percentile(round_cpu, 0.50);
     state.counters["round_cpu_p99_ms"] = percentile(round_cpu, 0.99);
     state.counters["server_ms_frame"] = 1000 * server_seconds / std::max(rounds, 1);
