@@ -200,6 +200,7 @@ FeedStatus SimulatorFeed::status() const {
     const std::lock_guard lock(reader_->mutex);
     status.records = reader_->records;
     status.applied = reader_->applied;
+    status.last_applied = reader_->applied_records;
     status.dropped_by = reader_->dropped_by;
     for (const std::uint64_t count : status.dropped_by) status.dropped += count;
     if (reader_->last_arrival) {

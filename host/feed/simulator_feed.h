@@ -54,6 +54,7 @@ struct FeedStatus {
   State state = State::Waiting;          // Waiting: no record yet
   std::uint64_t records = 0;             // records taken
   std::uint64_t applied = 0;             // records handed to the simulation
+  std::uint64_t last_applied = 0;        // the record handed last, by its count among those taken (0: none)
   std::uint64_t dropped = 0;             // lines or datagrams that were no record
   std::array<std::uint64_t, 4> dropped_by{};  // by RecordProblem
   std::uint64_t sent = 0;                // input lines sent

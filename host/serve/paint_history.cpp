@@ -6,6 +6,7 @@
 
 #include "host/draw/image_encoding.h"
 #include "host/serve/base64.h"
+#include "host/serve/stacked_boxes.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ PaintHistory::Cut PaintHistory::cut(std::uint64_t since) {
   if (since != 0 && since < number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
     for (const Paint& paint : paints_)
       if (paint.number > since) cut.boxes.insert(cut.boxes.end(), paint.boxes.begin(), paint.boxes.end());
+    // Fewer pictures of the same pixels: each costs its own encoding and headers.
+    join_stacked(cut.boxes);
     if (cut.boxes.size() > kBoxesPerAnswer) cut.boxes = boxes_per_gauge(cut.boxes);
   } else {
     cut.whole = true;
@@ -91,6 +94,7 @@ std::vector<PixelBox> PaintHistory::boxes_per_gauge(const std::vector<PixelBox>&
     if (!is_empty(box)) merged.push_back(box);
   if (!is_empty(elsewhere)) merged.push_back(elsewhere);
   merge_overlapping(merged);
+  join_stacked(merged);
   return merged;
 }
 

@@ -39,7 +39,9 @@ void PushHub::publish() {
     latest[scale] = std::max(latest[scale], paint);
   }
   published_ = std::move(latest);
+  const PushWatch::Clock::time_point made = watch_.published ? PushWatch::Clock::now() : PushWatch::Clock::time_point{};
   for (const auto& page : pages) page->offer();
+  if (watch_.published) watch_.published(published_[1], made);
 }
 
 PushMessage PushHub::message(std::uint64_t since, PictureFormat format, double scale) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/serve/push_watch.h"
 #include "host/serve/workbench.h"
 
 class PushSession;
@@ -27,6 +28,10 @@ class PushHub {
  public:
   explicit PushHub(Workbench& workbench) : workbench_(workbench) {}
 
+  // Before any page joins: the moments to report from now on.
+  void watch(PushWatch watch) { watch_ = std::move(watch); }
+  const PushWatch& watching() const { return watch_; }
+
   void join(const std::shared_ptr<PushSession>& page);
   std::size_t pages();
   // After each round: paints, encodes the changes once, and offers them to every page.
@@ -38,6 +43,7 @@ class PushHub {
   std::vector<std::shared_ptr<PushSession>> live_pages();
 
   Workbench& workbench_;
+  PushWatch watch_;
   std::mutex pages_mutex_;
   std::vector<std::weak_ptr<PushSession>> pages_;
   std::mutex message_mutex_;

@@ -81,9 +81,11 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
     timer_.async_wait([self = shared_from_this()](beast::error_code error) {
       if (!error) self->end();  // the page took too long: let it reconnect
     });
-    socket_.async_write(asio::buffer(*message.text), [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+    socket_.async_write(asio::buffer(*message.text), [self = shared_from_this(), message](beast::error_code error, std::size_t bytes) {
       self->timer_.cancel();
       if (error) return self->end();
+      if (const auto& written = self->hub_.watching().written)
+        written(*self, message.paint, bytes, PushWatch::Clock::now());
       self->since_ = message.paint;
       self->source_ = message.source;
       self->sent_any_ = true;

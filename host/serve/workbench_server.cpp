@@ -174,6 +174,9 @@ void WorkbenchServer::stop() {
   r.workers.join();
 }
 
+// The first panel's: the one a benchmark serves.
+void WorkbenchServer::watch_push(PushWatch watch) { running_->panels.front().hub->watch(std::move(watch)); }
+
 std::size_t WorkbenchServer::pushed_pages() const {
   std::size_t pages = 0;
   for (const Running::Served& served : running_->panels) pages += served.hub->pages();

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "host/serve/http_limits.h"
+#include "host/serve/push_watch.h"
 #include "host/serve/workbench.h"
 
 class WorkbenchServer {
@@ -49,6 +50,8 @@ class WorkbenchServer {
   // Binds (port 0: any free port), then serves and runs the panel on threads of
   // its own. Returns the port. Throws std::runtime_error when it cannot bind.
   int start(const std::string& address, int port);
+  // Before start: reports the push's moments to whoever measures it.
+  void watch_push(PushWatch watch);
   void stop();
   // Pages connected to the push now, of every panel.
   std::size_t pushed_pages() const;

@@ -39,6 +39,7 @@ TEST_F(SimulatorFeedTest, TheNewestWholeRecordIsAppliedOnce) {
   Simulation simulation;
   EXPECT_EQ(feed.status().state, FeedStatus::State::Waiting);
   EXPECT_FALSE(feed.apply(simulation));
+  EXPECT_EQ(feed.status().last_applied, 0u);
   send_record("5000,12.5,0\n");
   send_record("6000,-3,8192\n");
   EXPECT_EQ(feed.status().state, FeedStatus::State::Live);
@@ -51,6 +52,7 @@ TEST_F(SimulatorFeedTest, TheNewestWholeRecordIsAppliedOnce) {
   EXPECT_EQ(simulation.get(80), 99);
   EXPECT_EQ(feed.status().records, 2u);
   EXPECT_EQ(feed.status().applied, 1u);
+  EXPECT_EQ(feed.status().last_applied, 2u);  // the second record taken
 }
 
 TEST_F(SimulatorFeedTest, AFeedIsLostAfterItsTimeoutAndARecordRestoresIt) {
