@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/draw/scaled_boxes.h"
+
 namespace {
 
 std::size_t surface_bytes(cairo_surface_t* surface) {
@@ -23,19 +25,6 @@ std::uint32_t over(std::uint32_t source, std::uint32_t below) {
     out |= std::min<std::uint32_t>(0xFF, t + (source >> shift & 0xFF)) << shift;
   }
   return out;
-}
-
-// How far, in scaled pixels, past where a changed source pixel lands the
-// scaled picture can change. cairo's good filter samples a box of 1 / scale
-// source pixels (no less than 1, no more than 16, and 1 from a scale of 0.75
-// on) from the source's pixel squares: a source pixel weighs on the samples
-// within half that box and half a pixel of its centre. A quarter pixel more
-// covers fixed-point rounding.
-double filter_reach(double scale) {
-  double box = 1.0 / scale;
-  if (box < 1.0 / 0.75) box = 1.0;
-  box = std::min(box, 16.0);
-  return (box / 2 + 0.5) * scale + 0.25;
 }
 
 // A gauge whose module faulted is veiled and crossed out in red, as a flag over a
@@ -100,9 +89,7 @@ std::vector<PixelBox> PanelPainter::paint() {
       const double sx = double(gauge.at.width) / cairo_image_surface_get_width(own);
       const double sy = double(gauge.at.height) / cairo_image_surface_get_height(own);
       const PixelBox all{0, 0, gauge.at.width, gauge.at.height};
-      for (PixelBox& box : changed)
-        box = intersection(all, box_around(box.x * sx - gauge.reach_x, box.y * sy - gauge.reach_y,
-                                           (box.x + box.width) * sx + gauge.reach_x, (box.y + box.height) * sy + gauge.reach_y));
+      for (PixelBox& box : changed) box = intersection(all, scaled_box(box, sx, sy, gauge.reach_x, gauge.reach_y));
       merge_overlapping(changed);
       rescale(gauge, changed);
     }
