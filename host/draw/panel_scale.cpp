@@ -5,8 +5,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/inspect/record_limits.h"
-
 void check_panel_scale(const PanelLayout& layout, double scale) {
   std::ostringstream why;
   why << "the panel cannot be drawn at scale " << scale << ": ";

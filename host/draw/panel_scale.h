@@ -4,9 +4,8 @@
 // the rounded scaled position of its left edge to that of its right edge (top
 // and bottom alike), so neighbouring boxes meet with no gap between them.
 #include "frame/mouse_regions.h"
+#include "host/inspect/record_limits.h"
 #include "host/run/panel.h"
-
-inline constexpr double kMaxPanelScale = 4.0;
 
 // Throws std::invalid_argument, saying why, for a scale that is not finite, not
 // above 0 or above kMaxPanelScale, or that makes the picture empty or larger
