@@ -1,5 +1,6 @@
 // Painting a panel by changed regions against drawing it whole, and against the
-// floor of copying the changed pixels without drawing them, over the same paints.
+// floor of copying the changed pixels without drawing them, over the same paints,
+// at the panel's size and at twice it, as for a screen of twice the pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,11 +58,11 @@ void copy_boxes(const RgbaImage& picture, const std::vector<PixelBox>& boxes, st
   benchmark::ClobberMemory();
 }
 
-// Iteration time: one paint by regions. The whole redraw and the copy of the
-// changed pixels are timed on the same rounds beside it.
-void panel_moving_paints(benchmark::State& state) {
+// Iteration time: one paint by regions at the scale. The whole redraw and the
+// copy of the changed pixels are timed on the same rounds beside it.
+void moving_paints(benchmark::State& state, double scale) {
   Panel panel(default_panel());
-  PanelPainter painter(panel);
+  PanelPainter painter(panel, scale);
   painter.paint();
   std::vector<std::uint32_t> copy(painter.picture().pixels.size());
   double painting = 0, whole = 0, floor = 0, pixels = 0;
@@ -77,7 +78,7 @@ void panel_moving_paints(benchmark::State& state) {
     state.SetIterationTime(painted);
 
     start = Clock::now();
-    const RgbaImage drawn = render_panel(panel);
+    const RgbaImage drawn = render_panel(panel, scale);
     benchmark::DoNotOptimize(drawn.pixels.data());
     whole += seconds_since(start);
 
@@ -95,7 +96,10 @@ void panel_moving_paints(benchmark::State& state) {
   state.counters["changed_pixels"] = pixels / paints;
   state.counters["kept_bytes_per_gauge"] = double(painter.kept_bytes()) / double(panel.gauges().size());
 }
+void panel_moving_paints(benchmark::State& state) { moving_paints(state, 1.0); }
 BENCHMARK(panel_moving_paints)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+void panel_moving_paints_at_twice_the_size(benchmark::State& state) { moving_paints(state, 2.0); }
+BENCHMARK(panel_moving_paints_at_twice_the_size)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // A paint in which nothing changed, for the whole panel; per_gauge_ns divides it among the gauges.
 void panel_unchanged_paint(benchmark::State& state) {

@@ -29,6 +29,13 @@ constexpr double kFilterReach = 2.0;
 // leave most of their bounding box untouched.
 constexpr int kNeedleBand = 16;
 
+// Whether gauge pixels lie on whole pixels of what cr draws on.
+bool pixel_for_pixel(cairo_t* cr) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0);
+}
+
 std::int32_t bitmap_id_of(const RecordView& element) { return element.signed_word(kElementBaseLayout.bitmap_id); }
 
 std::size_t surface_bytes(cairo_surface_t* surface) {
@@ -157,11 +164,12 @@ void GaugeLayers::draw_element(cairo_t* cr, const ElementState& state) {
   }
 }
 
-// An unturned bitmap, its anchor on its placement, pixel for pixel.
+// An unturned bitmap, its anchor on its placement: pixel for pixel, or filtered
+// on a picture drawn at another size.
 void GaugeLayers::draw_upright(cairo_t* cr, std::int32_t id, double x, double y) {
   cairo_set_source_surface(cr, keyed(id), x, y);
   throw_on_error(cr);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_filter(cairo_get_source(cr), pixel_for_pixel(cr) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_paint(cr);
 }
 
@@ -190,16 +198,41 @@ void GaugeLayers::draw_sprite(cairo_t* cr, const RecordView& sprite, const Eleme
   const Bitmap& window_bitmap = bitmap(id + 3);
   const SpriteLayout layout = sprite_layout(sprite, texture.width, texture.height, window_bitmap.width, window_bitmap.height);
 
-  // The texture as it lies behind the window, on a layer the window's size,
-  // drawn again only when the sprite's values change.
+  // The texture as it lies behind the window, on a layer of the pixels the
+  // window covers where cr draws (the window's size on a gauge drawn at its own),
+  // so that a gauge drawn larger samples the texture at its own resolution;
+  // drawn again only when the sprite's values or the drawing's scale change.
+  cairo_matrix_t to_device;
+  cairo_get_matrix(cr, &to_device);
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const double dx : {0, window_bitmap.width})
+    for (const double dy : {0, window_bitmap.height}) {
+      double x = layout.window_x + dx, y = layout.window_y + dy;
+      cairo_matrix_transform_point(&to_device, &x, &y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  const PixelBox on_device = box_around(left, top, right, bottom);
+  if (is_empty(on_device)) return;
   SpriteLayer& layer = sprite_layers_[state.address];
-  if (!layer.surface) layer.surface = make_surface(window_bitmap.width, window_bitmap.height);
-  if (!layer.drawn || !std::equal(std::begin(layer.values), std::end(layer.values), std::begin(state.sprite))) {
+  if (!layer.surface || !(layer.on_device == on_device)) {
+    layer.surface = make_surface(on_device.width, on_device.height);
+    layer.on_device = on_device;
+    layer.drawn = false;
+  }
+  const cairo_matrix_t& last = layer.to_device;
+  const bool same_matrix = last.xx == to_device.xx && last.yx == to_device.yx && last.xy == to_device.xy &&
+                           last.yy == to_device.yy && last.x0 == to_device.x0 && last.y0 == to_device.y0;
+  if (!layer.drawn || !same_matrix ||
+      !std::equal(std::begin(layer.values), std::end(layer.values), std::begin(state.sprite))) {
     CairoContext layer_cr = make_context(layer.surface.get());
     cairo_set_operator(layer_cr.get(), CAIRO_OPERATOR_CLEAR);
     cairo_paint(layer_cr.get());
     cairo_set_operator(layer_cr.get(), CAIRO_OPERATOR_OVER);
-    cairo_translate(layer_cr.get(), -layout.window_x, -layout.window_y);
+    cairo_translate(layer_cr.get(), -on_device.x, -on_device.y);
+    cairo_transform(layer_cr.get(), &to_device);
     cairo_translate(layer_cr.get(), layout.pivot_x, layout.pivot_y);
     cairo_rotate(layer_cr.get(), state.sprite[2] * kDegrees);
     cairo_translate(layer_cr.get(), layout.rest_x - layout.pivot_x + state.sprite[0],
@@ -211,10 +244,15 @@ void GaugeLayers::draw_sprite(cairo_t* cr, const RecordView& sprite, const Eleme
     cairo_paint(layer_cr.get());
     throw_on_error(layer_cr.get());
     std::copy(std::begin(state.sprite), std::end(state.sprite), std::begin(layer.values));
+    layer.to_device = to_device;
     layer.drawn = true;
     cairo_surface_flush(layer.surface.get());
   }
-  cairo_set_source_surface(cr, layer.surface.get(), layout.window_x, layout.window_y);
+  // The layer lies pixel for pixel on what cr draws on: its source is set in device space.
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, layer.surface.get(), on_device.x, on_device.y);
+  cairo_set_matrix(cr, &to_device);
+  throw_on_error(cr);
   cairo_mask_surface(cr, split.see_through.get(), layout.window_x, layout.window_y);
   cairo_set_source_surface(cr, split.picture.get(), layout.window_x, layout.window_y);
   cairo_paint(cr);

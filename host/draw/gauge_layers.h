@@ -32,12 +32,14 @@ class GaugeLayers {
   cairo_surface_t* background() const { return background_; }
 
   // Draws the element at the index in the host's walking order, in gauge pixels,
-  // on cr (a hidden one draws nothing). Throws std::runtime_error naming the
+  // on cr (a hidden one draws nothing). Where cr scales gauge pixels, bitmaps
+  // are filtered and a sprite's texture is laid at the resolution drawn on. Throws std::runtime_error naming the
   // module, the element and its kind when a bitmap it names is missing or the
   // drawing library fails: a drawing error leaves cairo refusing everything after
   // it, so it is a failure, never a picture with parts missing.
   void draw(cairo_t* cr, std::size_t index);
-  // Appends boxes that hold every pixel draw() can touch for the element as it is.
+  // Appends boxes that hold every pixel draw() can touch for the element as it
+  // is, drawn pixel for pixel; drawn scaled, filters reach a little past them.
   void cover(const ElementState& state, std::vector<PixelBox>& boxes);
 
   // Bytes of the surfaces kept.
@@ -46,8 +48,10 @@ class GaugeLayers {
  private:
   struct SpriteLayer {
     double values[3] = {0, 0, 0};
+    cairo_matrix_t to_device{};  // gauge pixels to the pixels drawn on, as last drawn
     bool drawn = false;
-    CairoSurface surface;  // the texture behind the window, the window's size
+    CairoSurface surface;  // the texture behind the window, over the pixels the window covers
+    PixelBox on_device;    // those pixels
   };
 
   void draw_element(cairo_t* cr, const ElementState& state);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include "host/draw/scaled_boxes.h"
 
 namespace {
 
@@ -21,6 +24,14 @@ bool touches(const std::vector<PixelBox>& covers, const std::vector<PixelBox>& b
 }  // namespace
 
 GaugePainter::GaugePainter(const Host& host) : host_(host), layers_(std::make_unique<GaugeLayers>(host)) {}
+
+GaugePainter::GaugePainter(const Host& host, int width, int height)
+    : host_(host), asked_width_(width), asked_height_(height) {
+  if (width <= 0 || height <= 0)
+    throw std::invalid_argument("a gauge cannot be painted " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels large");
+  layers_ = std::make_unique<GaugeLayers>(host);
+}
 
 GaugePainter::Shown GaugePainter::shown(const ElementState& state) {
   Shown now;
@@ -56,7 +67,7 @@ std::vector<PixelBox> GaugePainter::paint() {
     if (same(shown_[i], states[i])) continue;
     boxes.insert(boxes.end(), covers_[i].begin(), covers_[i].end());
     covers_[i].clear();
-    layers_->cover(states[i], covers_[i]);
+    cover(states[i], covers_[i]);
     boxes.insert(boxes.end(), covers_[i].begin(), covers_[i].end());
     shown_[i] = shown(states[i]);
   }
@@ -72,26 +83,62 @@ std::vector<PixelBox> GaugePainter::paint() {
 
 std::vector<PixelBox> GaugePainter::paint_whole() {
   // Installed again (or another gauge): its bitmaps and size may differ.
-  if (!tree_.empty() && !same_tree()) layers_ = std::make_unique<GaugeLayers>(host_);
+  if (!tree_.empty() && !same_tree()) {
+    layers_ = std::make_unique<GaugeLayers>(host_);
+    stretched_background_.reset();
+  }
   const std::vector<ElementState>& states = host_.elements();
-  if (!surface_ || width_ != layers_->width() || height_ != layers_->height()) {
-    width_ = layers_->width();
-    height_ = layers_->height();
+  const int width = asked_width_ > 0 ? asked_width_ : layers_->width();
+  const int height = asked_height_ > 0 ? asked_height_ : layers_->height();
+  if (!surface_ || width_ != width || height_ != height) {
+    width_ = width;
+    height_ = height;
     surface_ = make_surface(width_, height_);
     cr_ = make_context(surface_.get());
   }
+  if (width_ == layers_->width() && height_ == layers_->height()) stretched_background_.reset();
+  else if (!stretched_background_) stretch_background();
   tree_.clear();
   shown_.clear();
   covers_.assign(states.size(), {});
   for (std::size_t i = 0; i < states.size(); ++i) {
     tree_.push_back(states[i].address);
     shown_.push_back(shown(states[i]));
-    layers_->cover(states[i], covers_[i]);
+    cover(states[i], covers_[i]);
   }
   std::vector<PixelBox> boxes{{0, 0, width_, height_}};
   recompose(boxes);
   painted_ = true;
   return boxes;
+}
+
+// The background at the picture's size, once for all paints: scaled as a
+// picture is scaled on screen, filtered, its edges padded.
+void GaugePainter::stretch_background() {
+  scale_x_ = double(width_) / layers_->width();
+  scale_y_ = double(height_) / layers_->height();
+  reach_x_ = filter_reach(scale_x_) + 1;
+  reach_y_ = filter_reach(scale_y_) + 1;
+  CairoSurface stretched = make_surface(width_, height_);
+  const CairoContext cr = make_context(stretched.get());
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_scale(cr.get(), scale_x_, scale_y_);
+  cairo_set_source_surface(cr.get(), layers_->background(), 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+  cairo_paint(cr.get());
+  if (const cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(std::string("cannot scale the gauge's background: ") + cairo_status_to_string(status));
+  cairo_surface_flush(stretched.get());
+  stretched_background_ = std::move(stretched);
+}
+
+// What drawing the element can touch, in picture pixels.
+void GaugePainter::cover(const ElementState& state, std::vector<PixelBox>& boxes) {
+  const std::size_t first = boxes.size();
+  layers_->cover(state, boxes);
+  if (!stretched()) return;
+  for (std::size_t i = first; i < boxes.size(); ++i) boxes[i] = scaled_box(boxes[i], scale_x_, scale_y_, reach_x_, reach_y_);
 }
 
 // Every pixel of the boxes drawn afresh: the background, then each element that
@@ -103,11 +150,12 @@ void GaugePainter::recompose(const std::vector<PixelBox>& boxes) {
   const std::vector<PixelBox> drawn = with_corners(boxes, width_, height_);
   // The background, which drawn on nothing is its own keyed pixels, is copied in.
   const bool background = states.front().kind == kStaticImageElement && states.front().failure != FailureResponse::Hide;
+  cairo_surface_t* background_pixels = stretched() ? stretched_background_.get() : layers_->background();
   cairo_surface_flush(target);
   for (const PixelBox& box : drawn) {
     for (int y = box.y; y < box.y + box.height; ++y) {
       std::uint32_t* row = row_of(target, y) + box.x;
-      if (background) std::memcpy(row, row_of(layers_->background(), y) + box.x, std::size_t(box.width) * 4);
+      if (background) std::memcpy(row, row_of(background_pixels, y) + box.x, std::size_t(box.width) * 4);
       else std::memset(row, 0, std::size_t(box.width) * 4);
     }
     cairo_surface_mark_dirty_rectangle(target, box.x, box.y, box.width, box.height);
@@ -116,6 +164,7 @@ void GaugePainter::recompose(const std::vector<PixelBox>& boxes) {
   cairo_t* cr = cr_.get();
   cairo_save(cr);
   clip_to_boxes(cr, drawn, width_, height_);
+  if (stretched()) cairo_scale(cr, scale_x_, scale_y_);  // elements are drawn in gauge pixels
   try {
     for (std::size_t i = background ? 1 : 0; i < states.size(); ++i)
       if (touches(covers_[i], drawn)) layers_->draw(cr, i);
@@ -150,5 +199,6 @@ const RgbaImage& GaugePainter::picture() const {
 std::size_t GaugePainter::kept_bytes() const {
   std::size_t bytes = layers_->kept_bytes() + picture_.pixels.size() * sizeof(std::uint32_t);
   if (surface_) bytes += std::size_t(cairo_image_surface_get_stride(surface_.get())) * std::size_t(height_);
+  if (stretched()) bytes += std::size_t(cairo_image_surface_get_stride(stretched_background_.get())) * std::size_t(height_);
   return bytes;
 }

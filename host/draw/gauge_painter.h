@@ -13,6 +13,13 @@
 // The picture is kept premultiplied for cairo; picture() copies the boxes that
 // changed since it was last asked for into straight RGBA, so a panel, which
 // scales the premultiplied surface, never pays for it.
+//
+// A painter can paint the gauge stretched to a size of its own: the background
+// bitmap scaled once, filtered, and every element drawn under the same scale,
+// so that needles turn and text is set at that size rather than resampled. The
+// pixels an element covers are then its gauge pixels scaled, grown by the
+// filter's reach and a pixel for antialiasing; every later paint still equals a
+// fresh painter's first paint at that size, within 1 in any channel.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -30,9 +37,12 @@ class GaugePainter {
   // painter. Throws std::logic_error when the gauge is not installed,
   // std::runtime_error when it has no background bitmap.
   explicit GaugePainter(const Host& host);
+  // Paints the gauge stretched to width x height (its own size: as above).
+  // Throws std::invalid_argument when either is not above 0, else as above.
+  GaugePainter(const Host& host, int width, int height);
 
   // Brings picture() up to the host's state and returns the boxes that changed,
-  // in gauge pixels, none overlapping: the whole picture the first time and
+  // in the picture's pixels, none overlapping: the whole picture the first time and
   // after the gauge was installed again, none when nothing changed. Throws as
   // the constructor does, and std::runtime_error when a bitmap an element names
   // is missing.
@@ -59,18 +69,25 @@ class GaugePainter {
   static bool same(const Shown& last, const ElementState& now);
 
   bool same_tree() const;
+  bool stretched() const { return bool(stretched_background_); }
+  void cover(const ElementState& state, std::vector<PixelBox>& boxes);
   std::vector<PixelBox> paint_whole();
+  void stretch_background();
   void recompose(const std::vector<PixelBox>& boxes);
 
   const Host& host_;
   std::unique_ptr<GaugeLayers> layers_;
   CairoSurface surface_;
   CairoContext cr_;
-  int width_ = 0, height_ = 0;
+  int asked_width_ = 0, asked_height_ = 0;  // 0: the gauge's own size
+  int width_ = 0, height_ = 0;               // the picture's
+  CairoSurface stretched_background_;        // the background at the picture's size; none at its own
+  double scale_x_ = 1, scale_y_ = 1;         // picture pixels to a gauge pixel
+  double reach_x_ = 0, reach_y_ = 0;         // how far past a scaled gauge pixel drawing can reach
   mutable RgbaImage picture_;
   mutable std::vector<PixelBox> unconverted_;  // drawn since picture() last copied
   std::vector<ModuleAddress> tree_;          // the elements' records, walking order
   std::vector<Shown> shown_;                 // as last drawn, one per element
-  std::vector<std::vector<PixelBox>> covers_;  // what each element covered as last drawn
+  std::vector<std::vector<PixelBox>> covers_;  // what each element covered as last drawn, picture pixels
   bool painted_ = false;
 };

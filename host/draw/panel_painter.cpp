@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/draw/panel_scale.h"
+#include "host/draw/scaled_boxes.h"
+
 namespace {
 
 std::size_t surface_bytes(cairo_surface_t* surface) {
@@ -25,33 +28,19 @@ std::uint32_t over(std::uint32_t source, std::uint32_t below) {
   return out;
 }
 
-// How far, in scaled pixels, past where a changed source pixel lands the
-// scaled picture can change. cairo's good filter samples a box of 1 / scale
-// source pixels (no less than 1, no more than 16, and 1 from a scale of 0.75
-// on) from the source's pixel squares: a source pixel weighs on the samples
-// within half that box and half a pixel of its centre. A quarter pixel more
-// covers fixed-point rounding.
-double filter_reach(double scale) {
-  double box = 1.0 / scale;
-  if (box < 1.0 / 0.75) box = 1.0;
-  box = std::min(box, 16.0);
-  return (box / 2 + 0.5) * scale + 0.25;
-}
-
 // A gauge whose module faulted is veiled and crossed out in red, as a flag over a
-// failed instrument: a border kMarkWidth pixels wide and both diagonals.
+// failed instrument: a border kMarkWidth panel pixels wide and both diagonals.
 constexpr std::uint32_t kMarkColour = 0xFFE03030;
 constexpr std::uint32_t kMarkVeil = 0x90000000;  // black, premultiplied, over what the gauge last showed
 constexpr double kMarkWidth = 3.0;
 
-std::uint32_t fault_mark(const PixelBox& gauge, int x, int y, std::uint32_t below) {
+std::uint32_t fault_mark(const PixelBox& gauge, double line, int x, int y, std::uint32_t below) {
   const double w = gauge.width, h = gauge.height;
   const double lx = x - gauge.x + 0.5, ly = y - gauge.y + 0.5;
-  const bool border = lx < kMarkWidth || ly < kMarkWidth || lx > w - kMarkWidth || ly > h - kMarkWidth;
+  const bool border = lx < line || ly < line || lx > w - line || ly > h - line;
   // Distances from the pixel's centre to the two diagonals.
   const double length = std::hypot(w, h);
-  const bool cross = std::abs(lx * h - ly * w) / length < kMarkWidth / 2 ||
-                     std::abs((w - lx) * h - ly * w) / length < kMarkWidth / 2;
+  const bool cross = std::abs(lx * h - ly * w) / length < line / 2 || std::abs((w - lx) * h - ly * w) / length < line / 2;
   return border || cross ? kMarkColour : over(kMarkVeil, below);
 }
 
@@ -62,19 +51,29 @@ void check(cairo_t* cr) {
 
 }  // namespace
 
-PanelPainter::PanelPainter(const Panel& panel) : panel_(panel) {
+PanelPainter::PanelPainter(const Panel& panel, double scale) : panel_(panel), mark_width_(kMarkWidth * scale) {
   const PanelLayout& layout = panel.layout();
-  surface_ = make_surface(layout.width, layout.height);
-  picture_ = RgbaImage(layout.width, layout.height);
+  check_panel_scale(layout, scale);
+  const int width = scaled_length(layout.width, scale), height = scaled_length(layout.height, scale);
+  surface_ = make_surface(width, height);
+  picture_ = RgbaImage(width, height);
   for (const Panel::Gauge& gauge : panel.gauges()) {
     Placed placed;
     placed.source = &gauge;
-    placed.painter = std::make_unique<GaugePainter>(*gauge.host);
-    placed.at = {gauge.layout.x, gauge.layout.y, gauge.layout.width, gauge.layout.height};
-    if (gauge.layout.width != gauge.own_width || gauge.layout.height != gauge.own_height) {
-      placed.scaled = make_surface(gauge.layout.width, gauge.layout.height);
-      placed.reach_x = filter_reach(double(gauge.layout.width) / gauge.own_width);
-      placed.reach_y = filter_reach(double(gauge.layout.height) / gauge.own_height);
+    placed.at = scaled_placement(gauge.layout, scale);
+    const bool own_size = placed.at.width == gauge.own_width && placed.at.height == gauge.own_height;
+    if (is_empty(placed.at)) {
+      placed.at = {};
+    } else if (own_size) {
+      placed.painter = std::make_unique<GaugePainter>(*gauge.host);
+    } else if (scale != 1.0) {
+      // Drawn at its size on the picture, not scaled from its own.
+      placed.painter = std::make_unique<GaugePainter>(*gauge.host, placed.at.width, placed.at.height);
+    } else {
+      placed.painter = std::make_unique<GaugePainter>(*gauge.host);
+      placed.scaled = make_surface(placed.at.width, placed.at.height);
+      placed.reach_x = filter_reach(double(placed.at.width) / gauge.own_width);
+      placed.reach_y = filter_reach(double(placed.at.height) / gauge.own_height);
     }
     gauges_.push_back(std::move(placed));
   }
@@ -88,6 +87,7 @@ std::vector<PixelBox> PanelPainter::paint() {
   const PixelBox whole{0, 0, picture_.width, picture_.height};
   std::vector<PixelBox> boxes;
   for (Placed& gauge : gauges_) {
+    if (!gauge.painter) continue;
     std::vector<PixelBox> changed = gauge.painter->paint();
     if (gauge.marked != gauge.source->fault.has_value()) {
       gauge.marked = gauge.source->fault.has_value();
@@ -100,9 +100,7 @@ std::vector<PixelBox> PanelPainter::paint() {
       const double sx = double(gauge.at.width) / cairo_image_surface_get_width(own);
       const double sy = double(gauge.at.height) / cairo_image_surface_get_height(own);
       const PixelBox all{0, 0, gauge.at.width, gauge.at.height};
-      for (PixelBox& box : changed)
-        box = intersection(all, box_around(box.x * sx - gauge.reach_x, box.y * sy - gauge.reach_y,
-                                           (box.x + box.width) * sx + gauge.reach_x, (box.y + box.height) * sy + gauge.reach_y));
+      for (PixelBox& box : changed) box = intersection(all, scaled_box(box, sx, sy, gauge.reach_x, gauge.reach_y));
       merge_overlapping(changed);
       rescale(gauge, changed);
     }
@@ -140,7 +138,8 @@ void PanelPainter::compose(const std::vector<PixelBox>& boxes) {
   const std::uint32_t colour = 0xFF000000 | panel_.layout().background;
   cairo_surface_t* target = surface_.get();
   cairo_surface_flush(target);
-  for (const Placed& gauge : gauges_) cairo_surface_flush(layer(gauge));
+  for (const Placed& gauge : gauges_)
+    if (gauge.painter) cairo_surface_flush(layer(gauge));
   unsigned char* data = cairo_image_surface_get_data(target);
   const int stride = cairo_image_surface_get_stride(target);
   for (const PixelBox& box : boxes) {
@@ -159,7 +158,7 @@ void PanelPainter::compose(const std::vector<PixelBox>& boxes) {
         const auto* from = reinterpret_cast<const std::uint32_t*>(source_data + std::ptrdiff_t(y - gauge.at.y) * source_stride) - gauge.at.x;
         for (int x = part.x; x < part.x + part.width; ++x) row[x] = over(from[x], row[x]);
         if (gauge.marked)
-          for (int x = part.x; x < part.x + part.width; ++x) row[x] = fault_mark(gauge.at, x, y, row[x]);
+          for (int x = part.x; x < part.x + part.width; ++x) row[x] = fault_mark(gauge.at, mark_width_, x, y, row[x]);
       }
     }
     cairo_surface_mark_dirty_rectangle(target, box.x, box.y, box.width, box.height);
@@ -170,7 +169,7 @@ void PanelPainter::compose(const std::vector<PixelBox>& boxes) {
 std::size_t PanelPainter::kept_bytes() const {
   std::size_t bytes = surface_bytes(surface_.get()) + picture_.pixels.size() * sizeof(std::uint32_t);
   for (const Placed& gauge : gauges_) {
-    bytes += gauge.painter->kept_bytes();
+    if (gauge.painter) bytes += gauge.painter->kept_bytes();
     if (gauge.scaled) bytes += surface_bytes(gauge.scaled.get());
   }
   return bytes;

@@ -6,6 +6,11 @@
 // faulted shows what it showed last, veiled and crossed out in red. The picture
 // equals the whole panel render_panel draws for the same state, within 1 in any
 // channel.
+//
+// Drawn at a scale other than 1 (panel_scale.h), for screens of more pixels to
+// the inch, a gauge whose box differs from its own size is painted directly at
+// the box's size (gauge_painter.h) rather than scaled afterwards, so that its
+// needles and text stay sharp; the fault mark scales with the box.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -18,12 +23,13 @@
 
 class PanelPainter {
  public:
-  // Throws as GaugePainter does.
-  explicit PanelPainter(const Panel& panel);
+  // Throws std::invalid_argument for a scale check_panel_scale refuses, else as
+  // GaugePainter does.
+  explicit PanelPainter(const Panel& panel, double scale = 1.0);
 
   // Brings picture() up to the panel's state and returns the boxes that changed,
-  // in panel pixels, none overlapping: the whole panel the first time, none when
-  // nothing changed.
+  // in the picture's pixels, none overlapping: the whole panel the first time,
+  // none when nothing changed.
   std::vector<PixelBox> paint();
 
   const RgbaImage& picture() const { return picture_; }
@@ -32,8 +38,8 @@ class PanelPainter {
  private:
   struct Placed {
     const Panel::Gauge* source = nullptr;
-    std::unique_ptr<GaugePainter> painter;
-    PixelBox at;          // on the panel
+    std::unique_ptr<GaugePainter> painter;  // none for a box of no pixels
+    PixelBox at;          // on the picture
     CairoSurface scaled;  // the picture at its panel size; none when that is its own size
     double reach_x = 0, reach_y = 0;  // how far a changed gauge pixel reaches when scaled, panel pixels
     bool marked = false;              // drawn with the mark of a module fault
@@ -43,6 +49,7 @@ class PanelPainter {
   void compose(const std::vector<PixelBox>& boxes);
 
   const Panel& panel_;
+  double mark_width_ = 0;  // the fault mark's lines, picture pixels
   std::vector<Placed> gauges_;
   CairoSurface surface_;
   RgbaImage picture_;

@@ -2,8 +2,8 @@
 
 #include "host/draw/panel_painter.h"
 
-RgbaImage render_panel(const Panel& panel) {
-  PanelPainter painter(panel);
+RgbaImage render_panel(const Panel& panel, double scale) {
+  PanelPainter painter(panel, scale);
   painter.paint();
   return painter.picture();
 }

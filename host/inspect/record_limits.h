@@ -55,6 +55,7 @@ PixelBox bounded(PixelBox box);
 
 // Panels.
 inline constexpr std::int64_t kMaxPanelPixels = std::int64_t(1) << 24;  // 16 Mi: 4096 x 4096
+inline constexpr double kMaxPanelScale = 4.0;  // drawn at most 4 times its size, and within kMaxPanelPixels
 inline constexpr std::size_t kMaxPanelGauges = 64;
 inline constexpr double kMinCadence = 1.0;  // rounds a second
 inline constexpr double kMaxCadence = 240.0;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <random>
-#include <stdexcept>
 
 #include "host/draw/image_encoding.h"
+#include "host/draw/panel_scale.h"
 #include "host/serve/base64.h"
 #include "host/serve/stacked_boxes.h"
 
@@ -30,9 +30,7 @@ std::string encode_picture(const RgbaImage& picture, PictureFormat format) {
 const char* media_type(PictureFormat format) { return format == PictureFormat::Png ? "image/png" : "image/webp"; }
 
 PaintHistory::PaintHistory(const Panel& panel, double scale)
-    : panel_(panel), scale_(scale), painter_(panel), number_(first_paint_number()) {
-  if (scale != 1) throw std::invalid_argument("the panel is drawn at its own size only");
-}
+    : panel_(panel), scale_(scale), painter_(panel, scale), number_(first_paint_number()) {}
 
 std::uint64_t PaintHistory::paint() {
   if (!changed_) return number_;
@@ -76,13 +74,10 @@ std::vector<PixelBox> PaintHistory::boxes_per_gauge(const std::vector<PixelBox>&
   std::vector<PixelBox> merged;
   PixelBox elsewhere{0, 0, 0, 0};
   std::vector<PixelBox> per_gauge(panel_.gauges().size(), PixelBox{0, 0, 0, 0});
-  const auto scaled = [&](int at) { return int(std::lround(at * scale_)); };
   for (const PixelBox& box : boxes) {
     bool placed = false;
     for (std::size_t g = 0; g < per_gauge.size() && !placed; ++g) {
-      const PanelGaugeLayout& at = panel_.gauges()[g].layout;
-      const PixelBox area{scaled(at.x), scaled(at.y), scaled(at.x + at.width) - scaled(at.x),
-                          scaled(at.y + at.height) - scaled(at.y)};
+      const PixelBox area = scaled_placement(panel_.gauges()[g].layout, scale_);
       if (intersection(box, area) == box) {
         per_gauge[g] = bounding_union(per_gauge[g], box);
         placed = true;

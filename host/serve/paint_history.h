@@ -21,8 +21,6 @@
 
 enum class PictureFormat { Png, WebP };
 
-// A page with more device pixels than the panel asks for the panel drawn up to this many times its size.
-inline constexpr double kLargestScale = 4;
 
 class PaintHistory {
  public:

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "host/inspect/record_limits.h"
 #include "host/json/number_json.h"
 #include "host/serve/answer_json.h"
 
@@ -86,8 +87,9 @@ PictureFormat format_of(const WorkbenchRequest& req) {
   throw WorkbenchError(400, "query \"format\" must be png or webp");
 }
 
-// A scale from 1 to kLargestScale, taken to the nearest quarter, so pages of
-// nearly the same size share one painter.
+// A scale from 1 to kMaxPanelScale, taken to the nearest quarter, so pages of
+// nearly the same size share one painter. A smaller page is sent the panel's
+// own pictures, which it shows smaller.
 double scale_of(const WorkbenchRequest& req) {
   if (!has_query(req, "scale")) return 1;
   const std::string& text = query_value(req, "scale");
@@ -98,8 +100,8 @@ double scale_of(const WorkbenchRequest& req) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != text.size() || !(scale >= 1 && scale <= kLargestScale))
-    throw WorkbenchError(400, "query \"scale\" must be a number from 1 to " + std::to_string(int(kLargestScale)));
+  if (used == 0 || used != text.size() || !(scale >= 1 && scale <= kMaxPanelScale))
+    throw WorkbenchError(400, "query \"scale\" must be a number from 1 to " + std::to_string(int(kMaxPanelScale)));
   return std::round(scale * 4) / 4;
 }
 

@@ -30,7 +30,7 @@ struct WorkbenchReply {
 WorkbenchReply handle_workbench_request(Workbench& workbench, const WorkbenchRequest& request);
 
 // What a page asks its pictures as, from the query: `since` the paint it holds
-// (0: none), `format` png or webp, `scale` from 1 to kLargestScale (to the
+// (0: none), `format` png or webp, `scale` from 1 to kMaxPanelScale (to the
 // nearest quarter). Throws WorkbenchError (400) for a value out of bounds.
 struct PictureRequest {
   std::uint64_t since = 0;

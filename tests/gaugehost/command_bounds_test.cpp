@@ -1,8 +1,8 @@
 // gaugehost's commands refuse, before any work, what they could never finish:
 // a picture or film whose folder does not exist, a film of more frames than one
 // holds, steps of more rounds than the bound, holds at the panel's cadence
-// included. Each refusal names its reason and ends with status 1 or 2, and
-// writes nothing.
+// included, a panel drawn at a scale out of bounds. Each refusal names its
+// reason and ends with status 1 or 2, and writes nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,6 +45,8 @@ TEST(CommandBounds, ARunThatCouldNeverFinishIsRefusedBeforeItsWork) {
       {"holds past the bound of rounds",
        "panel " + epr_panel() + " --step 'update 999990' --step 'hold 10 10 10' -o " + scratch_path("held.png"), 2,
        "rounds in all, holds at the panel's cadence included"},
+      {"panel drawn larger than the scales allowed", "panel " + epr_panel() + " --scale 5 -o " + scratch_path("large.png"),
+       2, "the scale must be above 0 and at most 4"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -52,7 +54,7 @@ TEST(CommandBounds, ARunThatCouldNeverFinishIsRefusedBeforeItsWork) {
     EXPECT_EQ(outcome.status, c.status) << outcome.err;
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
   }
-  for (const char* name : {"inf.webp", "long.webp", "held.png"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
+  for (const char* name : {"inf.webp", "long.webp", "held.png", "large.png"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
 }
 
 }  // namespace

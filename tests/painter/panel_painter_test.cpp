@@ -1,8 +1,10 @@
 // The default panel painted again and again, by regions, shows what a whole
 // redraw of the same state shows, over a long random run of variable changes,
-// clicks in panel pixels, failures and repairs.
+// clicks in panel pixels, failures and repairs, at its own size and drawn larger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -22,22 +24,26 @@ PanelLayout default_panel() {
   return layout;
 }
 
-TEST(PanelPainter, EveryPaintOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
+class PaintedPanel : public testing::TestWithParam<double> {};
+
+TEST_P(PaintedPanel, EveryPaintOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
+  const double scale = GetParam();
   Panel panel(default_panel());
   panel.advance(1);
-  PanelPainter painter(panel);
+  PanelPainter painter(panel, scale);
   std::vector<PixelBox> boxes = painter.paint();
   const RgbaImage& picture = painter.picture();
-  ASSERT_EQ(boxes, (std::vector<PixelBox>{{0, 0, panel.layout().width, panel.layout().height}}));
+  const int width = int(std::lround(panel.layout().width * scale)), height = int(std::lround(panel.layout().height * scale));
+  ASSERT_EQ(boxes, (std::vector<PixelBox>{{0, 0, width, height}}));
 
   RandomSteps steps(1214, every_driven_variable(), 8);
   int redrawn = 0;
   for (int paint = 0; paint < 60; ++paint) {
-    const std::string step = steps.step(panel, picture.width, picture.height, 3, 2);
+    const std::string step = steps.step(panel, panel.layout().width, panel.layout().height, 3, 2);
     const RgbaImage before = picture;
     boxes = painter.paint();
     SCOPED_TRACE("paint " + std::to_string(paint) + ", " + step);
-    ASSERT_EQ(paint_faults(before, picture, boxes, render_panel(panel)), "");
+    ASSERT_EQ(paint_faults(before, picture, boxes, render_panel(panel, scale)), "");
     if (step == "nothing") {
       EXPECT_TRUE(boxes.empty());
     }
@@ -45,6 +51,15 @@ TEST(PanelPainter, EveryPaintOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyIn
   }
   EXPECT_GT(redrawn, 10);
 }
+
+// Named by the scale's digits: 1, 1_5, 2, 3.
+std::string scale_name(const testing::TestParamInfo<double>& scale) {
+  std::string name = testing::PrintToString(scale.param);
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PaintedPanel, testing::Values(1.0, 1.5, 2.0, 3.0), scale_name);
 
 TEST(PanelPainter, KeepsEveryGaugesLayersAndThePanelsPicture) {
   Panel panel(default_panel());

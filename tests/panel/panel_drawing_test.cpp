@@ -1,13 +1,20 @@
 // A panel drawn whole: its background colour, and each gauge as it is drawn
-// alone, at its place, scaled to its size on the panel.
+// alone, at its place, scaled to its size on the panel. Drawn at a larger
+// scale, each gauge is painted at its size there, sharper than the panel's
+// picture scaled up.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "frame/element_records.h"
+#include "host/draw/gauge_painter.h"
 #include "host/draw/gauge_renderer.h"
+#include "host/draw/image_encoding.h"
 #include "host/draw/panel_renderer.h"
+#include "host/draw/panel_scale.h"
 #include "tests/panel/panel_files.h"
 
 namespace {
@@ -111,6 +118,63 @@ TEST_F(PanelDrawing, AScaledGaugeIsDrawnAsItIsAloneScaledTheSameWayWithinOnePerC
     const RgbaImage alone = render_gauge(*gauge.host);
     EXPECT_LE(largest_difference(drawn, gauge.layout, scaled_over_background(alone, gauge.layout.width, gauge.layout.height)), 1);
   }
+}
+
+// At a scale, every gauge whose box differs from its own size is painted at the
+// box's size, over the panel's colour.
+TEST_F(PanelDrawing, AtAScaleEachGaugeIsPaintedAloneAtItsBoxsSizeOverThePanelsColour) {
+  for (const double scale : {1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    const RgbaImage drawn = render_panel(panel, scale);
+    for (const Panel::Gauge& gauge : panel.gauges()) {
+      const PixelBox box = scaled_placement(gauge.layout, scale);
+      GaugePainter alone(*gauge.host, box.width, box.height);
+      alone.paint();
+      const RgbaImage over_colour = scaled_over_background(alone.picture(), box.width, box.height);
+      EXPECT_LE(largest_difference(drawn, {"", "", box.x, box.y, box.width, box.height}, over_colour), 1)
+          << gauge.layout.module;
+    }
+  }
+}
+
+// How much the picture changes from each pixel to the next along its rows, in
+// the box: the more edges it shows and the steeper they are, the more.
+long horizontal_gradients(const RgbaImage& picture, const PixelBox& box) {
+  long sum = 0;
+  for (int y = box.y; y < box.y + box.height; ++y)
+    for (int x = box.x; x + 1 < box.x + box.width; ++x)
+      for (const int shift : {16, 8, 0}) sum += std::abs(channel(picture.at(x + 1, y), shift) - channel(picture.at(x, y), shift));
+  return sum;
+}
+
+TEST_F(PanelDrawing, AtTwiceTheSizeAReadoutIsSharperThanThePanelsPictureScaledUp) {
+  const Panel::Gauge& selector = panel.gauges()[2];
+  const auto readout = std::find_if(selector.host->elements().begin(), selector.host->elements().end(),
+                                    [](const ElementState& e) { return e.kind == kStringElement; });
+  ASSERT_NE(readout, selector.host->elements().end());
+  const RecordView record = selector.host->record(*readout);
+  const PixelPoint at = record.point(kElementBaseLayout.placement);
+  ASSERT_FALSE(readout->text.empty());
+
+  // The readout's box on the panel drawn at twice its size, in gauge pixels scaled.
+  const PixelBox box = scaled_placement(selector.layout, 2.0);
+  const double sx = double(box.width) / selector.own_width, sy = double(box.height) / selector.own_height;
+  const PixelBox on_picture = box_around(box.x + at.x * sx, box.y + at.y * sy,
+                                         box.x + (at.x + record.signed_word(kStringLayout.box_width)) * sx,
+                                         box.y + (at.y + record.signed_word(kStringLayout.box_height)) * sy);
+
+  const RgbaImage sharp = render_panel(panel, 2.0);
+  const RgbaImage at_own_scale = render_panel(panel, 1.0);
+  const PanelGaugeLayout& own = selector.layout;
+  const RgbaImage scaled_up =
+      scaled_over_background(crop(at_own_scale, {own.x, own.y, own.width, own.height}), box.width, box.height);
+  RgbaImage blurred = sharp;  // the panel at twice its size, the selector scaled up from the panel at its own
+  for (int y = 0; y < box.height; ++y)
+    for (int x = 0; x < box.width; ++x) blurred.pixels[std::size_t((box.y + y) * blurred.width + box.x + x)] = scaled_up.at(x, y);
+
+  const long sharp_edges = horizontal_gradients(sharp, on_picture), blurred_edges = horizontal_gradients(blurred, on_picture);
+  EXPECT_FALSE(crop(sharp, on_picture).pixels == crop(blurred, on_picture).pixels);
+  EXPECT_GT(sharp_edges, blurred_edges * 5 / 4) << "sharp " << sharp_edges << ", scaled up " << blurred_edges;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A gauge whose module faults in the middle of a panel, in either form of
 // module: it is marked and skipped from then on, and the gauges after it finish
 // every round. gaugehost panel and play still draw the panel, the faulted gauge
-// marked, report the fault and end with its status.
+// marked (the mark scaled with the panel), report the fault and end with its status.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -98,6 +98,13 @@ TEST_P(PanelFault, TheFaultedGaugeIsSkippedAndTheOthersGoOnRoundAfterRound) {
   const PanelGaugeLayout& at = fixture.layout;
   EXPECT_EQ(after.at(at.x + 1, at.y + at.height / 3), 0xFFE03030u) << "no mark on the faulted gauge";
   EXPECT_EQ(after.at(at.x + at.width / 2, at.y + at.height / 2), 0xFFE03030u) << "no cross on the faulted gauge";
+  EXPECT_NE(after.at(at.x + 4, at.y + at.height / 3), 0xFFE03030u) << "the border is wider than its 3 pixels";
+
+  // Drawn at twice the size, the mark's border is twice as wide.
+  PanelPainter twice(panel, 2.0);
+  twice.paint();
+  EXPECT_EQ(twice.picture().at(2 * at.x + 4, 2 * at.y + 2 * at.height / 3), 0xFFE03030u) << "the border did not scale";
+  EXPECT_NE(twice.picture().at(2 * at.x + 7, 2 * at.y + 2 * at.height / 3), 0xFFE03030u) << "the border grew too wide";
 }
 
 using Outcome = GaugehostOutcome;

@@ -98,6 +98,21 @@ TEST_F(Push, TheSourceSaysWhatDrivesThePanel) {
   EXPECT_FALSE(message_where(page, [](const Json& m) { return m["source"] == "manual"; }).empty());
 }
 
+TEST_F(Push, APageOfMorePixelsGetsThePanelDrawnAtItsScale) {
+  PushClient page(port, "/api/push?scale=2");
+  const Json first = next_message(page);
+  EXPECT_EQ(first["size"], Json::array({800, 600}));
+  EXPECT_EQ(first["boxes"][0]["box"], Json::array({0, 0, 800, 600}));
+  set(214, 21000);
+  const Json changed = message_where(page, [](const Json& m) { return !m["boxes"].empty(); });
+  EXPECT_EQ(changed["size"], Json::array({800, 600}));
+  // A scale between the quarters is taken to the nearest one; the picture follows.
+  const HttpReply picture = HttpClient(port).request("GET", "/api/picture.png?scale=1.6");
+  EXPECT_EQ(picture.status, 200);
+  PushClient own(port, "/api/push");
+  EXPECT_EQ(next_message(own)["size"], Json::array({400, 300})) << "a page at the panel's size as before";
+}
+
 TEST_F(Push, AnUpgradeElsewhereOrWithABadQueryIsRefused) {
   struct Case {
     const char* target;
@@ -106,6 +121,8 @@ TEST_F(Push, AnUpgradeElsewhereOrWithABadQueryIsRefused) {
   };
   for (const Case& c : {Case{"/api/push?since=abc", "400", "query \\\"since\\\""},
                         Case{"/api/push?format=gif", "400", "png or webp"},
+                        Case{"/api/push?scale=0.5", "400", "query \\\"scale\\\" must be a number from 1 to 4"},
+                        Case{"/api/push?scale=many", "400", "must be a number"},
                         Case{"/api/panel", "404", "the push is at /api/push"}}) {
     SCOPED_TRACE(c.target);
     RawConnection connection(port);

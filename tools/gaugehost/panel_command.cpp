@@ -1,10 +1,12 @@
 // gaugehost panel: a panel file's gauges over one simulation, driven by steps
-// in panel pixels and drawn into a PNG.
+// in panel pixels and drawn into a PNG, at the panel's size or a scale of it.
 #include <cmath>
 #include <iostream>
+#include <stdexcept>
 #include <variant>
 
 #include "host/draw/panel_renderer.h"
+#include "host/draw/panel_scale.h"
 #include "host/json/hex_word.h"
 #include "tools/gaugehost/click_description.h"
 #include "tools/gaugehost/command.h"
@@ -76,6 +78,9 @@ class PanelCommand final : public Command {
     command().add_option("PANEL", path_, "panel file (JSON)")->required();
     add_settings_option(command(), settings_, "once the gauges are initialised");
     command().add_option("-o,--output", output_, "PNG file to write")->required();
+    command().add_option("--scale", scale_,
+                         "draw the panel this many times its size (default 1; above 0, at most 4), its gauges drawn "
+                         "at that size rather than scaled up");
     add_feed_options(command(), feed_);
     command().add_option("--bind", bind_, "address the feed listens on (default 127.0.0.1, this machine only)");
   }
@@ -86,9 +91,15 @@ class PanelCommand final : public Command {
   ExitStatus run() override {
     const std::vector<RunStep> steps = steps_.steps(kDefaultRounds);
     check_output_file(output_);
-    // Opened first, so it outlives the panel whose key events it takes.
+    const PanelLayout layout = read_panel_file(path_);
+    try {
+      check_panel_scale(layout, scale_);
+    } catch (const std::invalid_argument& e) {
+      throw CLI::ValidationError("--scale", e.what());
+    }
+    // Opened before the panel, so it outlives the panel whose key events it takes.
     const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
-    Panel panel(read_panel_file(path_));
+    Panel panel(layout);
     check_rounds(steps, panel.layout().cadence);
     Findings findings;
     panel.after_each_round([&] { findings.take_violations(panel); });
@@ -102,7 +113,7 @@ class PanelCommand final : public Command {
       feed->take_key_events(panel.simulation());
     }
     for (const RunStep& step : steps) std::visit([&](const auto& action) { apply(panel, action); }, step.action);
-    write_png(render_panel(panel), output_);
+    write_png(render_panel(panel, scale_), output_);
     std::cout << output_ << "\n";
     findings.add_panel(panel);
     return findings.report();
@@ -113,6 +124,7 @@ class PanelCommand final : public Command {
   std::vector<std::string> settings_;
   StepOptions steps_;
   std::string output_;
+  double scale_ = 1.0;
   FeedOptions feed_;
   std::string bind_ = "127.0.0.1";
 };
