@@ -19,8 +19,17 @@ const view = new PanelView({
   onPaint: () => fit(),
   onLost: () => push.restart(),
 });
+// The panel is drawn at the screen's own pixels: as many times its size as the
+// window shows it, times the device's pixel ratio, to the nearest quarter, from
+// 1 to 4. The page at the panel's own size gets the panel's own pictures.
+let scale = 1;
+function wantedScale(shown) {
+  return Math.min(4, Math.max(1, Math.round(shown * (window.devicePixelRatio || 1) * 4) / 4));
+}
+
 const push = new PushStream({
   since: () => view.paint,
+  scale: () => scale,
   format: new URLSearchParams(location.search).get('format') === 'webp' ? 'webp' : 'png',
   onMessage: (message) => {
     view.show(message);
@@ -32,15 +41,23 @@ const push = new PushStream({
 // The canvas as large as the window allows with the panel's shape kept.
 let fitted = '';
 function fit() {
-  const [width, height] = [canvas.width, canvas.height];
+  // The panel's own size: the picture may be drawn larger.
+  const [width, height] = view.panelSize ?? [canvas.width, canvas.height];
   const [roomWidth, roomHeight] = [document.documentElement.clientWidth, document.documentElement.clientHeight];
   const key = `${width}x${height} in ${roomWidth}x${roomHeight}`;
   if (key === fitted) return;
   fitted = key;
-  const scale = Math.min(roomWidth / width, roomHeight / height);
-  area.style.width = `${width * scale}px`;
-  area.style.height = `${height * scale}px`;
-  canvas.classList.toggle('enlarged', scale >= 1);
+  const shown = Math.min(roomWidth / width, roomHeight / height);
+  area.style.width = `${width * shown}px`;
+  area.style.height = `${height * shown}px`;
+  canvas.classList.toggle('enlarged', shown >= 1);
+  // Another size of picture: asked for whole from now on.
+  const wanted = wantedScale(shown);
+  if (wanted !== scale) {
+    scale = wanted;
+    view.paint = 0;
+    push.restart();
+  }
 }
 
 // Faults come and go as modules are added or fail; the panel is asked again now and then.

@@ -22,6 +22,7 @@ export class PanelView {
     this.context = canvas.getContext('2d');
     this.feed = null;
     this.paint = 0;
+    this.panelSize = null;
     this.drawn = Promise.resolve();
     // Counts the times the picture was lost; messages that came before are not drawn.
     this.losses = 0;
@@ -40,6 +41,7 @@ export class PanelView {
   }
 
   setPanel(panel) {
+    this.panelSize = panel.size;
     if (!this.faults) return;
     this.faults.replaceChildren();
     const [panelWidth, panelHeight] = panel.size;
@@ -108,11 +110,13 @@ export class PanelView {
     this.feedMark.textContent = FEED_TEXTS[state] ?? '';
   }
 
+  // In panel pixels, whatever size the picture is drawn at and shown at.
   point(e) {
     const rect = this.canvas.getBoundingClientRect();
+    const [width, height] = this.panelSize ?? [this.canvas.width, this.canvas.height];
     return {
-      x: Math.floor((e.clientX - rect.left) * this.canvas.width / rect.width),
-      y: Math.floor((e.clientY - rect.top) * this.canvas.height / rect.height),
+      x: Math.floor((e.clientX - rect.left) * width / rect.width),
+      y: Math.floor((e.clientY - rect.top) * height / rect.height),
     };
   }
 

@@ -8,8 +8,9 @@ const LONGEST_WAIT_MS = 2000;
 export class PushStream {
   // since: the last paint the page holds (0: none); onMessage: each parsed
   // message, in arrival order; onConnected: the line opened (true) or lost (false).
-  constructor({ since = () => 0, format = 'png', onMessage, onConnected }) {
-    Object.assign(this, { since, format, onMessage, onConnected });
+  // scale: how many times its size the panel is drawn for the page.
+  constructor({ since = () => 0, format = 'png', scale = () => 1, onMessage, onConnected }) {
+    Object.assign(this, { since, format, scale, onMessage, onConnected });
     this.socket = null;
     this.connected = false;
     this.reconnects = 0;
@@ -52,7 +53,8 @@ export class PushStream {
   address() {
     const address = new URL('api/push', location.href);
     address.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
-    address.search = new URLSearchParams({ since: String(this.since() || 0), format: this.format }).toString();
+    address.search = new URLSearchParams({ since: String(this.since() || 0), format: this.format,
+      scale: String(this.scale()) }).toString();
     return address.href;
   }
 

@@ -1,23 +1,29 @@
 // The panel alone (/display), as a tablet or second monitor shows it, in
 // headless Chromium, against a server of the default panel with the sample flight:
-//   node tests/browser/display.mjs URL SCREENSHOT_DIR
-// Keeps two displays and the workbench open at once and checks that each shows
-// the server's picture, that a press in one shows in all, that a display whose
-// line drops catches up, that a held finger repeats, and what the corner says
-// drives the panel.
+//   node tests/browser/display.mjs URL SCREENSHOT_DIR REFERENCE_AT_2
+// REFERENCE_AT_2 is the panel as `gaugehost panel --scale 2` draws it untouched.
+// Checks first that a display at device scale 2 gets the panel drawn at twice
+// its size, equal to that reference; then keeps two displays and the workbench
+// open at once and checks that each shows the server's picture, that a press
+// in one shows in all, that a display whose line drops catches up, that a held
+// finger repeats, and what the corner says drives the panel.
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { openBrowser } from './harness.mjs';
 
-const [url, shots] = process.argv.slice(2);
-if (!url || !shots) {
-  console.error('usage: node display.mjs URL SCREENSHOT_DIR');
+const [url, shots, referenceAt2] = process.argv.slice(2);
+if (!url || !shots || !referenceAt2) {
+  console.error('usage: node display.mjs URL SCREENSHOT_DIR REFERENCE_AT_2');
   process.exit(2);
 }
 const { page: first, check, api, sleep, waitFor, finish } = await openBrowser(shots);
 const second = await first.context().newPage();
 const workbench = await first.context().newPage();
 const displayUrl = new URL('/display', url).href;
+// The displays' windows at the panel's own size, so they are sent its own pictures.
+const ownSize = (await (await fetch(new URL('/api/panel', url))).json()).size;
+for (const page of [first, second]) await page.setViewportSize({ width: ownSize[0], height: ownSize[1] });
 const viewport = first.viewportSize();
 
 // The harness watches the first page; the other two are watched here.
@@ -121,6 +127,42 @@ function fitsTheWindow(at) {
 
 const mark = (page) => page.locator('#source-mark');
 const marked = async (page, state) => (await mark(page).isVisible()) && (await mark(page).getAttribute('class')) === state;
+
+await check('a display at device scale 2 gets the panel drawn at twice its size, as gaugehost panel --scale 2 draws it', async () => {
+  const sharp = await first.context().newPage();
+  try {
+    const devtools = await first.context().newCDPSession(sharp);
+    await devtools.send('Emulation.setDeviceMetricsOverride',
+      { width: ownSize[0], height: ownSize[1], deviceScaleFactor: 2, mobile: false });
+    await sharp.goto(displayUrl);
+    await waitFor('the display to start', () => sharp.evaluate(() => window.display?.ready === true));
+    const reference = readFileSync(referenceAt2).toString('base64');
+    let last = null;
+    await waitFor('the canvas to be the reference', async () => {
+      last = await sharp.evaluate(async (png) => {
+        const canvas = document.getElementById('panel');
+        const picture = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+        if (canvas.width !== picture.width || canvas.height !== picture.height)
+          return { size: [canvas.width, canvas.height], wanted: [picture.width, picture.height] };
+        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const check = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
+        check.drawImage(picture, 0, 0);
+        const drawn = check.getImageData(0, 0, picture.width, picture.height).data;
+        let differing = 0;
+        for (let i = 0; i < drawn.length; i += 4)
+          if (shown[i] !== drawn[i] || shown[i + 1] !== drawn[i + 1] || shown[i + 2] !== drawn[i + 2]) ++differing;
+        return { size: [canvas.width, canvas.height], differing };
+      }, reference);
+      return last.differing === 0;
+    }, 15000).catch(() => {
+      throw new Error(`the display's canvas is not the reference: ${JSON.stringify(last)}`);
+    });
+    assert.deepEqual(last.size, [ownSize[0] * 2, ownSize[1] * 2]);
+    await sharp.screenshot({ path: join(shots, 'display-at-device-scale-2.png') });
+  } finally {
+    await sharp.close();
+  }
+});
 
 let panel;
 await check('two displays and the workbench, open at once, each show the server\'s picture pixel for pixel', async () => {

@@ -92,6 +92,40 @@ await check('a record arriving clears the mark', async () => {
   await waitFor('the new bank', async () => (await variable('bank')) === record.bank);
 });
 
+await check("each new bank reaches the canvas (time to the canvas printed, not judged)", async () => {
+  // Every draw the page makes, on the page's clock, which is this machine's wall clock.
+  await page.evaluate(() => {
+    const view = window.workbench.view;
+    const draw = view.draw.bind(view);
+    window.draws = [];
+    view.draw = (message, pictures) => {
+      draw(message, pictures);
+      window.draws.push({ at: performance.timeOrigin + performance.now(), boxes: message.boxes.map((b) => b.box) });
+    };
+  });
+  const panel = await api('/api/panel');
+  const [ax, ay, aw, ah] = panel.gauges.find((g) => g.module === 'XJ_tavolern.Adi.gau').box;
+  const latencies = [];
+  stream(true);
+  for (let i = 0; i < 20; ++i) {
+    await sleep(250);  // the panel still, the same record streaming
+    record.bank = i % 2 === 0 ? 15 : -15;
+    const sent = Date.now();
+    simulator.send(`${Object.values(record).join(',')}\n`, Number(feedPort), '127.0.0.1');
+    const shownAt = await waitFor(`bank ${record.bank} on the canvas`, () => page.evaluate(({ since, box }) => {
+      const [x, y, w, h] = box;
+      const hit = window.draws.find((d) => d.at >= since &&
+        d.boxes.some((b) => b[0] < x + w && x < b[0] + b[2] && b[1] < y + h && y < b[1] + b[3]));
+      return hit ? hit.at : false;
+    }, { since: sent, box: [ax, ay, aw, ah] }), 5000);
+    latencies.push(shownAt - sent);
+  }
+  latencies.sort((a, b) => a - b);
+  const at = (p) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))].toFixed(1);
+  console.log(`record to canvas over ${latencies.length} changes: p50 ${at(0.5)} ms, p99 ${at(0.99)} ms, ` +
+    `max ${latencies[latencies.length - 1].toFixed(1)} ms (rounds every ${(1000 / panel.cadence).toFixed(1)} ms)`);
+});
+
 stream(false);
 simulator.close();
 await finish();
