@@ -44,6 +44,8 @@ struct ClickResult {
   KeyEvent event{};   // the key event the host sent for a key-event region
   bool repeats = false;  // the region acts again while the button is held
 };
+// "not registered", "nothing", "handler" or "key event": what a click did, as the tools and the page say it.
+const char* click_action_name(ClickResult::Action action);
 
 struct HoldResult {
   ClickResult press;

@@ -19,6 +19,16 @@ bool parent_contains(const PixelBox& box, int x, int y) {
 
 }  // namespace
 
+const char* click_action_name(ClickResult::Action action) {
+  switch (action) {
+    case ClickResult::Action::NotRegistered: return "not registered";
+    case ClickResult::Action::Nothing: return "nothing";
+    case ClickResult::Action::Handler: return "handler";
+    case ClickResult::Action::KeyEvent: return "key event";
+  }
+  return "nothing";
+}
+
 std::vector<double> mouse_repeat_times(double seconds) {
   std::vector<double> times;
   for (double t = kMouseFirstRepeat; t <= seconds; t = kMouseFirstRepeat + double(times.size()) / kMouseRepeatRate)

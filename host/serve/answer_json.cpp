@@ -7,16 +7,6 @@
 
 namespace {
 
-const char* action_name(ClickResult::Action action) {
-  switch (action) {
-    case ClickResult::Action::NotRegistered: return "not registered";
-    case ClickResult::Action::Nothing: return "nothing";
-    case ClickResult::Action::Handler: return "handler";
-    case ClickResult::Action::KeyEvent: return "key event";
-  }
-  return "nothing";
-}
-
 Json box_json(const PixelBox& box) { return Json::array({box.x, box.y, box.width, box.height}); }
 
 Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
@@ -92,7 +82,7 @@ Json answer_json(const ClickAnswer& answer) {
   if (click.gauge >= 0) {
     const ClickResult& r = click.result;
     out["gauge_name"] = answer.gauge_name;
-    if (answer.acted) out["action"] = action_name(r.action);
+    if (answer.acted) out["action"] = click_action_name(r.action);
     out["region"] = r.region;
     out["cursor"] = r.cursor;
     out["css_cursor"] = css_cursor(r.cursor);

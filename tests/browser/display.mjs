@@ -10,7 +10,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { openBrowser } from './harness.mjs';
+import { openBrowser, pagePoint, onGauge } from './harness.mjs';
 
 const [url, shots, referenceAt2] = process.argv.slice(2);
 if (!url || !shots || !referenceAt2) {
@@ -51,17 +51,6 @@ async function post(path, body) {
 }
 const variable = async (id) => (await api('/api/variables')).variables.find((v) => v.id === id).value;
 
-// A panel point as a point of the page.
-async function pagePoint(page, x, y) {
-  const box = await page.locator('#panel').boundingBox();
-  const size = await page.evaluate(() => [document.getElementById('panel').width, document.getElementById('panel').height]);
-  return { x: box.x + (x + 0.5) * box.width / size[0], y: box.y + (y + 0.5) * box.height / size[1] };
-}
-// The panel point over a gauge point, from the gauge's box and its own size.
-function onGauge(gauge, gx, gy) {
-  const [x, y, w, h] = gauge.box;
-  return [x + Math.floor((gx + 0.5) * w / gauge.own_size[0]), y + Math.floor((gy + 0.5) * h / gauge.own_size[1])];
-}
 // The canvas pixels of a gauge's box, as one number to compare.
 const gaugePixels = (page, gauge) => page.evaluate(([x, y, w, h]) => {
   const data = document.getElementById('panel').getContext('2d').getImageData(x, y, w, h).data;

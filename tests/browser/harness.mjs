@@ -1,10 +1,26 @@
 // What every browser check needs: Debian's Chromium, headless, with a profile of
 // its own; named checks that screenshot a failure; the page's API; waiting for a
-// condition; and a summary whose exit status says whether all passed.
+// condition; a summary whose exit status says whether all passed; and where a
+// panel point or a gauge's point lies on a page.
 import { chromium } from 'playwright-core';
 import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+
+// A panel point as a point of the page, whatever size its picture is drawn at.
+export async function pagePoint(page, x, y) {
+  const box = await page.locator('#panel').boundingBox();
+  const size = await page.evaluate(() => {
+    const canvas = document.getElementById('panel');
+    return (window.display ?? window.workbench)?.view?.panelSize ?? [canvas.width, canvas.height];
+  });
+  return { x: box.x + (x + 0.5) * box.width / size[0], y: box.y + (y + 0.5) * box.height / size[1] };
+}
+// The panel point over a gauge point, from the gauge's box and its own size.
+export function onGauge(gauge, gx, gy) {
+  const [x, y, w, h] = gauge.box;
+  return [x + Math.floor((gx + 0.5) * w / gauge.own_size[0]), y + Math.floor((gy + 0.5) * h / gauge.own_size[1])];
+}
 
 export async function openBrowser(shots) {
   mkdirSync(shots, { recursive: true });

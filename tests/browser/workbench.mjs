@@ -4,7 +4,7 @@
 // as the server draws it, a click, a hold, a failure and the recorded flight.
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { openBrowser } from './harness.mjs';
+import { openBrowser, pagePoint, onGauge } from './harness.mjs';
 
 const [url, shots] = process.argv.slice(2);
 if (!url || !shots) {
@@ -13,17 +13,6 @@ if (!url || !shots) {
 }
 const { page, check, api, sleep, waitFor, finish } = await openBrowser(shots);
 
-// A panel point as a point of the page.
-async function pagePoint(x, y) {
-  const box = await page.locator('#panel').boundingBox();
-  const size = await page.evaluate(() => [document.getElementById('panel').width, document.getElementById('panel').height]);
-  return { x: box.x + (x + 0.5) * box.width / size[0], y: box.y + (y + 0.5) * box.height / size[1] };
-}
-// The panel point over a gauge point, from the gauge's box and its own size.
-function onGauge(gauge, gx, gy) {
-  const [x, y, w, h] = gauge.box;
-  return [x + Math.floor((gx + 0.5) * w / gauge.own_size[0]), y + Math.floor((gy + 0.5) * h / gauge.own_size[1])];
-}
 // The canvas pixels of a gauge's box, as one text to compare.
 const gaugePixels = (gauge) => page.evaluate(([x, y, w, h]) => {
   const data = document.getElementById('panel').getContext('2d').getImageData(x, y, w, h).data;
@@ -74,7 +63,7 @@ await check('a click on the right half of the spoiler indicator steps the spoile
   const before = await gaugePixels(spoilers);
   const spoilerBefore = await variable(325);
   const [x, y] = onGauge(spoilers, 65, 43);
-  const at = await pagePoint(x, y);
+  const at = await pagePoint(page, x, y);
   await page.mouse.click(at.x, at.y);
   await waitFor('the key event in the log', () => page.locator('#log li', { hasText: 'host_send_event' }).count());
   await waitFor('the spoilers to move', async () => (await variable(325)) > spoilerBefore);
@@ -86,7 +75,7 @@ await check("holding the altitude selector's right area raises the readout by mo
   const selector = panel.gauges.find((g) => g.module === 'PEX3.AltSelector.gau');
   const before = await variable(109);
   const [x, y] = onGauge(selector, 70, 27);
-  const at = await pagePoint(x, y);
+  const at = await pagePoint(page, x, y);
   await page.mouse.move(at.x, at.y);
   await page.mouse.down();
   await sleep(1500);

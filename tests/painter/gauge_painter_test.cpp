@@ -90,7 +90,8 @@ std::string param_name(const testing::TestParamInfo<Param>& info) {
   std::string name = std::get<1>(info.param).deliverable;
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name + "_" + std::get<0>(info.param).name + std::get<2>(info.param).name;
+  // The form last: case names end in their form's name, which labels the emulated ones.
+  return name + std::get<2>(info.param).name + "_" + std::get<0>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PaintedGauge,

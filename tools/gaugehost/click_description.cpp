@@ -6,16 +6,6 @@
 
 namespace {
 
-const char* action_name(ClickResult::Action action) {
-  switch (action) {
-    case ClickResult::Action::NotRegistered: return "not registered";
-    case ClickResult::Action::Nothing: return "nothing";
-    case ClickResult::Action::Handler: return "handler";
-    case ClickResult::Action::KeyEvent: return "key event";
-  }
-  return "?";
-}
-
 Json event_json(const KeyEvent& e) { return {{"key_event", e.id}, {"key_event_hex", hex_word(e.id)}, {"value", e.value}}; }
 
 }  // namespace
@@ -50,7 +40,7 @@ Json click_json(int x, int y, std::uint32_t flags, const ClickResult& result, st
   Json out = {{"x", x},
               {"y", y},
               {"event_flags", hex_word(flags)},
-              {"action", action_name(result.action)},
+              {"action", click_action_name(result.action)},
               {"region", result.region},
               {"cursor", result.cursor},
               {"help_text", result.help_text}};
