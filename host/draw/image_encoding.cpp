@@ -1,10 +1,12 @@
 #include "host/draw/image_encoding.h"
 
+#include <png.h>
 #include <webp/encode.h>
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "host/draw/cairo_handles.h"
 
@@ -15,7 +17,53 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Each pixel as four bytes, R, G, B, A.
+std::vector<std::uint8_t> rgba_bytes(const RgbaImage& image) {
+  std::vector<std::uint8_t> rgba(image.pixels.size() * 4);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    const std::uint32_t p = image.pixels[i];
+    rgba[4 * i] = std::uint8_t(p >> 16);
+    rgba[4 * i + 1] = std::uint8_t(p >> 8);
+    rgba[4 * i + 2] = std::uint8_t(p);
+    rgba[4 * i + 3] = std::uint8_t(p >> 24);
+  }
+  return rgba;
+}
+
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// libpng reports a failure by a long jump back here: nothing between holds a destructor.
+bool write_png_quickly(const std::uint8_t* rgba, int width, int height, std::string* out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, append_png_bytes, nullptr);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, rgba + std::size_t(y) * std::size_t(width) * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 }  // namespace
+
+std::string encode_png_quickly(const RgbaImage& image) {
+  const std::vector<std::uint8_t> rgba = rgba_bytes(image);
+  std::string bytes;
+  if (image.width <= 0 || image.height <= 0 || !write_png_quickly(rgba.data(), image.width, image.height, &bytes))
+    throw std::runtime_error("cannot encode a PNG picture");
+  return bytes;
+}
 
 std::string encode_png(const RgbaImage& image) {
   const CairoSurface surface = surface_from_image(image);
@@ -26,17 +74,9 @@ std::string encode_png(const RgbaImage& image) {
 }
 
 std::string encode_webp(const RgbaImage& image) {
-  std::string rgba(image.pixels.size() * 4, '\0');
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    const std::uint32_t p = image.pixels[i];
-    rgba[4 * i] = char(p >> 16 & 0xFF);
-    rgba[4 * i + 1] = char(p >> 8 & 0xFF);
-    rgba[4 * i + 2] = char(p & 0xFF);
-    rgba[4 * i + 3] = char(p >> 24);
-  }
+  const std::vector<std::uint8_t> rgba = rgba_bytes(image);
   std::uint8_t* output = nullptr;
-  const std::size_t size = WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), image.width,
-                                                  image.height, image.width * 4, &output);
+  const std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), image.width, image.height, image.width * 4, &output);
   const std::unique_ptr<std::uint8_t, void (*)(void*)> owned(output, WebPFree);
   if (size == 0) throw std::runtime_error("cannot encode a WebP picture");
   return std::string(reinterpret_cast<const char*>(output), size);

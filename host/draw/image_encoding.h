@@ -8,6 +8,9 @@
 
 // Throws std::runtime_error when the encoder fails.
 std::string encode_png(const RgbaImage& image);
+// The same pixels, sooner and some tenth larger (the fastest deflate, one
+// filter): for pictures sent every round rather than kept.
+std::string encode_png_quickly(const RgbaImage& image);
 std::string encode_webp(const RgbaImage& image);
 
 // The pixels of the box, held within the picture.

@@ -101,7 +101,8 @@ std::string PaintHistory::encoded(std::uint64_t paint, const PixelBox& box, Pict
     for (const auto& [k, data] : encoded_)
       if (k == key) return data;
   }
-  std::string data = base64(encode_picture(picture, format));
+  // Sent every round and decoded at once: encoded for speed over size.
+  std::string data = base64(format == PictureFormat::Png ? encode_png_quickly(picture) : encode_webp(picture));
   const std::lock_guard lock(encoded_mutex_);
   encoded_.emplace_back(key, data);
   if (encoded_.size() > kEncodedBoxesKept) encoded_.pop_front();
