@@ -26,16 +26,6 @@ export class PushStream {
     this.open();
   }
 
-  stop() {
-    this.running = false;
-    clearTimeout(this.timer);
-    this.timer = null;
-    const socket = this.socket;
-    this.socket = null;
-    if (socket) socket.close();
-    this.setConnected(false);
-  }
-
   // A new line at once, e.g. when the page has lost track of the picture and
   // now asks for it whole.
   restart() {

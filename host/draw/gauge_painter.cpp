@@ -121,12 +121,7 @@ void GaugePainter::stretch_background() {
   reach_y_ = filter_reach(scale_y_) + 1;
   CairoSurface stretched = make_surface(width_, height_);
   const CairoContext cr = make_context(stretched.get());
-  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_scale(cr.get(), scale_x_, scale_y_);
-  cairo_set_source_surface(cr.get(), layers_->background(), 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
-  cairo_paint(cr.get());
+  paint_scaled(cr.get(), layers_->background(), scale_x_, scale_y_);
   if (const cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(std::string("cannot scale the gauge's background: ") + cairo_status_to_string(status));
   cairo_surface_flush(stretched.get());

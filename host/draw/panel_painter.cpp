@@ -121,14 +121,9 @@ std::vector<PixelBox> PanelPainter::paint() {
 void PanelPainter::rescale(Placed& gauge, const std::vector<PixelBox>& boxes) {
   const CairoContext cr = make_context(gauge.scaled.get());
   clip_to_boxes(cr.get(), boxes, gauge.at.width, gauge.at.height);
-  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
   cairo_surface_t* own = gauge.painter->surface();
-  cairo_scale(cr.get(), double(gauge.at.width) / cairo_image_surface_get_width(own),
-              double(gauge.at.height) / cairo_image_surface_get_height(own));
-  cairo_set_source_surface(cr.get(), gauge.painter->surface(), 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
-  cairo_paint(cr.get());
+  paint_scaled(cr.get(), own, double(gauge.at.width) / cairo_image_surface_get_width(own),
+               double(gauge.at.height) / cairo_image_surface_get_height(own));
   check(cr.get());
 }
 

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <optional>
 
-#include "host/json/json.h"
 #include "host/serve/push_session.h"
 
 namespace asio = boost::asio;
@@ -19,10 +18,6 @@ namespace {
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-std::string error_body(const std::string& message) {
-  return Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // The bytes are no HTTP request (as opposed to a connection that broke or ended).
 bool is_malformed(const beast::error_code& error) {
   return error.category() == beast::error_code(http::error::bad_target).category() &&
@@ -33,14 +28,13 @@ bool is_malformed(const beast::error_code& error) {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   HttpConnection(asio::ip::tcp::socket socket, HttpService& service)
-      : stream_(std::move(socket)), service_(service), limits_(service.limits) {}
-  ~HttpConnection() {
-    if (counted_) --service_.connections;
+      : stream_(std::move(socket)), service_(service), limits_(service.limits) {
+    ++service_.connections;
   }
+  ~HttpConnection() { --service_.connections; }
 
   void start() {
-    counted_ = true;
-    if (++service_.connections > limits_.connections) {
+    if (service_.connections > limits_.connections) {
       beast::error_code ignored;
       stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
       return;
@@ -98,7 +92,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   WorkbenchReply answer(const Request& request) const {
     const std::optional<RequestTarget> target = read_request_target(request.target());
-    if (!target) return {400, "application/json", error_body("the request's target cannot be read")};
+    if (!target) return error_reply(400, "the request's target cannot be read");
     return service_.answer(
         WorkbenchRequest{std::string(request.method_string()), target->path, target->query, request.body()});
   }
@@ -126,7 +120,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // what follows it on the wire can no longer be read.
   void refuse(int status, const std::string& message) {
     Request none;
-    write(none, {status, "application/json", error_body(message)}, false);
+    write(none, error_reply(status, message), false);
   }
 
   void upgrade() {
@@ -149,7 +143,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   const HttpLimits& limits_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  bool counted_ = false;
 };
 
 }  // namespace

@@ -50,11 +50,29 @@ Workbench::Workbench(const WorkbenchOptions& options)
   if (!options_.flight_path.empty())
     flight_.emplace(read_flight_recording(options_.flight_path),
                     std::filesystem::path(options_.flight_path).filename().string());
-  build(read_panel_file(options_.panel_path));
+  const PanelLayout layout = read_panel_file(options_.panel_path);
+  if (options_.shared != nullptr) {
+    const std::lock_guard lock(mutex_);
+    for (const PanelGaugeLayout& gauge : layout.gauges)
+      if (const std::optional<ShownElsewhere> other = shown_elsewhere(gauge.module))
+        throw PanelFileError(options_.panel_path + ": the module " + gauge.module + " is on the panel \"" +
+                             other->panel + "\" already, as gauge \"" + other->gauge +
+                             "\"; a module can be on one panel only");
+  }
+  build(layout);
   if (options_.shared != nullptr) {
     const std::lock_guard lock(mutex_);
     options_.shared->panels.push_back(this);
   }
+}
+
+// Loaded twice, a module's data would be shared by the two gauges.
+std::optional<Workbench::ShownElsewhere> Workbench::shown_elsewhere(const std::string& module) const {
+  if (options_.shared != nullptr)
+    for (const Workbench* other : options_.shared->panels)
+      for (const PanelGaugeLayout& g : other->layout_.gauges)
+        if (other != this && same_file(g.module, module)) return ShownElsewhere{other->layout_.name, g.gauge};
+  return std::nullopt;
 }
 
 Workbench::~Workbench() {
@@ -423,13 +441,9 @@ PanelAnswer Workbench::add_module(const std::string& name) {
   for (const Panel::Gauge& g : panel_->gauges())
     if (same_file(g.layout.module, path))
       throw WorkbenchError(409, "\"" + name + "\" is already on the panel, as gauge \"" + g.layout.gauge + "\"");
-  // A module on another panel over the same simulation too: loaded twice, the two would share its data.
-  if (options_.shared != nullptr)
-    for (const Workbench* other : options_.shared->panels)
-      for (const PanelGaugeLayout& g : other->layout_.gauges)
-        if (other != this && same_file(g.module, path))
-          throw WorkbenchError(409, "\"" + name + "\" is already on the panel \"" + other->layout_.name +
-                                        "\", as gauge \"" + g.gauge + "\"");
+  if (const std::optional<ShownElsewhere> other = shown_elsewhere(path))
+    throw WorkbenchError(409, "\"" + name + "\" is already on the panel \"" + other->panel + "\", as gauge \"" +
+                                  other->gauge + "\"");
   // The panel is loaded again with the module, its own modules first unloaded:
   // each must still load, or the addition is refused and the running panel stays.
   for (const PanelGaugeLayout& g : layout_.gauges) {

@@ -57,7 +57,8 @@ std::string default_modules_folder(const std::string& panel_path, const PanelLay
 
 class Workbench {
  public:
-  // Throws PanelFileError, ModuleError or FlightRecordingError.
+  // Throws PanelFileError (also for a module file another panel over the
+  // shared simulation shows), ModuleError or FlightRecordingError.
   explicit Workbench(const WorkbenchOptions& options);
   ~Workbench();
   Workbench(const Workbench&) = delete;
@@ -117,6 +118,11 @@ class Workbench {
   FailuresAnswer failures_locked() const;
   std::set<std::uint32_t> known_systems() const;
   bool is_read(std::uint32_t id) const;
+  // The gauge of another panel over the shared simulation that shows the module file. Under the lock.
+  struct ShownElsewhere {
+    std::string panel, gauge;
+  };
+  std::optional<ShownElsewhere> shown_elsewhere(const std::string& module) const;
   ClickAnswer click_answer(const Panel::Click& click) const;
 
   WorkbenchOptions options_;

@@ -25,8 +25,6 @@ WorkbenchReply json_reply(const Json& body, int status) {
   return {status, "application/json", body.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
-WorkbenchReply error_reply(int status, const std::string& message) { return json_reply(Json{{"error", message}}, status); }
-
 Json body_of(const WorkbenchRequest& req) {
   Json body = Json::parse(req.body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) throw WorkbenchError(400, "the request body must be a JSON object");
@@ -218,6 +216,8 @@ WorkbenchReply route(Workbench& w, const WorkbenchRequest& req) {
 }
 
 }  // namespace
+
+WorkbenchReply error_reply(int status, const std::string& message) { return json_reply(Json{{"error", message}}, status); }
 
 PictureRequest picture_request(const WorkbenchRequest& request) {
   return {std::uint64_t(query_integer(request, "since", 0, 0, std::numeric_limits<long long>::max())),

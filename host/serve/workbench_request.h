@@ -29,6 +29,9 @@ struct WorkbenchReply {
 
 WorkbenchReply handle_workbench_request(Workbench& workbench, const WorkbenchRequest& request);
 
+// A refusal as every answer of the server gives it: the status and {"error": message}.
+WorkbenchReply error_reply(int status, const std::string& message);
+
 // What a page asks its pictures as, from the query: `since` the paint it holds
 // (0: none), `format` png or webp, `scale` from 1 to kMaxPanelScale (to the
 // nearest quarter). Throws WorkbenchError (400) for a value out of bounds.

@@ -24,10 +24,6 @@ namespace {
 
 constexpr int kWorkers = 2;
 
-std::string error_text(const std::string& message) {
-  return Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // A path under a panel's number, "/2/api/panel", read as the panel (counted
 // from 0) and the path within it; a path without a number is the first panel's.
 struct PanelPath {
@@ -69,13 +65,13 @@ struct WorkbenchServer::Running {
     if (request.path == "/api/panels") return {200, "application/json", panel_list()};
     const std::optional<PanelPath> at = panel_path(request.path, panels.size());
     if (!at)
-      return {404, "application/json",
-              error_text("no such panel: " + request.path + " (the panels are 1 to " + std::to_string(panels.size()) + ")")};
+      return error_reply(404, "no such panel: " + request.path + " (the panels are 1 to " +
+                                  std::to_string(panels.size()) + ")");
     request.path = at->path;
     if (request.path.starts_with("/api/")) return handle_workbench_request(*panels[at->panel].workbench, request);
     if (request.method == "GET" || request.method == "HEAD")
       if (std::optional<WorkbenchReply> file = files.file(request.path)) return std::move(*file);
-    return {404, "application/json", error_text("no such resource: " + request.path)};
+    return error_reply(404, "no such resource: " + request.path);
   }
 
   std::string panel_list() {

@@ -122,36 +122,26 @@ bool RawConnection::send(const std::string& bytes) {
   return !error;
 }
 
-std::string RawConnection::read_until_closed(std::chrono::milliseconds timeout) {
-  std::string received;
+RawConnection::Read RawConnection::read(std::chrono::milliseconds timeout) {
+  Read read;
   std::array<char, 4096> chunk{};
   std::function<void()> more = [&] {
     socket_->socket.async_read_some(asio::buffer(chunk), [&](beast::error_code error, std::size_t n) {
-      received.append(chunk.data(), n);
-      if (!error) more();
+      read.bytes.append(chunk.data(), n);
+      if (error)
+        read.closed = true;
+      else
+        more();
     });
   };
   more();
   run(socket_->io, timeout, [&] { socket_->socket.cancel(); });
-  return received;
+  return read;
 }
 
-bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
-  bool closed = false;
-  std::array<char, 4096> chunk{};
-  std::function<void()> more = [&] {
-    socket_->socket.async_read_some(asio::buffer(chunk), [&](beast::error_code error, std::size_t) {
-      if (error) {
-        closed = true;
-        return;
-      }
-      more();
-    });
-  };
-  more();
-  run(socket_->io, timeout, [&] { socket_->socket.cancel(); });
-  return closed;
-}
+std::string RawConnection::read_until_closed(std::chrono::milliseconds timeout) { return read(timeout).bytes; }
+
+bool RawConnection::closed_within(std::chrono::milliseconds timeout) { return read(timeout).closed; }
 
 struct PushClient::Socket {
   asio::io_context io;

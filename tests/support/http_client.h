@@ -44,6 +44,12 @@ class RawConnection {
   bool closed_within(std::chrono::milliseconds timeout);
 
  private:
+  struct Read {
+    std::string bytes;
+    bool closed = false;
+  };
+  Read read(std::chrono::milliseconds timeout);
+
   struct Socket;
   std::unique_ptr<Socket> socket_;
 };

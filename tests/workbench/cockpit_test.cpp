@@ -78,6 +78,18 @@ TEST_F(Cockpit, EveryPanelsGaugesActOnTheOneSimulation) {
   EXPECT_GT(simulation.simulation.get(325), 0);
 }
 
+TEST_F(Cockpit, APanelShowingAModuleOfAnotherIsRefused) {
+  const TestedModuleForm& form = module_forms().front();
+  const std::string third = panel_file("third", gauge(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3"));
+  try {
+    Workbench refused(WorkbenchOptions{third, form.directory, "", nullptr, &simulation});
+    FAIL() << "a module on two panels was taken";
+  } catch (const PanelFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("is on the panel \"engine\" already"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(get("/api/panels")["panels"].size(), 2u);
+}
+
 TEST_F(Cockpit, AModuleOnOnePanelCannotBeAddedToAnother) {
   const HttpReply added = client->request("POST", "/1/api/modules", R"({"name": "OWK_QL6.egt.3.gau"})");
   EXPECT_EQ(added.status, 409);

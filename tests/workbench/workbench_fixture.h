@@ -50,13 +50,9 @@ class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
 // test of the server's limits meets them soon.
 class ServedPanel : public testing::Test {
  protected:
-  static constexpr HttpLimits kShortLimits{.head_bytes = 8 * 1024,
-                                           .header_lines = 64,
-                                           .body_bytes = kRequestBodyLimit,
-                                           .head_time = std::chrono::milliseconds(1000),
+  static constexpr HttpLimits kShortLimits{.head_time = std::chrono::milliseconds(1000),
                                            .body_time = std::chrono::milliseconds(1000),
-                                           .write_time = std::chrono::milliseconds(1000),
-                                           .connections = 256};
+                                           .write_time = std::chrono::milliseconds(1000)};
   void SetUp() override;
   void TearDown() override;
   // A well-behaved client's request for the panel, answered while a misuse goes on.

@@ -1,6 +1,5 @@
 // gaugehost serve: the workbench, a panel live in the browser.
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -50,23 +49,9 @@ class ServeCommand final : public Command {
   FeedOptions feed_;
 };
 
-// A module file on two panels would be loaded once and its data shared by both gauges.
-void refuse_shared_modules(const std::vector<PanelLayout>& layouts) {
-  for (std::size_t a = 0; a < layouts.size(); ++a)
-    for (std::size_t b = a + 1; b < layouts.size(); ++b)
-      for (const PanelGaugeLayout& first : layouts[a].gauges)
-        for (const PanelGaugeLayout& second : layouts[b].gauges) {
-          std::error_code error;
-          if (std::filesystem::equivalent(first.module, second.module, error) && !error)
-            throw PanelFileError(layouts[a].source + " and " + layouts[b].source + " both show the module " +
-                                 first.module + "; a module can be on one panel only");
-        }
-}
-
 ExitStatus ServeCommand::run() {
   std::vector<PanelLayout> layouts;
   for (const std::string& path : panels_) layouts.push_back(read_panel_file(path));
-  refuse_shared_modules(layouts);
   const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
   SharedSimulation simulation;
   std::vector<std::unique_ptr<Workbench>> workbenches;
