@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "host/draw/gauge_renderer.h"
+#include "host/run/host.h"
 
 namespace {
 

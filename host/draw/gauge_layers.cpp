@@ -70,20 +70,20 @@ bool slab_extent(const Corner (&polygon)[4], double top, double bottom, double& 
 
 }  // namespace
 
-GaugeLayers::GaugeLayers(const Host& host) : host_(host) {
-  const std::vector<ElementState>& states = host.elements();
-  if (!host.loaded() || states.empty()) throw std::logic_error("a gauge is drawn only while it is installed");
-  const Bitmap* root = host.module().bitmap(bitmap_id_of(host.record(states.front())));
+GaugeLayers::GaugeLayers(const GaugeScene& gauge) : gauge_(gauge) {
+  const std::vector<ElementState>& states = gauge.elements();
+  if (!gauge.loaded() || states.empty()) throw std::logic_error("a gauge is drawn only while it is installed");
+  const Bitmap* root = gauge.bitmap(bitmap_id_of(gauge.record(states.front())));
   if (root == nullptr) throw std::runtime_error("the gauge has no background bitmap");
-  background_ = keyed(bitmap_id_of(host.record(states.front())));
+  background_ = keyed(bitmap_id_of(gauge.record(states.front())));
   width_ = root->width;
   height_ = root->height;
   // Every bitmap the tree names, keyed now rather than at each paint; one missing
   // is reported when its element is drawn.
   for (const ElementState& state : states) {
-    const RecordView element = host.record(state);
+    const RecordView element = gauge.record(state);
     const std::int32_t id = bitmap_id_of(element);
-    const auto have = [&](std::int32_t at) { return host.module().bitmap(at) != nullptr; };
+    const auto have = [&](std::int32_t at) { return gauge.bitmap(at) != nullptr; };
     switch (state.kind) {
       case kStaticImageElement:
       case kNeedleElement:
@@ -107,7 +107,7 @@ GaugeLayers::GaugeLayers(const Host& host) : host_(host) {
 }
 
 const Bitmap& GaugeLayers::bitmap(std::int32_t id) const {
-  const Bitmap* found = host_.module().bitmap(id);
+  const Bitmap* found = gauge_.bitmap(id);
   if (found == nullptr) throw std::runtime_error("the module has no bitmap " + std::to_string(id));
   return *found;
 }
@@ -125,7 +125,7 @@ const SpriteWindow& GaugeLayers::window(std::int32_t id) {
 }
 
 void GaugeLayers::draw(cairo_t* cr, std::size_t index) {
-  const ElementState& state = host_.elements().at(index);
+  const ElementState& state = gauge_.elements().at(index);
   std::string error;
   try {
     draw_element(cr, state);
@@ -134,13 +134,13 @@ void GaugeLayers::draw(cairo_t* cr, std::size_t index) {
     error = e.what();
   }
   if (!error.empty())
-    throw std::runtime_error(host_.module().path() + ": element " + std::to_string(index) + " (" +
+    throw std::runtime_error(gauge_.module_path() + ": element " + std::to_string(index) + " (" +
                              element_kind_name(state.kind) + ") cannot be drawn: " + error);
 }
 
 void GaugeLayers::draw_element(cairo_t* cr, const ElementState& state) {
   if (state.failure == FailureResponse::Hide) return;
-  const RecordView element = host_.record(state);
+  const RecordView element = gauge_.record(state);
   switch (state.kind) {
     case kStaticImageElement: {
       // The root's placement is where the gauge sits on a panel, not a point of its own frame.
@@ -260,7 +260,7 @@ void GaugeLayers::draw_sprite(cairo_t* cr, const RecordView& sprite, const Eleme
 
 void GaugeLayers::cover(const ElementState& state, std::vector<PixelBox>& boxes) {
   if (state.failure == FailureResponse::Hide) return;
-  const RecordView element = host_.record(state);
+  const RecordView element = gauge_.record(state);
   const std::int32_t id = bitmap_id_of(element);
   const PixelPoint placement = bounded(element.point(kElementBaseLayout.placement));
   const PixelPoint anchor = bounded(element.point(kElementBaseLayout.anchor));

@@ -7,7 +7,7 @@
 // pixels drawing it can touch.
 //
 // Placements, anchors and bitmap ids are read from the records as each element
-// is drawn; the host's element states give the rest (gauge_renderer.h says how
+// is drawn; the element states give the rest (gauge_renderer.h says how
 // each kind is drawn).
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +17,13 @@
 #include "host/draw/bitmap_surface.h"
 #include "host/draw/cairo_handles.h"
 #include "host/draw/pixel_box.h"
-#include "host/run/host.h"
+#include "host/run/gauge_scene.h"
 
 class GaugeLayers {
  public:
   // Throws std::logic_error when the gauge is not installed, std::runtime_error
   // when it has no background bitmap.
-  explicit GaugeLayers(const Host& host);
+  explicit GaugeLayers(const GaugeScene& gauge);
 
   // The picture's size: the background bitmap's.
   int width() const { return width_; }
@@ -63,7 +63,7 @@ class GaugeLayers {
   void draw_sprite(cairo_t* cr, const RecordView& element, const ElementState& state);
   void cover_needle(const RecordView& element, double angle, std::vector<PixelBox>& boxes) const;
 
-  const Host& host_;
+  const GaugeScene& gauge_;
   int width_ = 0, height_ = 0;
   std::map<std::int32_t, CairoSurface> keyed_;
   std::map<std::int32_t, SpriteWindow> windows_;

@@ -23,14 +23,14 @@ bool touches(const std::vector<PixelBox>& covers, const std::vector<PixelBox>& b
 
 }  // namespace
 
-GaugePainter::GaugePainter(const Host& host) : host_(host), layers_(std::make_unique<GaugeLayers>(host)) {}
+GaugePainter::GaugePainter(const GaugeScene& gauge) : gauge_(gauge), layers_(std::make_unique<GaugeLayers>(gauge)) {}
 
-GaugePainter::GaugePainter(const Host& host, int width, int height)
-    : host_(host), asked_width_(width), asked_height_(height) {
+GaugePainter::GaugePainter(const GaugeScene& gauge, int width, int height)
+    : gauge_(gauge), asked_width_(width), asked_height_(height) {
   if (width <= 0 || height <= 0)
     throw std::invalid_argument("a gauge cannot be painted " + std::to_string(width) + " x " + std::to_string(height) +
                                 " pixels large");
-  layers_ = std::make_unique<GaugeLayers>(host);
+  layers_ = std::make_unique<GaugeLayers>(gauge);
 }
 
 GaugePainter::Shown GaugePainter::shown(const ElementState& state) {
@@ -50,7 +50,7 @@ bool GaugePainter::same(const Shown& last, const ElementState& now) {
 }
 
 bool GaugePainter::same_tree() const {
-  const std::vector<ElementState>& states = host_.elements();
+  const std::vector<ElementState>& states = gauge_.elements();
   if (states.size() != tree_.size()) return false;
   for (std::size_t i = 0; i < states.size(); ++i)
     if (states[i].address != tree_[i]) return false;
@@ -58,8 +58,8 @@ bool GaugePainter::same_tree() const {
 }
 
 std::vector<PixelBox> GaugePainter::paint() {
-  const std::vector<ElementState>& states = host_.elements();
-  if (!host_.loaded() || states.empty()) throw std::logic_error("a gauge is drawn only while it is installed");
+  const std::vector<ElementState>& states = gauge_.elements();
+  if (!gauge_.loaded() || states.empty()) throw std::logic_error("a gauge is drawn only while it is installed");
   if (!painted_ || !same_tree()) return paint_whole();
 
   std::vector<PixelBox> boxes;
@@ -84,10 +84,10 @@ std::vector<PixelBox> GaugePainter::paint() {
 std::vector<PixelBox> GaugePainter::paint_whole() {
   // Installed again (or another gauge): its bitmaps and size may differ.
   if (!tree_.empty() && !same_tree()) {
-    layers_ = std::make_unique<GaugeLayers>(host_);
+    layers_ = std::make_unique<GaugeLayers>(gauge_);
     stretched_background_.reset();
   }
-  const std::vector<ElementState>& states = host_.elements();
+  const std::vector<ElementState>& states = gauge_.elements();
   const int width = asked_width_ > 0 ? asked_width_ : layers_->width();
   const int height = asked_height_ > 0 ? asked_height_ : layers_->height();
   if (!surface_ || width_ != width || height_ != height) {
@@ -139,7 +139,7 @@ void GaugePainter::cover(const ElementState& state, std::vector<PixelBox>& boxes
 // Every pixel of the boxes drawn afresh: the background, then each element that
 // reaches them, in tree order.
 void GaugePainter::recompose(const std::vector<PixelBox>& boxes) {
-  const std::vector<ElementState>& states = host_.elements();
+  const std::vector<ElementState>& states = gauge_.elements();
   cairo_surface_t* target = surface_.get();
   // The corners too, drawn alike, keep every pixel as a whole redraw draws it (clip_to_boxes).
   const std::vector<PixelBox> drawn = with_corners(boxes, width_, height_);

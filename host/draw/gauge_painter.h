@@ -29,19 +29,20 @@
 #include "host/draw/gauge_layers.h"
 #include "host/draw/pixel_box.h"
 #include "host/draw/rgba_image.h"
-#include "host/run/host.h"
+#include "host/run/gauge_scene.h"
 
 class GaugePainter {
  public:
-  // For the module the host holds now: after it loads another, make a new
-  // painter. Throws std::logic_error when the gauge is not installed,
-  // std::runtime_error when it has no background bitmap.
-  explicit GaugePainter(const Host& host);
+  // For the gauge the scene shows now (a Host, or a snapshot brought up to date
+  // in place): after the host loads another module, make a new painter. Throws
+  // std::logic_error when the gauge is not installed, std::runtime_error when it
+  // has no background bitmap.
+  explicit GaugePainter(const GaugeScene& gauge);
   // Paints the gauge stretched to width x height (its own size: as above).
   // Throws std::invalid_argument when either is not above 0, else as above.
-  GaugePainter(const Host& host, int width, int height);
+  GaugePainter(const GaugeScene& gauge, int width, int height);
 
-  // Brings picture() up to the host's state and returns the boxes that changed,
+  // Brings picture() up to the scene's state and returns the boxes that changed,
   // in the picture's pixels, none overlapping: the whole picture the first time and
   // after the gauge was installed again, none when nothing changed. Throws as
   // the constructor does, and std::runtime_error when a bitmap an element names
@@ -75,7 +76,7 @@ class GaugePainter {
   void stretch_background();
   void recompose(const std::vector<PixelBox>& boxes);
 
-  const Host& host_;
+  const GaugeScene& gauge_;
   std::unique_ptr<GaugeLayers> layers_;
   CairoSurface surface_;
   CairoContext cr_;

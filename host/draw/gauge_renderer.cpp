@@ -5,9 +5,9 @@
 #include "host/draw/cairo_handles.h"
 #include "host/draw/gauge_layers.h"
 
-RgbaImage render_gauge(const Host& host, const RenderOptions& options) {
-  GaugeLayers layers(host);
-  const std::vector<ElementState>& states = host.elements();
+RgbaImage render_gauge(const GaugeScene& gauge, const RenderOptions& options) {
+  GaugeLayers layers(gauge);
+  const std::vector<ElementState>& states = gauge.elements();
   CairoSurface surface = make_surface(layers.width(), layers.height());
   CairoContext cr = make_context(surface.get());
   for (std::size_t i = 0; i < states.size(); ++i) {

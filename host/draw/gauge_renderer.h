@@ -24,8 +24,8 @@
 //   blank  - a string's box without text, an icon without a picture.
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/draw/rgba_image.h"
+#include "host/run/gauge_scene.h"
 
 struct RenderOptions {
   // The elements to draw, by index in walking order; empty draws every one.
@@ -35,4 +35,4 @@ struct RenderOptions {
 // Throws std::logic_error before install, std::runtime_error when a bitmap an
 // element names is missing or an element cannot be drawn (the drawing library's
 // error, with the element).
-RgbaImage render_gauge(const Host& host, const RenderOptions& options = {});
+RgbaImage render_gauge(const GaugeScene& gauge, const RenderOptions& options = {});

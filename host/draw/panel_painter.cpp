@@ -51,26 +51,27 @@ void check(cairo_t* cr) {
 
 }  // namespace
 
-PanelPainter::PanelPainter(const Panel& panel, double scale) : panel_(panel), mark_width_(kMarkWidth * scale) {
+PanelPainter::PanelPainter(const PanelScene& panel, double scale) : panel_(panel), mark_width_(kMarkWidth * scale) {
   const PanelLayout& layout = panel.layout();
   check_panel_scale(layout, scale);
   const int width = scaled_length(layout.width, scale), height = scaled_length(layout.height, scale);
   surface_ = make_surface(width, height);
   picture_ = RgbaImage(width, height);
-  for (const Panel::Gauge& gauge : panel.gauges()) {
+  for (std::size_t i = 0; i < panel.gauge_count(); ++i) {
+    const PanelScene::Placed gauge = panel.gauge(i);
     Placed placed;
-    placed.source = &gauge;
+    placed.index = i;
     placed.at = scaled_placement(gauge.layout, scale);
     const bool own_size = placed.at.width == gauge.own_width && placed.at.height == gauge.own_height;
     if (is_empty(placed.at)) {
       placed.at = {};
     } else if (own_size) {
-      placed.painter = std::make_unique<GaugePainter>(*gauge.host);
+      placed.painter = std::make_unique<GaugePainter>(gauge.scene);
     } else if (scale != 1.0) {
       // Drawn at its size on the picture, not scaled from its own.
-      placed.painter = std::make_unique<GaugePainter>(*gauge.host, placed.at.width, placed.at.height);
+      placed.painter = std::make_unique<GaugePainter>(gauge.scene, placed.at.width, placed.at.height);
     } else {
-      placed.painter = std::make_unique<GaugePainter>(*gauge.host);
+      placed.painter = std::make_unique<GaugePainter>(gauge.scene);
       placed.scaled = make_surface(placed.at.width, placed.at.height);
       placed.reach_x = filter_reach(double(placed.at.width) / gauge.own_width);
       placed.reach_y = filter_reach(double(placed.at.height) / gauge.own_height);
@@ -89,8 +90,8 @@ std::vector<PixelBox> PanelPainter::paint() {
   for (Placed& gauge : gauges_) {
     if (!gauge.painter) continue;
     std::vector<PixelBox> changed = gauge.painter->paint();
-    if (gauge.marked != gauge.source->fault.has_value()) {
-      gauge.marked = gauge.source->fault.has_value();
+    if (const bool faulted = panel_.gauge(gauge.index).faulted; gauge.marked != faulted) {
+      gauge.marked = faulted;
       boxes.push_back(intersection(whole, gauge.at));
     }
     if (changed.empty()) continue;

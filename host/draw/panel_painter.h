@@ -20,14 +20,16 @@
 #include "host/draw/pixel_box.h"
 #include "host/draw/rgba_image.h"
 #include "host/run/panel.h"
+#include "host/run/panel_scene.h"
 
 class PanelPainter {
  public:
-  // Throws std::invalid_argument for a scale check_panel_scale refuses, else as
-  // GaugePainter does.
-  explicit PanelPainter(const Panel& panel, double scale = 1.0);
+  // For the panel the scene shows now (a Panel, or a snapshot brought up to date
+  // in place). Throws std::invalid_argument for a scale check_panel_scale
+  // refuses, else as GaugePainter does.
+  explicit PanelPainter(const PanelScene& panel, double scale = 1.0);
 
-  // Brings picture() up to the panel's state and returns the boxes that changed,
+  // Brings picture() up to the scene's state and returns the boxes that changed,
   // in the picture's pixels, none overlapping: the whole panel the first time,
   // none when nothing changed.
   std::vector<PixelBox> paint();
@@ -37,7 +39,7 @@ class PanelPainter {
 
  private:
   struct Placed {
-    const Panel::Gauge* source = nullptr;
+    std::size_t index = 0;  // in the scene
     std::unique_ptr<GaugePainter> painter;  // none for a box of no pixels
     PixelBox at;          // on the picture
     CairoSurface scaled;  // the picture at its panel size; none when that is its own size
@@ -48,7 +50,7 @@ class PanelPainter {
   void rescale(Placed& gauge, const std::vector<PixelBox>& boxes);
   void compose(const std::vector<PixelBox>& boxes);
 
-  const Panel& panel_;
+  const PanelScene& panel_;
   double mark_width_ = 0;  // the fault mark's lines, picture pixels
   std::vector<Placed> gauges_;
   CairoSurface surface_;

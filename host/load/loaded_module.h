@@ -27,7 +27,10 @@ class LoadedModule {
   // order, the descriptor, the exported records' addresses.
   const StaticModule& records() const { return records_; }
   const std::string& gauge_name() const { return records_.gauge_name; }
-  const std::map<std::int32_t, Bitmap>& bitmaps() const { return bitmaps_; }
+  using Bitmaps = std::map<std::int32_t, Bitmap>;
+  const Bitmaps& bitmaps() const { return *bitmaps_; }
+  // Shared with whoever draws the gauge from a copy of its state, after the module is gone.
+  const std::shared_ptr<const Bitmaps>& shared_bitmaps() const { return bitmaps_; }
   const Bitmap* bitmap(std::int32_t id) const;
   // The import entry the host stores its services table in, and that table's address.
   ModuleAddress services_entry() const { return services_entry_; }
@@ -43,7 +46,7 @@ class LoadedModule {
   LoadedModule(std::string path, std::map<std::int32_t, Bitmap> bitmaps, std::unique_ptr<ModuleForm> form);
 
   std::string path_;
-  std::map<std::int32_t, Bitmap> bitmaps_;
+  std::shared_ptr<const Bitmaps> bitmaps_;
   std::unique_ptr<ModuleForm> form_;
   StaticModule records_;
   ModuleAddress services_entry_ = 0;

@@ -16,6 +16,7 @@
 #include "host/load/loaded_module.h"
 #include "host/load/service_sink.h"
 #include "host/run/element_state.h"
+#include "host/run/gauge_scene.h"
 #include "host/run/simulation.h"
 #include "host/run/trace.h"
 
@@ -52,7 +53,7 @@ struct HoldResult {
   std::vector<ClickResult> repeats;  // one per repeat, in order
 };
 
-class Host final : private ServiceSink {
+class Host final : public GaugeScene, private ServiceSink {
  public:
   // A host with a simulation of its own, or one that shares a panel's.
   Host();
@@ -70,7 +71,7 @@ class Host final : private ServiceSink {
   // made later start with the default.
   void set_call_limit(double seconds);
   static void set_default_call_limit(double seconds);
-  bool loaded() const { return module_ != nullptr; }
+  bool loaded() const override { return module_ != nullptr; }
 
   // The gauge routines, called through the descriptor.
   void install(std::uint32_t install_value = 0);
@@ -116,9 +117,11 @@ class Host final : private ServiceSink {
   std::vector<std::string> violations() const;
   const LoadedModule& module() const { return *module_; }
   // The installed elements in walking order; empty before install and after kill.
-  const std::vector<ElementState>& elements() const { return states_; }
+  const std::vector<ElementState>& elements() const override { return states_; }
   // An element's record, read and written through the module's memory.
-  RecordView record(const ElementState& state) const { return {module_->memory(), state.address}; }
+  RecordView record(const ElementState& state) const override { return {module_->memory(), state.address}; }
+  const Bitmap* bitmap(std::int32_t id) const override { return module_->bitmap(id); }
+  const std::string& module_path() const override { return module_->path(); }
   // The region list the module installed, 0 before.
   ModuleAddress installed_regions() const { return regions_; }
   int updates() const { return updates_; }

@@ -61,6 +61,11 @@ Panel::Panel(const PanelLayout& layout, Simulation* shared)
   }
 }
 
+PanelScene::Placed Panel::gauge(std::size_t index) const {
+  const Gauge& g = gauges_.at(index);
+  return {g.layout, g.own_width, g.own_height, g.fault.has_value(), *g.host};
+}
+
 const ModuleFault* Panel::first_fault() const {
   for (const Gauge& gauge : gauges_)
     if (gauge.fault) return &*gauge.fault;

@@ -18,6 +18,7 @@
 
 #include "host/load/module_fault.h"
 #include "host/run/host.h"
+#include "host/run/panel_scene.h"
 
 inline constexpr double kDefaultCadence = 18.0;  // updates a second
 
@@ -57,7 +58,7 @@ PanelLayout read_panel_file(const std::string& path);  // a regular file of at m
 // The same from the file's text; path places relative module paths and names the file in errors.
 PanelLayout parse_panel_file(const std::string& text, const std::string& path);
 
-class Panel {
+class Panel final : public PanelScene {
  public:
   struct Gauge {
     PanelGaugeLayout layout;  // with width and height filled in
@@ -78,7 +79,9 @@ class Panel {
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
 
-  const PanelLayout& layout() const { return layout_; }
+  const PanelLayout& layout() const override { return layout_; }
+  std::size_t gauge_count() const override { return gauges_.size(); }
+  Placed gauge(std::size_t index) const override;
   Simulation& simulation() { return *simulation_; }
   const std::vector<Gauge>& gauges() const { return gauges_; }
   // The first gauge, in panel order, whose module faulted; null while none has.

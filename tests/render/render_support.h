@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/draw/gauge_renderer.h"
+#include "host/run/host.h"
 
 struct Setting {
   std::uint32_t variable;
