@@ -4,3 +4,6 @@
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
+
+// One line of text, with text that is no UTF-8 replaced rather than refused.
+inline std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }

@@ -70,7 +70,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     stream_.expires_never();
     auto request = std::make_shared<Request>(parser_->release());
     // The answer is worked out off the I/O thread, so a slow one holds up no other connection.
-    asio::post(*service_.workers, [self = shared_from_this(), request] {
+    const std::optional<RequestTarget> target = read_request_target(request->target());
+    const bool costly = target && service_.costly && service_.costly_workers != nullptr && service_.costly(target->path);
+    asio::post(costly ? *service_.costly_workers : *service_.workers, [self = shared_from_this(), request] {
       WorkbenchReply reply = self->answer(*request);
       asio::post(self->stream_.get_executor(), [self, request, reply = std::move(reply)]() mutable {
         self->write(*request, std::move(reply), request->keep_alive());

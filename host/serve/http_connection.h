@@ -24,6 +24,10 @@ struct HttpService {
   // The push a WebSocket at this path joins; null: none there.
   std::function<PushHub*(const std::string& path)> push;
   boost::asio::thread_pool* workers = nullptr;
+  // Answers that cost much (painting, encoding, reading module files) go to
+  // these, by the request's path.
+  boost::asio::thread_pool* costly_workers = nullptr;
+  std::function<bool(const std::string& path)> costly;
   std::atomic<std::size_t> connections{0};  // held now, HTTP and push
 };
 

@@ -29,32 +29,32 @@ std::string encode_picture(const RgbaImage& picture, PictureFormat format) {
 
 const char* media_type(PictureFormat format) { return format == PictureFormat::Png ? "image/png" : "image/webp"; }
 
-PaintHistory::PaintHistory(const Panel& panel, double scale)
-    : panel_(panel), scale_(scale), painter_(panel, scale), number_(first_paint_number()) {}
+PaintHistory::PaintHistory(const PanelSnapshot& first, double scale)
+    : scale_(scale), shown_(first), painter_(shown_, scale), number_(first_paint_number()) {
+  paint(first);
+}
 
-std::uint64_t PaintHistory::paint() {
-  if (!changed_) return number_;
+std::uint64_t PaintHistory::paint(const PanelSnapshot& now) {
+  shown_.show(now);
   std::vector<PixelBox> boxes = painter_.paint();
-  changed_ = false;
   if (boxes.empty()) return number_;
   paints_.push_back({++number_, std::move(boxes)});
   if (paints_.size() > kPaintsKept) paints_.pop_front();
   return number_;
 }
 
-const RgbaImage& PaintHistory::picture() {
-  paint();
-  return painter_.picture();
+bool PaintHistory::knows(std::uint64_t since) const {
+  return since == number_ || (since != 0 && since < number_ && !paints_.empty() && since + 1 >= paints_.front().number);
 }
 
-PaintHistory::Cut PaintHistory::cut(std::uint64_t since) {
+PaintHistory::Cut PaintHistory::cut(std::uint64_t since) const {
   Cut cut;
-  cut.paint = paint();
+  cut.paint = number_;
   const RgbaImage& picture = painter_.picture();
   cut.width = picture.width;
   cut.height = picture.height;
   if (since == number_) return cut;
-  if (since != 0 && since < number_ && !paints_.empty() && since + 1 >= paints_.front().number) {
+  if (knows(since)) {
     for (const Paint& paint : paints_)
       if (paint.number > since) cut.boxes.insert(cut.boxes.end(), paint.boxes.begin(), paint.boxes.end());
     // Fewer pictures of the same pixels: each costs its own encoding and headers.
@@ -73,11 +73,11 @@ PaintHistory::Cut PaintHistory::cut(std::uint64_t since) {
 std::vector<PixelBox> PaintHistory::boxes_per_gauge(const std::vector<PixelBox>& boxes) const {
   std::vector<PixelBox> merged;
   PixelBox elsewhere{0, 0, 0, 0};
-  std::vector<PixelBox> per_gauge(panel_.gauges().size(), PixelBox{0, 0, 0, 0});
+  std::vector<PixelBox> per_gauge(shown_.gauge_count(), PixelBox{0, 0, 0, 0});
   for (const PixelBox& box : boxes) {
     bool placed = false;
     for (std::size_t g = 0; g < per_gauge.size() && !placed; ++g) {
-      const PixelBox area = scaled_placement(panel_.gauges()[g].layout, scale_);
+      const PixelBox area = scaled_placement(shown_.gauge(g).layout, scale_);
       if (intersection(box, area) == box) {
         per_gauge[g] = bounding_union(per_gauge[g], box);
         placed = true;

@@ -1,14 +1,18 @@
 #pragma once
-// The panel's paints at one scale, as pages take them. Each paint that changed
-// something gets the next number and its boxes are kept (the latest few), so a
-// page holding paint N is sent the boxes changed since, or the whole panel when
-// N is too old to tell; each box's picture is encoded once for every page.
+// The panel's paints at one scale, as pages take them. It paints from its own
+// copy of the panel's scene (panel_snapshot.h), brought up to each later
+// snapshot, so it paints on any thread while the panel runs on. Each paint that
+// changed something gets the next number and its boxes are kept (the latest
+// few), so a page holding paint N is sent the boxes changed since, or the whole
+// panel when N is too old to tell; each box's picture is encoded once for every
+// page.
 //
 // Paint numbers start from a base of this history's own, far from any other's,
 // so a page holding a paint of an earlier server or panel is sent the whole panel.
+//
+// Not for use from several threads at once, but for encoded().
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -17,23 +21,23 @@
 #include "host/draw/panel_painter.h"
 #include "host/draw/pixel_box.h"
 #include "host/draw/rgba_image.h"
-#include "host/run/panel.h"
+#include "host/run/panel_snapshot.h"
 
 enum class PictureFormat { Png, WebP };
 
-
 class PaintHistory {
  public:
-  PaintHistory(const Panel& panel, double scale);
+  // Throws std::invalid_argument for a scale the panel cannot be drawn at.
+  PaintHistory(const PanelSnapshot& first, double scale);
 
   double scale() const { return scale_; }
-  // The rounds changed the panel: the next paint draws.
-  void mark_changed() { changed_ = true; }
+  // Paints `now`, a later snapshot of the same panel; the latest paint's number.
+  std::uint64_t paint(const PanelSnapshot& now);
+  std::uint64_t latest() const { return number_; }
+  // Whether the changes after paint `since` can be told, rather than the whole panel sent.
+  bool knows(std::uint64_t since) const;
 
-  // The calls below draw or read the picture: under the panel's lock.
-  // Paints what the rounds changed; the latest paint's number.
-  std::uint64_t paint();
-  // What changed after paint `since` (0: nothing held), cut from the picture.
+  // What changed after paint `since` (0: nothing held), cut from the picture as last painted.
   struct Cut {
     std::uint64_t paint = 0;
     int width = 0, height = 0;
@@ -41,11 +45,12 @@ class PaintHistory {
     std::vector<PixelBox> boxes;
     std::vector<RgbaImage> pictures;  // one per box
   };
-  Cut cut(std::uint64_t since);
-  const RgbaImage& picture();
+  Cut cut(std::uint64_t since) const;
+  const RgbaImage& picture() const { return painter_.picture(); }
+  std::size_t kept_bytes() const { return painter_.kept_bytes(); }
 
   // A box's picture as base64 text, encoded once for every page that asks.
-  // Any thread, outside the panel's lock.
+  // Any thread.
   std::string encoded(std::uint64_t paint, const PixelBox& box, PictureFormat format, const RgbaImage& picture);
 
  private:
@@ -55,10 +60,9 @@ class PaintHistory {
   };
   std::vector<PixelBox> boxes_per_gauge(const std::vector<PixelBox>& boxes) const;
 
-  const Panel& panel_;
   double scale_;
+  PanelSnapshot shown_;  // what the painter paints: the last snapshot painted
   PanelPainter painter_;
-  bool changed_ = true;
   std::uint64_t number_;
   std::deque<Paint> paints_;  // the latest that changed something
 

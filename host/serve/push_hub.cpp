@@ -1,63 +1,204 @@
 #include "host/serve/push_hub.h"
 
-#include <algorithm>
-#include <map>
+#include <condition_variable>
+#include <deque>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
-#include "host/serve/answer_json.h"
-#include "host/serve/push_session.h"
+// One scale's pages and the thread that paints and makes their messages. Free
+// (no lane) once its last page has left, for the next scale a page asks for.
+class PushHub::ScaleThread {
+ public:
+  explicit ScaleThread(const PushWatch& watch) : watch_(watch), thread_([this] { run(); }) {}
+  ~ScaleThread() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  // Under the hub's mutex, as is every call below but ask().
+  bool serves(const ScaleLane* lane) {
+    const std::lock_guard lock(mutex_);
+    return lane_.get() == lane && lane != nullptr;
+  }
+  bool free() {
+    const std::lock_guard lock(mutex_);
+    return !lane_;
+  }
+  void take(const std::shared_ptr<ScaleLane>& lane, const std::shared_ptr<PushSession>& page) {
+    const std::lock_guard lock(mutex_);
+    if (!lane_) {
+      lane_ = lane;
+      published_ = 0;
+    }
+    pages_.push_back(page);
+  }
+  bool holds(const PushSession& page) {
+    const std::lock_guard lock(mutex_);
+    for (const auto& held : pages_)
+      if (held.lock().get() == &page) return true;
+    return false;
+  }
+  std::size_t pages() {
+    const std::lock_guard lock(mutex_);
+    return live_pages().size();
+  }
+  void frame_shown() {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!lane_) return;
+      frame_pending_ = true;
+    }
+    wake_.notify_one();
+  }
+  // Any thread.
+  void ask(const std::shared_ptr<PushSession>& page, std::uint64_t since) {
+    {
+      const std::lock_guard lock(mutex_);
+      asks_.push_back({page, since});
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  struct Ask {
+    std::weak_ptr<PushSession> page;
+    std::uint64_t since;
+  };
+
+  // Under mutex_: the pages still connected; forgets the others.
+  std::vector<std::shared_ptr<PushSession>> live_pages() {
+    std::vector<std::shared_ptr<PushSession>> live;
+    std::erase_if(pages_, [&](const std::weak_ptr<PushSession>& page) {
+      std::shared_ptr<PushSession> held = page.lock();
+      if (!held) return true;
+      live.push_back(std::move(held));
+      return false;
+    });
+    return live;
+  }
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || frame_pending_ || !asks_.empty(); });
+      if (stopping_) return;
+      if (frame_pending_) {
+        frame_pending_ = false;
+        const std::vector<std::shared_ptr<PushSession>> pages = live_pages();
+        if (pages.empty()) {
+          lane_.reset();  // free, and the lane may be dropped once idle
+          continue;
+        }
+        const std::shared_ptr<ScaleLane> lane = lane_;
+        lock.unlock();
+        publish(*lane, pages);
+        lock.lock();
+      }
+      while (!asks_.empty() && !stopping_) {
+        const Ask ask = asks_.front();
+        asks_.pop_front();
+        const std::shared_ptr<ScaleLane> lane = lane_;
+        lock.unlock();
+        if (const std::shared_ptr<PushSession> page = ask.page.lock(); page && lane) answer(*lane, *page, ask.since);
+        lock.lock();
+      }
+    }
+  }
+
+  // The new frame painted, the message for the pages that held the last paint
+  // made once per format, and every page offered it.
+  void publish(ScaleLane& lane, const std::vector<std::shared_ptr<PushSession>>& pages) {
+    std::set<PictureFormat> formats;
+    for (const auto& page : pages) formats.insert(page->format());
+    std::uint64_t paint = published_;
+    try {
+      for (const PictureFormat format : formats) paint = lane.message(published_, format).paint;
+    } catch (const std::exception&) {
+      return;  // a picture that cannot be drawn: the pages keep the last one
+    }
+    published_ = paint;
+    const PushWatch::Clock::time_point made = watch_.published ? PushWatch::Clock::now() : PushWatch::Clock::time_point{};
+    for (const auto& page : pages) page->offer();
+    if (watch_.published && lane.scale() == 1.0) watch_.published(paint, made);
+  }
+
+  static void answer(ScaleLane& lane, PushSession& page, std::uint64_t since) {
+    PushMessage message;
+    try {
+      message = lane.message(since, page.format());
+    } catch (const std::exception&) {
+      // Nothing to send: the page's message in flight ends, and the next frame offers again.
+    }
+    page.deliver(std::move(message));
+  }
+
+  const PushWatch& watch_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::shared_ptr<ScaleLane> lane_;  // none: free
+  std::vector<std::weak_ptr<PushSession>> pages_;
+  std::deque<Ask> asks_;
+  std::uint64_t published_ = 0;  // the paint the pages last offered hold
+  bool frame_pending_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: starts once the rest is made
+};
+
+PushHub::PushHub(Workbench& workbench) : workbench_(workbench) {}
+PushHub::~PushHub() { stop(); }
 
 void PushHub::join(const std::shared_ptr<PushSession>& page) {
-  const std::lock_guard lock(pages_mutex_);
-  pages_.push_back(page);
+  const std::shared_ptr<ScaleLane> lane = workbench_.lane(page->scale());
+  const std::lock_guard lock(mutex_);
+  if (stopped_) throw std::logic_error("the push has stopped");
+  ScaleThread* chosen = nullptr;
+  for (const auto& thread : threads_)
+    if (thread->serves(lane.get())) chosen = thread.get();
+  for (const auto& thread : threads_)
+    if (chosen == nullptr && thread->free()) chosen = thread.get();
+  if (chosen == nullptr) chosen = threads_.emplace_back(std::make_unique<ScaleThread>(watch_)).get();
+  chosen->take(lane, page);
 }
 
-std::vector<std::shared_ptr<PushSession>> PushHub::live_pages() {
-  const std::lock_guard lock(pages_mutex_);
-  std::vector<std::shared_ptr<PushSession>> live;
-  std::erase_if(pages_, [&](const std::weak_ptr<PushSession>& page) {
-    std::shared_ptr<PushSession> held = page.lock();
-    if (!held) return true;
-    live.push_back(std::move(held));
-    return false;
-  });
-  return live;
+void PushHub::stop() {
+  std::vector<std::unique_ptr<ScaleThread>> stopping;
+  {
+    const std::lock_guard lock(mutex_);
+    stopping.swap(threads_);
+    stopped_ = true;
+  }
+  stopping.clear();  // joins each
 }
 
-std::size_t PushHub::pages() { return live_pages().size(); }
+std::size_t PushHub::pages() {
+  const std::lock_guard lock(mutex_);
+  std::size_t pages = 0;
+  for (const auto& thread : threads_) pages += thread->pages();
+  return pages;
+}
 
 void PushHub::publish() {
-  const std::vector<std::shared_ptr<PushSession>> pages = live_pages();
-  // No page, no paint: the panel is drawn only for someone.
-  if (pages.empty()) return;
-  std::set<std::pair<PictureFormat, double>> asked;
-  for (const auto& page : pages) asked.emplace(page->format(), page->scale());
-  // The pages that held the last round's paint ask for exactly this: made here, once.
-  std::map<double, std::uint64_t> latest = published_;
-  for (const auto& [format, scale] : asked) {
-    const std::uint64_t paint = message(published_[scale], format, scale).paint;
-    latest[scale] = std::max(latest[scale], paint);
-  }
-  published_ = std::move(latest);
-  const PushWatch::Clock::time_point made = watch_.published ? PushWatch::Clock::now() : PushWatch::Clock::time_point{};
-  for (const auto& page : pages) page->offer();
-  if (watch_.published) watch_.published(published_[1], made);
+  const std::lock_guard lock(mutex_);
+  for (const auto& thread : threads_) thread->frame_shown();
 }
 
-PushMessage PushHub::message(std::uint64_t since, PictureFormat format, double scale) {
-  const std::lock_guard lock(message_mutex_);
-  const Workbench::PaintMark mark = workbench_.mark(scale);
-  Workbench::PaintMark& made_after = made_after_[scale];
-  if (!(mark == made_after)) {
-    std::erase_if(made_, [&](const auto& made) { return std::get<2>(made.first) == scale; });
-    made_after = mark;
+PushHub::ScaleThread* PushHub::thread_of(const PushSession& page) {
+  for (const auto& thread : threads_)
+    if (thread->holds(page)) return thread.get();
+  return nullptr;
+}
+
+void PushHub::ask(const std::shared_ptr<PushSession>& page, std::uint64_t since) {
+  ScaleThread* thread = nullptr;
+  {
+    const std::lock_guard lock(mutex_);
+    thread = thread_of(*page);
   }
-  const Asked key{since, format, scale};
-  if (const auto found = made_.find(key); found != made_.end()) return found->second;
-  const ChangesAnswer changes = workbench_.changes(since, format, scale);
-  PushMessage made{changes.paint, changes.source,
-                   std::make_shared<const std::string>(
-                       answer_json(changes).dump(-1, ' ', false, Json::error_handler_t::replace))};
-  made_.emplace(key, made);
-  return made;
+  if (thread != nullptr) thread->ask(page, since);
+  else page->deliver({});
 }

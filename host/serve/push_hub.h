@@ -1,55 +1,64 @@
 #pragma once
-// The push of the panel's paints to every connected page. After each round the
-// hub paints the panel and encodes what changed once; each page is then sent
-// the changes after the paint it holds. Pages holding the same paint share one
-// message, so a box is encoded once however many pages show it.
+// The push of the panel's paints to every connected page. Each scale pages are
+// shown at has a thread of its own here: when a round has shown a new frame,
+// it paints the frame at its scale (scale_lane.h), makes the message for the
+// pages that held the last paint once, and offers it to them; a page that asks
+// from another paint has its message made on the same thread. A scale that is
+// slow to paint or encode skips frames on its own; the rounds, which only
+// announce their frames here, never wait for it, and nor do the other scales.
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
-#include <tuple>
-#include <utility>
 #include <vector>
 
+#include "host/serve/message_cache.h"
 #include "host/serve/push_watch.h"
 #include "host/serve/workbench.h"
 
-class PushSession;
-
-// One message to a page: /api/changes's answer after a paint, as text.
-struct PushMessage {
-  std::uint64_t paint = 0;
-  std::string source;
-  std::shared_ptr<const std::string> text;
+// A page that takes the push (push_session.h).
+class PushSession {
+ public:
+  virtual ~PushSession() = default;
+  virtual PictureFormat format() const = 0;
+  virtual double scale() const = 0;  // as the page asked
+  // Something new may be there: asks for it now, or once the message in flight is taken. Any thread.
+  virtual void offer() = 0;
+  // The message PushHub::ask made. Any thread.
+  virtual void deliver(PushMessage message) = 0;
 };
 
 class PushHub {
  public:
-  explicit PushHub(Workbench& workbench) : workbench_(workbench) {}
+  explicit PushHub(Workbench& workbench);
+  ~PushHub();
+  PushHub(const PushHub&) = delete;
+  PushHub& operator=(const PushHub&) = delete;
 
   // Before any page joins: the moments to report from now on.
   void watch(PushWatch watch) { watch_ = std::move(watch); }
   const PushWatch& watching() const { return watch_; }
 
+  // The page is pushed from now on, at its scale, or the nearest in use while
+  // as many are as may be. Throws WorkbenchError for a scale the panel cannot be
+  // drawn at.
   void join(const std::shared_ptr<PushSession>& page);
   std::size_t pages();
-  // After each round: paints, encodes the changes once, and offers them to every page.
+  // A round has shown its frame: each scale with pages paints it and offers it. Cheap; any thread.
   void publish();
-  // What a page holding paint `since` is sent now. Safe from any thread.
-  PushMessage message(std::uint64_t since, PictureFormat format, double scale);
+  // The page holds paint `since` and is ready for what came after: made on its
+  // scale's thread and handed to page->deliver().
+  void ask(const std::shared_ptr<PushSession>& page, std::uint64_t since);
+  // Ends the scales' threads, which then hold no page: before the pages' sockets go.
+  void stop();
 
  private:
-  std::vector<std::shared_ptr<PushSession>> live_pages();
+  class ScaleThread;
+  ScaleThread* thread_of(const PushSession& page);
 
   Workbench& workbench_;
   PushWatch watch_;
-  std::mutex pages_mutex_;
-  std::vector<std::weak_ptr<PushSession>> pages_;
-  std::mutex message_mutex_;
-  // What a page holds and asks for: its paint, the pictures' format and scale.
-  using Asked = std::tuple<std::uint64_t, PictureFormat, double>;
-  std::map<double, Workbench::PaintMark> made_after_;  // by scale: the paint the messages below follow
-  std::map<Asked, PushMessage> made_;                  // at most one per page held
-  std::map<double, std::uint64_t> published_;          // by scale: the paint the last round left
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<ScaleThread>> threads_;  // each serving one lane at a time, or free
+  bool stopped_ = false;
 };

@@ -37,7 +37,11 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
     socket_.text(true);
     socket_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
       if (error) return;
-      self->hub_.join(self);
+      try {
+        self->hub_.join(self);
+      } catch (const std::exception&) {
+        return self->end();
+      }
       self->read();
       self->compose();
     });
@@ -48,6 +52,10 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
 
   void offer() override {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->compose(); });
+  }
+
+  void deliver(PushMessage message) override {
+    asio::post(socket_.get_executor(), [self = shared_from_this(), message = std::move(message)] { self->send(message); });
   }
 
  private:
@@ -67,16 +75,13 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
       return;
     }
     busy_ = true;
-    // Made on a worker: the first page to ask makes it for all that hold the same paint.
-    asio::post(*service_.workers, [self = shared_from_this()] {
-      PushMessage message = self->hub_.message(self->since_, self->format_, self->scale_);
-      asio::post(self->socket_.get_executor(), [self, message = std::move(message)] { self->send(message); });
-    });
+    // Made on its scale's thread: the first page to ask makes it for all that hold the same paint.
+    hub_.ask(shared_from_this(), since_);
   }
 
   void send(const PushMessage& message) {
     if (closed_) return;
-    if (sent_any_ && message.paint == since_ && message.source == source_) return done();
+    if (!message.text || (sent_any_ && message.paint == since_ && message.source == source_)) return done();
     timer_.expires_after(service_.limits.write_time);
     timer_.async_wait([self = shared_from_this()](beast::error_code error) {
       if (!error) self->end();  // the page took too long: let it reconnect

@@ -22,15 +22,6 @@ struct HttpService;
 // nullopt, with `why` said, for a query the push cannot take.
 std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::string& why);
 
-class PushSession {
- public:
-  virtual ~PushSession() = default;
-  virtual PictureFormat format() const = 0;
-  virtual double scale() const = 0;
-  // Something new may be there: sends it, or marks it for when the message in flight is taken. Any thread.
-  virtual void offer() = 0;
-};
-
 // Accepts the WebSocket of a request for the push and joins it to the hub.
 void start_push_session(boost::beast::tcp_stream stream, boost::beast::http::request<boost::beast::http::string_body> request,
                         const PictureRequest& query, PushHub& hub, HttpService& service);

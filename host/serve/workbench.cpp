@@ -89,7 +89,6 @@ void Workbench::build(const PanelLayout& layout) {
   if (panel_ && options_.shared == nullptr) values = panel_->simulation().variables();
   end_hold();
   // The old panel's modules go first: a native library loaded twice shares its data.
-  histories_.clear();
   panel_.reset();
   std::vector<std::vector<GaugeVariable>> variables;
   for (const PanelGaugeLayout& gauge : layout.gauges) variables.push_back(probe_gauge_variables(gauge.module));
@@ -101,20 +100,22 @@ void Workbench::build(const PanelLayout& layout) {
   if (options_.feed != nullptr) options_.feed->take_key_events(panel_->simulation());
   apply_failures();
   harvest();
-  history(1);
+  ++build_;
+  show_frame();
 }
 
-const std::shared_ptr<PaintHistory>& Workbench::history(double scale) {
-  std::shared_ptr<PaintHistory>& history = histories_[scale];
-  if (!history) {
-    try {
-      history = std::make_shared<PaintHistory>(*panel_, scale);
-    } catch (const std::invalid_argument& e) {
-      histories_.erase(scale);
-      throw WorkbenchError(400, e.what());
-    }
+void Workbench::show_frame() {
+  std::optional<std::string> feed;
+  if (options_.feed != nullptr) feed = feed_state_text(options_.feed->status().state);
+  pictures_.show({std::make_shared<const PanelSnapshot>(*panel_), build_, source(), std::move(feed)});
+}
+
+std::shared_ptr<ScaleLane> Workbench::lane(double scale) {
+  try {
+    return pictures_.lane(scale);
+  } catch (const std::invalid_argument& e) {
+    throw WorkbenchError(400, e.what());
   }
-  return history;
 }
 
 void Workbench::harvest() {
@@ -190,11 +191,11 @@ void Workbench::tick() {
   }
   panel_->advance(1);
   harvest();
-  for (auto& [scale, history] : histories_) history->mark_changed();
+  show_frame();
 }
 
 PanelAnswer Workbench::panel_locked() {
-  PanelAnswer answer{layout_.name, layout_.width, layout_.height, layout_.cadence, history(1)->paint(), log_.last(), {}, {}};
+  PanelAnswer answer{layout_.name, layout_.width, layout_.height, layout_.cadence, 0, log_.last(), {}, {}};
   for (const Panel::Gauge& g : panel_->gauges())
     answer.gauges.push_back({g.layout.gauge, std::filesystem::path(g.layout.module).filename().string(),
                              PixelBox{g.layout.x, g.layout.y, g.layout.width, g.layout.height}, g.own_width, g.own_height,
@@ -208,8 +209,13 @@ PanelAnswer Workbench::panel_locked() {
 }
 
 PanelAnswer Workbench::panel() {
-  const std::lock_guard lock(mutex_);
-  return panel_locked();
+  PanelAnswer answer;
+  {
+    const std::lock_guard lock(mutex_);
+    answer = panel_locked();
+  }
+  answer.paint = lane(1)->paint().paint;
+  return answer;
 }
 
 VariablesAnswer Workbench::variables() {
@@ -349,31 +355,7 @@ EventsAnswer Workbench::events(std::uint64_t since, int gauge) {
 }
 
 ChangesAnswer Workbench::changes(std::uint64_t since, PictureFormat format, double scale) {
-  PaintHistory::Cut cut;
-  ChangesAnswer answer;
-  std::shared_ptr<PaintHistory> history;
-  {
-    const std::lock_guard lock(mutex_);
-    history = this->history(scale);
-    cut = history->cut(since);
-    answer.source = source();
-    if (options_.feed != nullptr) answer.feed = feed_state_text(options_.feed->status().state);
-  }
-  answer.paint = cut.paint;
-  answer.width = cut.width;
-  answer.height = cut.height;
-  answer.whole = cut.whole;
-  answer.format = format;
-  // Encoded outside the panel's lock, so the rounds and other requests go on
-  // meanwhile; the encoding reads nothing of the panel.
-  for (std::size_t i = 0; i < cut.boxes.size(); ++i)
-    answer.boxes.push_back({cut.boxes[i], history->encoded(cut.paint, cut.boxes[i], format, cut.pictures[i])});
-  return answer;
-}
-
-Workbench::PaintMark Workbench::mark(double scale) {
-  const std::lock_guard lock(mutex_);
-  return {history(scale)->paint(), source()};
+  return lane(scale)->changes(since, format);
 }
 
 std::string Workbench::source() const {
@@ -381,14 +363,7 @@ std::string Workbench::source() const {
   return flight_ && flight_->playing() ? "replaying" : "manual";
 }
 
-std::string Workbench::picture(PictureFormat format, double scale) {
-  RgbaImage picture;
-  {
-    const std::lock_guard lock(mutex_);
-    picture = history(scale)->picture();
-  }
-  return encode_picture(picture, format);
-}
+std::string Workbench::picture(PictureFormat format, double scale) { return lane(scale)->picture(format); }
 
 RecordsAnswer Workbench::records(int gauge) {
   const std::lock_guard lock(mutex_);
@@ -432,7 +407,14 @@ ModulesAnswer Workbench::modules() {
 }
 
 PanelAnswer Workbench::add_module(const std::string& name) {
-  const std::lock_guard lock(mutex_);
+  {
+    const std::lock_guard lock(mutex_);
+    add_module_locked(name);
+  }
+  return panel();
+}
+
+void Workbench::add_module_locked(const std::string& name) {
   const std::vector<std::string> names = module_names(options_.modules_dir);
   // Only a name the folder lists is taken: no path from the page reaches further.
   if (std::find(names.begin(), names.end(), name) == names.end())
@@ -490,7 +472,6 @@ PanelAnswer Workbench::add_module(const std::string& name) {
     }
     throw WorkbenchError(422, why);
   }
-  return panel_locked();
 }
 
 FlightAnswer Workbench::flight_locked() const {

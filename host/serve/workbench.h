@@ -24,7 +24,7 @@
 #include "host/serve/flight_player.h"
 #include "host/serve/gauge_variables.h"
 #include "host/serve/hold_repeater.h"
-#include "host/serve/paint_history.h"
+#include "host/serve/panel_pictures.h"
 #include "host/serve/variable_sweep.h"
 #include "host/serve/workbench_answers.h"
 #include "host/serve/workbench_error.h"
@@ -67,6 +67,8 @@ class Workbench {
   double cadence() const;
   // One round: the flight or sweep, held regions' repeats, every gauge's update,
   // generate and draw; a gauge whose module faults stops, the others go on.
+  // Ends by showing the frame the round left to the panel's pictures; nothing
+  // is painted here.
   void tick();
 
   PanelAnswer panel();
@@ -80,18 +82,14 @@ class Workbench {
   EventsAnswer events(std::uint64_t since, int gauge);
   // The boxes the painter changed after its paint `since`, each with its
   // picture; the whole panel when `since` is too old to tell. At a scale, the
-  // panel drawn that many times its size.
+  // panel drawn that many times its size (panel_pictures.h: at the nearest
+  // scale in use while as many as may be are).
   ChangesAnswer changes(std::uint64_t since, PictureFormat format, double scale = 1);
-  // The latest paint, the rounds' changes painted first, and what drives the
-  // panel: "live", "lost" or "waiting" (a simulator's feed), "replaying" (a
-  // recorded flight), or "manual".
-  struct PaintMark {
-    std::uint64_t paint = 0;
-    std::string source;
-    bool operator==(const PaintMark&) const = default;
-  };
-  PaintMark mark(double scale = 1);
   std::string picture(PictureFormat format, double scale = 1);
+  // The panel's pictures at a scale, painted from the rounds' latest frame on
+  // whichever thread asks. Throws WorkbenchError (400) for a scale the panel
+  // cannot be drawn at.
+  std::shared_ptr<ScaleLane> lane(double scale);
   RecordsAnswer records(int gauge);
   std::string bitmap(int gauge, std::int32_t id);
   ModulesAnswer modules();
@@ -104,12 +102,13 @@ class Workbench {
 
  private:
   void build(const PanelLayout& layout);
+  void add_module_locked(const std::string& name);
   // Takes the gauges' traces into the log, and a fault the first time a gauge shows it.
   void harvest();
   bool faulted(int gauge) const;
   const Panel::Gauge& gauge_at(int index) const;
-  // The paints at a scale, begun when a page first asks for it.
-  const std::shared_ptr<PaintHistory>& history(double scale);
+  // Shows the panel as it is now to its pictures. Under the lock.
+  void show_frame();
   void apply_failures();
   void end_hold();
   PanelAnswer panel_locked();
@@ -137,7 +136,6 @@ class Workbench {
   HoldRepeater hold_;
   VariableSweep sweep_;
   std::optional<FlightPlayer> flight_;
-  // By scale; made again with the panel, so a page's paint of the old one gets
-  // the whole new one. Shared with the encoding of an answer, done outside the lock.
-  std::map<double, std::shared_ptr<PaintHistory>> histories_;
+  std::uint64_t build_ = 0;  // counts the panel's builds: a page's paint of an old one gets the whole new one
+  PanelPictures pictures_;
 };

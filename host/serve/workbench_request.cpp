@@ -18,11 +18,11 @@ constexpr long long kUint32Max = std::numeric_limits<std::uint32_t>::max();
 
 template <typename Answer>
 WorkbenchReply json_reply(const Answer& answer) {
-  return {200, "application/json", answer_json(answer).dump(-1, ' ', false, Json::error_handler_t::replace)};
+  return {200, "application/json", json_text(answer_json(answer))};
 }
 
 WorkbenchReply json_reply(const Json& body, int status) {
-  return {status, "application/json", body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+  return {status, "application/json", json_text(body)};
 }
 
 Json body_of(const WorkbenchRequest& req) {
@@ -216,6 +216,11 @@ WorkbenchReply route(Workbench& w, const WorkbenchRequest& req) {
 }
 
 }  // namespace
+
+bool is_costly_path(const std::string& path) {
+  return path == "/api/picture.png" || path == "/api/picture.webp" || path == "/api/changes" ||
+         path == "/api/modules" || path.starts_with("/api/gauges/");
+}
 
 WorkbenchReply error_reply(int status, const std::string& message) { return json_reply(Json{{"error", message}}, status); }
 

@@ -29,6 +29,10 @@ struct WorkbenchReply {
 
 WorkbenchReply handle_workbench_request(Workbench& workbench, const WorkbenchRequest& request);
 
+// Whether answering a request at the path (within its panel) can cost much: it
+// paints and encodes pictures, or reads a module file.
+bool is_costly_path(const std::string& path);
+
 // A refusal as every answer of the server gives it: the status and {"error": message}.
 WorkbenchReply error_reply(int status, const std::string& message);
 

@@ -1,7 +1,12 @@
 #include "host/serve/workbench_server.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -15,6 +20,7 @@
 #include "host/json/json.h"
 #include "host/serve/http_connection.h"
 #include "host/serve/push_hub.h"
+#include "host/serve/round_clock.h"
 #include "host/serve/web_files.h"
 
 namespace asio = boost::asio;
@@ -23,6 +29,11 @@ using asio::ip::tcp;
 namespace {
 
 constexpr int kWorkers = 2;
+// Answers that paint, encode or read module files run apart, one at a time and
+// below the other threads' priority: a client asking for them in a loop slows
+// only its own answers, never the rounds, the push or the other requests.
+constexpr int kCostlyWorkers = 1;
+constexpr int kCostlyNiceness = 10;
 
 // A path under a panel's number, "/2/api/panel", read as the panel (counted
 // from 0) and the path within it; a path without a number is the first panel's.
@@ -54,6 +65,13 @@ struct WorkbenchServer::Running {
     for (Workbench* w : workbenches) panels.push_back({w, std::make_unique<PushHub>(*w)});
     service.limits = limits;
     service.workers = &workers;
+    service.costly_workers = &costly_workers;
+    service.costly = [this](const std::string& path) {
+      const std::optional<PanelPath> at = panel_path(path, panels.size());
+      return at && is_costly_path(at->path);
+    };
+    for (int i = 0; i < kCostlyWorkers; ++i)
+      asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
     service.push = [this](const std::string& path) -> PushHub* {
       const std::optional<PanelPath> at = panel_path(path, panels.size());
       return at && at->path == "/api/push" ? panels[at->panel].hub.get() : nullptr;
@@ -83,7 +101,7 @@ struct WorkbenchServer::Running {
                       {"workbench", prefix},
                       {"display", prefix + "display"}});
     }
-    return Json{{"panels", list}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return json_text(Json{{"panels", list}});
   }
 
   void accept() {
@@ -94,23 +112,13 @@ struct WorkbenchServer::Running {
     });
   }
 
-  // Every panel's round, then every panel's push, at the first panel's cadence:
-  // over one simulation they are the rounds of one aircraft.
-  void run_rounds() {
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / panels.front().workbench->cadence()));
-    auto next = Clock::now();
-    while (rounds_running) {
-      for (const Served& served : panels) served.workbench->tick();
-      for (const Served& served : panels) served.hub->publish();
-      next += period;
-      const auto now = Clock::now();
-      // Behind by more than a second (a slow module): start the count afresh rather than race.
-      if (now - next > std::chrono::seconds(1)) next = now;
-      std::unique_lock lock(stop_mutex);
-      stop_signal.wait_until(lock, next, [this] { return !rounds_running; });
-    }
+  // Each panel's rounds at its own cadence, each round's frame then announced to its push.
+  void start_rounds() {
+    for (const Served& served : panels)
+      clocks.push_back(std::make_unique<RoundClock>(served.workbench->cadence(), [&served] {
+        served.workbench->tick();
+        served.hub->publish();
+      }));
   }
 
   std::vector<Served> panels;
@@ -119,12 +127,9 @@ struct WorkbenchServer::Running {
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::thread_pool workers{kWorkers};
+  asio::thread_pool costly_workers{kCostlyWorkers};
   std::thread io_thread;
-  std::thread rounds;
-  std::atomic<bool> rounds_running{false};
-  // Wakes the rounds from their wait between two rounds when the server stops.
-  std::mutex stop_mutex;
-  std::condition_variable stop_signal;
+  std::vector<std::unique_ptr<RoundClock>> clocks;
 };
 
 WorkbenchServer::WorkbenchServer(Workbench& workbench, std::string web_folder, HttpLimits limits)
@@ -151,23 +156,19 @@ int WorkbenchServer::start(const std::string& address, int port) {
   const int bound = r.acceptor.local_endpoint().port();
   r.accept();
   r.io_thread = std::thread([&r] { r.io.run(); });
-  r.rounds_running = true;
-  r.rounds = std::thread([&r] { r.run_rounds(); });
+  r.start_rounds();
   return bound;
 }
 
 void WorkbenchServer::stop() {
   if (!running_) return;
   Running& r = *running_;
-  {
-    const std::lock_guard lock(r.stop_mutex);
-    r.rounds_running = false;
-  }
-  r.stop_signal.notify_all();
-  if (r.rounds.joinable()) r.rounds.join();
+  for (const auto& clock : r.clocks) clock->stop();
+  for (const Running::Served& served : r.panels) served.hub->stop();
   r.io.stop();
   if (r.io_thread.joinable()) r.io_thread.join();
   r.workers.join();
+  r.costly_workers.join();
 }
 
 // The first panel's: the one a benchmark serves.

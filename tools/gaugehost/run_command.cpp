@@ -16,7 +16,7 @@
 namespace {
 
 // A JSON value as one line; text that is not UTF-8 cannot reach it, and would be replaced.
-std::string one_line(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string one_line(const Json& value) { return json_text(value); }
 
 // The trace as the run goes: what a step added is taken out of the host, so the
 // memory a run takes stays flat however many updates it runs. Its violations

@@ -1,0 +1,19 @@
+#pragma once
+// The panel as a round left it: a snapshot of what it shows, which build of the
+// panel it is, and what drives it. Made under the panel's lock, then read by
+// whoever paints, on any thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/run/panel_snapshot.h"
+
+struct PanelFrame {
+  std::shared_ptr<const PanelSnapshot> scene;
+  // Counts the panel's builds: a frame of another build shows other gauges.
+  std::uint64_t build = 0;
+  // "live", "lost" or "waiting" (a simulator's feed), "replaying" (a recorded flight), or "manual".
+  std::string source;
+  std::optional<std::string> feed;  // the feed's state; none without a feed
+};

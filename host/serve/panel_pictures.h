@@ -1,0 +1,42 @@
+#pragma once
+// The panel's pictures at every scale pages and requests ask for: the latest
+// frame the rounds left, and a ScaleLane for each scale in use. At most
+// kLiveScales are painted at once, the panel's own among them; while that many
+// are live, a page or request asking at another scale is served at the nearest
+// live one. A scale no page holds and nothing has asked at for kIdle is
+// dropped, with its memory. Each lane's picture is bounded by a panel's pixels
+// (panel_scale.h), so the lanes together keep at most kLiveScales times that.
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "host/serve/panel_frame.h"
+#include "host/serve/scale_lane.h"
+
+class PanelPictures {
+ public:
+  static constexpr std::size_t kLiveScales = 4;
+  static constexpr std::chrono::seconds kIdle{10};
+
+  PanelPictures() = default;
+  PanelPictures(const PanelPictures&) = delete;
+  PanelPictures& operator=(const PanelPictures&) = delete;
+
+  // The frame a round or a rebuild left; drops the scales gone idle. Any thread.
+  void show(PanelFrame frame);
+  std::shared_ptr<const PanelFrame> latest() const;
+  // The lane at a scale, begun when first asked; the nearest live one while
+  // kLiveScales are live. Throws std::invalid_argument for a scale the panel
+  // cannot be drawn at, std::logic_error before the first frame. Any thread.
+  std::shared_ptr<ScaleLane> lane(double scale);
+
+ private:
+  // Takes the idle lanes out of the map, under the mutex; they are freed by the caller, after it.
+  std::vector<std::shared_ptr<ScaleLane>> take_idle();
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<const PanelFrame> latest_;
+  std::map<double, std::shared_ptr<ScaleLane>> lanes_;
+};
