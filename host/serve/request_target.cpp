@@ -54,3 +54,15 @@ std::optional<RequestTarget> read_request_target(std::string_view target) {
   }
   return out;
 }
+
+std::optional<PanelTarget> panel_target(const std::string& path, std::size_t panels) {
+  std::size_t end = 1;
+  while (end < path.size() && path[end] >= '0' && path[end] <= '9') ++end;
+  if (end == 1 || end >= path.size() || path[end] != '/') return PanelTarget{0, path};
+  const std::string number = path.substr(1, end - 1);
+  // Longer than any count of panels could be: none of them.
+  if (number.size() > 9) return std::nullopt;
+  const std::size_t panel = std::stoul(number);
+  if (panel < 1 || panel > panels) return std::nullopt;
+  return PanelTarget{panel - 1, path.substr(end)};
+}

@@ -35,22 +35,6 @@ constexpr int kWorkers = 2;
 constexpr int kCostlyWorkers = 1;
 constexpr int kCostlyNiceness = 10;
 
-// A path under a panel's number, "/2/api/panel", read as the panel (counted
-// from 0) and the path within it; a path without a number is the first panel's.
-struct PanelPath {
-  std::size_t panel = 0;
-  std::string path;
-};
-
-std::optional<PanelPath> panel_path(const std::string& path, std::size_t panels) {
-  std::size_t digits = 1;
-  while (digits < path.size() && digits <= 3 && path[digits] >= '0' && path[digits] <= '9') ++digits;
-  if (digits == 1 || digits >= path.size() || path[digits] != '/') return PanelPath{0, path};
-  const std::size_t number = std::stoul(path.substr(1, digits - 1));
-  if (number < 1 || number > panels) return std::nullopt;
-  return PanelPath{number - 1, path.substr(digits)};
-}
-
 }  // namespace
 
 struct WorkbenchServer::Running {
@@ -67,13 +51,13 @@ struct WorkbenchServer::Running {
     service.workers = &workers;
     service.costly_workers = &costly_workers;
     service.costly = [this](const std::string& path) {
-      const std::optional<PanelPath> at = panel_path(path, panels.size());
+      const std::optional<PanelTarget> at = panel_target(path, panels.size());
       return at && is_costly_path(at->path);
     };
     for (int i = 0; i < kCostlyWorkers; ++i)
       asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
     service.push = [this](const std::string& path) -> PushHub* {
-      const std::optional<PanelPath> at = panel_path(path, panels.size());
+      const std::optional<PanelTarget> at = panel_target(path, panels.size());
       return at && at->path == "/api/push" ? panels[at->panel].hub.get() : nullptr;
     };
     service.answer = [this](const WorkbenchRequest& request) { return answer(request); };
@@ -81,7 +65,7 @@ struct WorkbenchServer::Running {
 
   WorkbenchReply answer(WorkbenchRequest request) {
     if (request.path == "/api/panels") return {200, "application/json", panel_list()};
-    const std::optional<PanelPath> at = panel_path(request.path, panels.size());
+    const std::optional<PanelTarget> at = panel_target(request.path, panels.size());
     if (!at)
       return error_reply(404, "no such panel: " + request.path + " (the panels are 1 to " +
                                   std::to_string(panels.size()) + ")");
