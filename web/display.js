@@ -17,6 +17,8 @@ const view = new PanelView({
   canvas,
   faults: $('faults'),
   onPaint: () => fit(),
+  // A press whose key event could not reach the simulator changes nothing: say why.
+  onPress: (result) => { if (result.not_sent) sourceMark.tell(`press not sent: ${result.not_sent}`); },
   onLost: () => push.restart(),
 });
 // The panel is drawn at the screen's own pixels: as many times its size as the

@@ -14,6 +14,9 @@ const FEED_TEXTS = {
 
 const say = (element, text) => { if (element) element.textContent = text; };
 
+// This page's own name for the server, so that what it holds, no other page's release lets go.
+const PAGE = Array.from(crypto.getRandomValues(new Uint8Array(8)), (b) => b.toString(16).padStart(2, '0')).join('');
+
 export class PanelView {
   // onLost: a pushed picture could not be drawn; the page asks for the panel
   // whole (the view's paint is then 0) and shows what comes after.
@@ -158,7 +161,7 @@ export class PanelView {
   // Presses and releases reach the server in the order they happened, so a
   // quick tap never lets go before it has pressed.
   sendMouse(body) {
-    const answer = this.mouseLine.then(() => send('api/mouse', body));
+    const answer = this.mouseLine.then(() => send('api/mouse', { ...body, page: PAGE }));
     this.mouseLine = answer.catch(() => {});
     return answer;
   }
@@ -208,5 +211,6 @@ function describePress(at, result) {
   if (result.key_event) text += ` ${result.key_event.id} (${hex(result.key_event.id)}) value ${result.key_event.value}`;
   if (result.handler_result !== undefined) text += `, handler returned ${result.handler_result}`;
   if (result.repeats) text += ', repeats while held';
+  if (result.not_sent) text += `; not sent to the simulator: ${result.not_sent}`;
   return text;
 }

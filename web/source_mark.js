@@ -9,11 +9,15 @@ const TEXTS = {
   offline: 'no connection to the host',
 };
 
+const TOLD_MS = 4000;
+
 export class SourceMark {
   constructor(element) {
     this.element = element;
     this.source = null;
     this.connected = false;
+    this.told = null;
+    this.toldTimer = null;
   }
 
   setSource(source) {
@@ -26,10 +30,21 @@ export class SourceMark {
     this.update();
   }
 
+  // A word on what just happened, said over the state for a few seconds.
+  tell(text) {
+    this.told = text;
+    clearTimeout(this.toldTimer);
+    this.toldTimer = setTimeout(() => {
+      this.told = null;
+      this.update();
+    }, TOLD_MS);
+    this.update();
+  }
+
   update() {
     const state = this.connected ? this.source : 'offline';
-    this.element.hidden = !state;
-    this.element.className = state ?? '';
-    this.element.textContent = TEXTS[state] ?? state ?? '';
+    this.element.hidden = !state && !this.told;
+    this.element.className = this.told ? 'told' : state ?? '';
+    this.element.textContent = this.told ?? TEXTS[state] ?? state ?? '';
   }
 }

@@ -166,6 +166,8 @@ bool SimulatorFeed::send(KeyEvent event, const Simulation& simulation) {
   if (changes.empty()) return false;
   if (protocol_.input.fields.empty() || !simulator) {
     ++unsent_;
+    last_unsent_ = protocol_.input.fields.empty() ? "the protocol file has no input side to send it by"
+                                                  : "no simulator has been heard yet, so there is nowhere to send it";
     return false;
   }
   std::vector<double> values;
@@ -184,6 +186,7 @@ bool SimulatorFeed::send(KeyEvent event, const Simulation& simulation) {
                                  0, error);
   if (error) {
     ++unsent_;
+    last_unsent_ = "the system would not send it";
     return false;
   }
   ++sent_;
@@ -211,6 +214,7 @@ FeedStatus SimulatorFeed::status() const {
   const std::lock_guard lock(send_mutex_);
   status.sent = sent_;
   status.unsent = unsent_;
+  status.last_unsent = last_unsent_;
   return status;
 }
 

@@ -59,6 +59,7 @@ struct FeedStatus {
   std::array<std::uint64_t, 4> dropped_by{};  // by RecordProblem
   std::uint64_t sent = 0;                // input lines sent
   std::uint64_t unsent = 0;              // changes with nowhere to go: no input side, or no simulator heard yet
+  const char* last_unsent = nullptr;     // why the latest of them was not sent
   double since_record = 0;               // seconds since the newest record; 0 while waiting
 };
 const char* feed_state_text(FeedStatus::State state);  // "waiting", "live", "lost"
@@ -110,4 +111,5 @@ class SimulatorFeed {
   std::vector<std::optional<Sent>> last_sent_;  // by input field
   std::uint64_t sent_ = 0;
   std::uint64_t unsent_ = 0;
+  const char* last_unsent_ = nullptr;
 };

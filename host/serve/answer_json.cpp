@@ -93,6 +93,7 @@ Json answer_json(const ClickAnswer& answer) {
     if (answer.fault) out["fault"] = *answer.fault;
   }
   if (answer.repeated) out["repeated"] = *answer.repeated;
+  if (answer.not_sent) out["not_sent"] = *answer.not_sent;
   return out;
 }
 

@@ -13,6 +13,7 @@ struct PanelFrame {
   std::shared_ptr<const PanelSnapshot> scene;
   // Counts the panel's builds: a frame of another build shows other gauges.
   std::uint64_t build = 0;
+  std::uint64_t round = 0;  // counts the rounds that left a frame, from 1
   // "live", "lost" or "waiting" (a simulator's feed), "replaying" (a recorded flight), or "manual".
   std::string source;
   std::optional<std::string> feed;  // the feed's state; none without a feed

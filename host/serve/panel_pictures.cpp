@@ -11,7 +11,7 @@ std::vector<std::shared_ptr<ScaleLane>> PanelPictures::take_idle() {
   for (auto it = lanes_.begin(); it != lanes_.end();) {
     // Held elsewhere: a page's or a request's, in use.
     const bool held = it->second.use_count() > 1;
-    if (it->first != 1.0 && !held && now - it->second->last_asked() > kIdle) {
+    if (it->first != 1.0 && !held && now - it->second->last_asked() > idle_) {
       idle.push_back(std::move(it->second));
       it = lanes_.erase(it);
     } else {

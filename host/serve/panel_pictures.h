@@ -3,8 +3,8 @@
 // frame the rounds left, and a ScaleLane for each scale in use. At most
 // kLiveScales are painted at once, the panel's own among them; while that many
 // are live, a page or request asking at another scale is served at the nearest
-// live one. A scale no page holds and nothing has asked at for kIdle is
-// dropped, with its memory. Each lane's picture is bounded by a panel's pixels
+// live one. A scale no page holds and nothing has asked at for a while (kIdle)
+// is dropped, with its memory. Each lane's picture is bounded by a panel's pixels
 // (panel_scale.h), so the lanes together keep at most kLiveScales times that.
 #include <chrono>
 #include <cstddef>
@@ -18,9 +18,9 @@
 class PanelPictures {
  public:
   static constexpr std::size_t kLiveScales = 4;
-  static constexpr std::chrono::seconds kIdle{10};
+  static constexpr std::chrono::milliseconds kIdle{10000};
 
-  PanelPictures() = default;
+  explicit PanelPictures(std::chrono::milliseconds idle = kIdle) : idle_(idle) {}
   PanelPictures(const PanelPictures&) = delete;
   PanelPictures& operator=(const PanelPictures&) = delete;
 
@@ -36,6 +36,7 @@ class PanelPictures {
   // Takes the idle lanes out of the map, under the mutex; they are freed by the caller, after it.
   std::vector<std::shared_ptr<ScaleLane>> take_idle();
 
+  const std::chrono::milliseconds idle_;
   mutable std::mutex mutex_;
   std::shared_ptr<const PanelFrame> latest_;
   std::map<double, std::shared_ptr<ScaleLane>> lanes_;

@@ -25,7 +25,7 @@ ScaleLane::Mark ScaleLane::paint() {
   asked();
   const std::lock_guard lock(mutex_);
   catch_up();
-  return {history_->latest(), painted_->source};
+  return {history_->latest(), painted_->source, painted_->round};
 }
 
 ChangesAnswer ScaleLane::answer(const PaintHistory::Cut& cut, PaintHistory& history, const PanelFrame& frame,

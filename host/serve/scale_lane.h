@@ -40,6 +40,7 @@ class ScaleLane {
   struct Mark {
     std::uint64_t paint = 0;
     std::string source;
+    std::uint64_t round = 0;  // the round whose frame it shows
   };
   Mark paint();
   // What changed after paint `since`, each box with its picture; the whole

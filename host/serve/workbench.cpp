@@ -87,7 +87,7 @@ void Workbench::build(const PanelLayout& layout) {
   // A panel's own simulation is carried over to the panel built again; a shared one stays as it is.
   std::map<std::uint32_t, double> values;
   if (panel_ && options_.shared == nullptr) values = panel_->simulation().variables();
-  end_hold();
+  end_holds();
   // The old panel's modules go first: a native library loaded twice shares its data.
   panel_.reset();
   std::vector<std::vector<GaugeVariable>> variables;
@@ -107,7 +107,7 @@ void Workbench::build(const PanelLayout& layout) {
 void Workbench::show_frame() {
   std::optional<std::string> feed;
   if (options_.feed != nullptr) feed = feed_state_text(options_.feed->status().state);
-  pictures_.show({std::make_shared<const PanelSnapshot>(*panel_), build_, source(), std::move(feed)});
+  pictures_.show({std::make_shared<const PanelSnapshot>(*panel_), build_, rounds_, source(), std::move(feed)});
 }
 
 std::shared_ptr<ScaleLane> Workbench::lane(double scale) {
@@ -164,15 +164,24 @@ void Workbench::apply_failures() {
   }
 }
 
-void Workbench::end_hold() {
-  if (!hold_.held() || !panel_) return;
-  const HoldRepeater::Held held = *hold_.held();
-  hold_.release();
-  panel_->release(held.x, held.y);
+int Workbench::end_hold(const std::string& page) {
+  const auto found = holds_.find(page);
+  if (found == holds_.end()) return 0;
+  HoldRepeater& hold = found->second;
+  const std::optional<HoldRepeater::Held> held = hold.held();
+  const int repeats = hold.release();
+  holds_.erase(found);
+  if (held && panel_) panel_->release(held->x, held->y);
+  return repeats;
 }
 
-void Workbench::tick() {
+void Workbench::end_holds() {
+  while (!holds_.empty()) end_hold(holds_.begin()->first);
+}
+
+std::uint64_t Workbench::tick() {
   const std::lock_guard lock(mutex_);
+  ++rounds_;
   const double step = 1.0 / layout_.cadence;
   // The simulator's record first: a flight or a sweep the page runs sets its variables over it.
   if (options_.feed != nullptr) options_.feed->apply(panel_->simulation());
@@ -182,16 +191,22 @@ void Workbench::tick() {
   }
   sweep_.advance(step, panel_->simulation());
   const auto now = HoldRepeater::Clock::now();
-  if (hold_.overdue(now)) {
-    end_hold();
-  } else if (const std::optional<HoldRepeater::Held>& held = hold_.held()) {
+  std::vector<std::string> overdue;
+  for (auto& [page, hold] : holds_) {
+    if (hold.overdue(now)) {
+      overdue.push_back(page);
+      continue;
+    }
     // Repeats come before the round due at the same moment.
-    for (int due = hold_.take_due(now); due > 0 && !faulted(held->gauge); --due)
-      panel_->click(held->x, held->y, kMouseLeftSingle);
+    const HoldRepeater::Held held = *hold.held();
+    for (int due = hold.take_due(now); due > 0 && !faulted(held.gauge); --due)
+      panel_->click(held.x, held.y, kMouseLeftSingle);
   }
+  for (const std::string& page : overdue) end_hold(page);
   panel_->advance(1);
   harvest();
   show_frame();
+  return rounds_;
 }
 
 PanelAnswer Workbench::panel_locked() {
@@ -261,22 +276,36 @@ ClickAnswer Workbench::click_answer(const Panel::Click& click) const {
   return answer;
 }
 
-ClickAnswer Workbench::press(int x, int y) {
+ClickAnswer Workbench::press(int x, int y, const std::string& page) {
   const std::lock_guard lock(mutex_);
-  end_hold();
+  end_hold(page);
+  const std::uint64_t unsent = options_.feed != nullptr ? options_.feed->status().unsent : 0;
   const Panel::Click click = panel_->press(x, y);
-  if (click.gauge >= 0 && click.result.repeats && !faulted(click.gauge))
-    hold_.press({click.gauge, x, y}, HoldRepeater::Clock::now());
+  if (click.gauge >= 0 && click.result.repeats && !faulted(click.gauge)) {
+    if (holds_.size() >= kMostHolds) {
+      const auto oldest = std::min_element(holds_.begin(), holds_.end(), [](const auto& a, const auto& b) {
+        return a.second.pressed() < b.second.pressed();
+      });
+      end_hold(oldest->first);
+    }
+    holds_[page].press({click.gauge, x, y}, HoldRepeater::Clock::now());
+  }
   harvest();
-  return click_answer(click);
+  ClickAnswer answer = click_answer(click);
+  // Said, not dropped: the page shows why the press changed nothing.
+  if (options_.feed != nullptr)
+    if (const FeedStatus now = options_.feed->status(); now.unsent > unsent && now.last_unsent != nullptr) {
+      answer.not_sent = now.last_unsent;
+      log_.add(click.gauge, "event", "not sent to the simulator", {{"why", now.last_unsent}});
+    }
+  return answer;
 }
 
-ClickAnswer Workbench::release(int x, int y) {
+ClickAnswer Workbench::release(int x, int y, const std::string& page) {
   const std::lock_guard lock(mutex_);
-  const bool held = hold_.held().has_value();
+  const bool held = holds_.count(page) != 0;
   // The release acts on nothing; a held region stops repeating where it was pressed.
-  end_hold();
-  const int repeats = held ? hold_.release() : 0;
+  const int repeats = end_hold(page);
   Panel::Click click;
   if (held)
     click.gauge = panel_->gauge_at(x, y, click.gauge_x, click.gauge_y);

@@ -68,14 +68,17 @@ class Workbench {
   // One round: the flight or sweep, held regions' repeats, every gauge's update,
   // generate and draw; a gauge whose module faults stops, the others go on.
   // Ends by showing the frame the round left to the panel's pictures; nothing
-  // is painted here.
-  void tick();
+  // is painted here. The round's number, from 1.
+  std::uint64_t tick();
 
   PanelAnswer panel();
   VariablesAnswer variables();
   void set_variable(std::uint32_t id, double value);
-  ClickAnswer press(int x, int y);
-  ClickAnswer release(int x, int y);
+  // A press and its release, from the page named (any text of the page's own,
+  // empty for a client that names none): a region held repeats until that
+  // page lets go, whatever other pages press and release meanwhile.
+  ClickAnswer press(int x, int y, const std::string& page = "");
+  ClickAnswer release(int x, int y, const std::string& page = "");
   ClickAnswer hover(int x, int y);
   FailuresAnswer failures();
   FailuresAnswer set_failure(std::uint32_t system, bool failed);
@@ -110,7 +113,9 @@ class Workbench {
   // Shows the panel as it is now to its pictures. Under the lock.
   void show_frame();
   void apply_failures();
-  void end_hold();
+  // Lets go of the page's hold where it was pressed; the repeats it acted.
+  int end_hold(const std::string& page);
+  void end_holds();
   PanelAnswer panel_locked();
   std::string source() const;
   FlightAnswer flight_locked() const;
@@ -133,9 +138,10 @@ class Workbench {
   std::vector<bool> logged_faults_;                     // by gauge: its fault is in the log
   std::set<std::uint32_t> failed_;                     // systems failed from the page
   EventLog log_;
-  HoldRepeater hold_;
+  std::map<std::string, HoldRepeater> holds_;  // by page, each holding a region that repeats
   VariableSweep sweep_;
   std::optional<FlightPlayer> flight_;
   std::uint64_t build_ = 0;  // counts the panel's builds: a page's paint of an old one gets the whole new one
+  std::uint64_t rounds_ = 0;
   PanelPictures pictures_;
 };

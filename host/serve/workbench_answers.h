@@ -74,6 +74,9 @@ struct ClickAnswer {
   std::optional<std::string> fault;   // its module's fault
   bool acted = true;                  // false for a hover: nothing was pressed
   std::optional<int> repeated;        // a release: the repeats its hold acted
+  // A press whose key event a simulator's feed could not send: why. The host's
+  // own simulation does not take it either: the simulator's values are the panel's.
+  std::optional<std::string> not_sent;
 };
 
 struct FailuresAnswer {

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr long long kCoordinateLimit = 1000000;
+constexpr std::size_t kPageNameLimit = 64;
 constexpr long long kUint32Max = std::numeric_limits<std::uint32_t>::max();
 
 template <typename Answer>
@@ -178,8 +179,12 @@ WorkbenchReply post(Workbench& w, const WorkbenchRequest& req) {
     const std::string action = text(body, "action");
     const int x = int(integer(body, "x", -kCoordinateLimit, kCoordinateLimit));
     const int y = int(integer(body, "y", -kCoordinateLimit, kCoordinateLimit));
-    if (action == "press") return json_reply(w.press(x, y));
-    if (action == "release") return json_reply(w.release(x, y));
+    // The page that presses holds what it pressed: another page's release lets go of nothing of it.
+    const std::string page = body.contains("page") ? text(body, "page") : "";
+    if (page.size() > kPageNameLimit)
+      throw WorkbenchError(400, "\"page\" is longer than " + std::to_string(kPageNameLimit) + " characters");
+    if (action == "press") return json_reply(w.press(x, y, page));
+    if (action == "release") return json_reply(w.release(x, y, page));
     throw WorkbenchError(400, "\"action\" must be \"press\" or \"release\"");
   }
   if (p == "/api/failures") {

@@ -16,7 +16,7 @@
 //   GET  /api/variables                   every variable a gauge reads, ranges, presets
 //   POST /api/variables  {"id", "value"}  sets one ("nan", "inf", "-inf" allowed)
 //   POST /api/sweep      {"id", "from", "to", "seconds"}; DELETE /api/sweep
-//   POST /api/mouse      {"action": "press" | "release", "x", "y"}  in panel pixels
+//   POST /api/mouse      {"action": "press" | "release", "x", "y", "page"}  in panel pixels; "page" names the page, whose hold it is
 //   GET  /api/hover?x=&y=                 the region under a point, its cursor and help text
 //   GET  /api/failures; POST /api/failures {"system", "failed"}
 //   GET  /api/events?since=&gauge=        the event log after a sequence number

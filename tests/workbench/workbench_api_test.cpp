@@ -101,6 +101,26 @@ TEST_P(WorkbenchApi, AHeldSelectorAreaRepeatsWhileTheButtonIsDown) {
   EXPECT_EQ(variable(109), released);
 }
 
+// Two displays of one panel: a page's release lets go of its own hold only.
+TEST_P(WorkbenchApi, HoldsBelongToThePageThatPressed) {
+  const auto [x, y] = on_gauge(kAltitudeSelector, 70, 27);
+  const auto mouse = [&](const char* action, const char* page) {
+    return post("/api/mouse", Json{{"action", action}, {"x", x}, {"y", y}, {"page", page}});
+  };
+  ASSERT_EQ(mouse("press", "display A").status, 200);
+  // Display B taps the same knob while A holds it: one step, and B lets go of nothing of A's.
+  ASSERT_EQ(mouse("press", "display B").status, 200);
+  EXPECT_EQ(mouse("release", "display B").body["repeated"], 0);
+  const double after_b = variable(109);
+  EXPECT_TRUE(eventually([&] { return variable(109) >= after_b + 300; })) << "A's hold repeats on";
+  EXPECT_GE(mouse("release", "display A").body["repeated"].get<int>(), 3);
+  const double released = variable(109);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(variable(109), released);
+  const Reply long_name = post("/api/mouse", Json{{"action", "press"}, {"x", x}, {"y", y}, {"page", std::string(65, 'p')}});
+  EXPECT_EQ(long_name.status, 400);
+}
+
 TEST_P(WorkbenchApi, HoverNamesTheRegionItsCursorAndHelpText) {
   const auto [x, y] = on_gauge(kAltitudeSelector, 70, 27);
   const Reply hover = get("/api/hover?x=" + std::to_string(x) + "&y=" + std::to_string(y));
