@@ -65,10 +65,10 @@ struct PushedPages::Reading {
   std::thread thread;
 };
 
-PushedPages::PushedPages(int port, const std::string& target, int count) : reading_(std::make_unique<Reading>()) {
+PushedPages::PushedPages(int port, const std::vector<std::string>& targets) : reading_(std::make_unique<Reading>()) {
   Reading& r = *reading_;
   const tcp::endpoint server(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
-  for (int i = 0; i < count; ++i) {
+  for (const std::string& target : targets) {
     auto page = std::make_unique<Reading::Page>(r.io);
     page->socket.next_layer().connect(server);
     page->socket.next_layer().set_option(tcp::no_delay(true));

@@ -21,7 +21,10 @@ class PushedPages {
  public:
   // Connects `count` pages to `target` (e.g. /api/push?format=png) and starts reading.
   // Throws std::runtime_error when a handshake fails.
-  PushedPages(int port, const std::string& target, int count);
+  PushedPages(int port, const std::string& target, int count)
+      : PushedPages(port, std::vector<std::string>(std::size_t(count), target)) {}
+  // A page to each target, in order.
+  PushedPages(int port, const std::vector<std::string>& targets);
   ~PushedPages();
   PushedPages(const PushedPages&) = delete;
   PushedPages& operator=(const PushedPages&) = delete;

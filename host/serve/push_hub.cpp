@@ -4,6 +4,7 @@
 #include <deque>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 // One scale's pages and the thread that paints and makes their messages. Free
@@ -34,6 +35,7 @@ class PushHub::ScaleThread {
     if (!lane_) {
       lane_ = lane;
       published_ = 0;
+      published_source_.clear();
     }
     pages_.push_back(page);
   }
@@ -115,16 +117,20 @@ class PushHub::ScaleThread {
   void publish(ScaleLane& lane, const std::vector<std::shared_ptr<PushSession>>& pages) {
     std::set<PictureFormat> formats;
     for (const auto& page : pages) formats.insert(page->format());
-    std::uint64_t paint = published_;
+    ScaleLane::Mark mark;
     try {
-      for (const PictureFormat format : formats) paint = lane.message(published_, format).paint;
+      mark = lane.paint();
+      for (const PictureFormat format : formats) lane.message(published_, format);
     } catch (const std::exception&) {
       return;  // a picture that cannot be drawn: the pages keep the last one
     }
-    published_ = paint;
+    // Nothing new to show: the pages hold it already.
+    if (mark.paint == published_ && mark.source == published_source_) return;
+    published_ = mark.paint;
+    published_source_ = mark.source;
     const PushWatch::Clock::time_point made = watch_.published ? PushWatch::Clock::now() : PushWatch::Clock::time_point{};
     for (const auto& page : pages) page->offer();
-    if (watch_.published && lane.scale() == 1.0) watch_.published(paint, made);
+    if (watch_.published && lane.scale() == 1.0) watch_.published(mark.paint, mark.round, made);
   }
 
   static void answer(ScaleLane& lane, PushSession& page, std::uint64_t since) {
@@ -143,7 +149,8 @@ class PushHub::ScaleThread {
   std::shared_ptr<ScaleLane> lane_;  // none: free
   std::vector<std::weak_ptr<PushSession>> pages_;
   std::deque<Ask> asks_;
-  std::uint64_t published_ = 0;  // the paint the pages last offered hold
+  std::uint64_t published_ = 0;  // the paint the pages were last offered, and what drove the panel then
+  std::string published_source_;
   bool frame_pending_ = false;
   bool stopping_ = false;
   std::thread thread_;  // last: starts once the rest is made

@@ -100,7 +100,8 @@ struct WorkbenchServer::Running {
   void start_rounds() {
     for (const Served& served : panels)
       clocks.push_back(std::make_unique<RoundClock>(served.workbench->cadence(), [&served] {
-        served.workbench->tick();
+        const std::uint64_t round = served.workbench->tick();
+        if (const auto& watch = served.hub->watching().round) watch(round, PushWatch::Clock::now());
         served.hub->publish();
       }));
   }
