@@ -2,6 +2,7 @@
 // number, with its own pages and push, every gauge reading and writing the one
 // aircraft's variables.
 #include <chrono>
+#include <thread>
 
 #include "tests/support/scratch_folder.h"
 #include "tests/workbench/workbench_fixture.h"
@@ -88,6 +89,32 @@ TEST_F(Cockpit, APanelShowingAModuleOfAnotherIsRefused) {
     EXPECT_NE(std::string(e.what()).find("is on the panel \"engine\" already"), std::string::npos) << e.what();
   }
   EXPECT_EQ(get("/api/panels")["panels"].size(), 2u);
+}
+
+// Each panel runs at its own cadence, its sweep and its holds at their own pace,
+// whatever the first panel's is.
+TEST(Cockpits, EachPanelRunsAtItsOwnCadence) {
+  const TestedModuleForm& form = module_forms().front();
+  const auto at_cadence = [&](const std::string& name, const std::string& module, const std::string& gauge_name, int cadence) {
+    return write_scratch_file("cadence_" + name + ".json",
+                              "{\"name\": \"" + name + "\", \"size\": [300, 200], \"background\": \"#202428\", \"cadence\": " +
+                                  std::to_string(cadence) + ", \"gauges\": [" + gauge(form.path(module), gauge_name) + "]}");
+  };
+  SharedSimulation simulation;
+  Workbench slow(WorkbenchOptions{at_cadence("slow", "vq4.spoilers", "vq4.spoilers", 6), form.directory, "", nullptr, &simulation});
+  Workbench fast(WorkbenchOptions{at_cadence("fast", "OWK_QL6.egt.3", "OWK_QL6.egt.3", 30), form.directory, "", nullptr, &simulation});
+  WorkbenchServer server(std::vector<Workbench*>{&slow, &fast}, GAUGES_WEB_FOLDER);
+  HttpClient client(server.start("127.0.0.1", 0));
+  // Up in 2 s and down in 2 s: after 1 s, half way up.
+  ASSERT_EQ(client.request("POST", "/2/api/sweep", R"({"id": 214, "from": 0, "to": 28000, "seconds": 4})").status, 200);
+  std::this_thread::sleep_for(milliseconds(1000));
+  const Json variables = Json::parse(client.request("GET", "/2/api/variables").body)["variables"];
+  server.stop();
+  double swept = -1;
+  for (const Json& v : variables)
+    if (v["id"] == 214) swept = number_from_json(v["value"]);
+  EXPECT_GT(swept, 9000) << "the sweep ran at the panel's cadence";
+  EXPECT_LT(swept, 22000);
 }
 
 TEST_F(Cockpit, AModuleOnOnePanelCannotBeAddedToAnother) {
