@@ -4,8 +4,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <array>
 #include <iterator>
 #include <optional>
+#include <variant>
 
 #include "host/serve/push_session.h"
 
@@ -18,6 +20,29 @@ namespace {
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
+// The answer's head and body; only the head's fields for a HEAD request.
+std::shared_ptr<Response> response_of(WorkbenchReply reply, bool head_only, bool keep_alive) {
+  auto response = std::make_shared<Response>(http::status(reply.status), 11);
+  response->set(http::field::content_type, reply.content_type);
+  // The page is worked on while it is served: never cached.
+  response->set(http::field::cache_control, "no-store");
+  response->keep_alive(keep_alive);
+  if (head_only) {
+    response->content_length(reply.body.size());
+  } else {
+    response->body() = std::move(reply.body);
+    response->prepare_payload();
+  }
+  return response;
+}
+
+// A connection or a push past a bound: 503, when to try again, and which bound it met.
+std::shared_ptr<Response> busy_response(ConnectionBound met, const HttpLimits& limits) {
+  std::shared_ptr<Response> response = response_of(error_reply(503, bound_message(met, limits)), false, false);
+  response->set(http::field::retry_after, std::to_string(limits.retry_after.count()));
+  return response;
+}
+
 // The bytes are no HTTP request (as opposed to a connection that broke or ended).
 bool is_malformed(const beast::error_code& error) {
   return error.category() == beast::error_code(http::error::bad_target).category() &&
@@ -27,19 +52,12 @@ bool is_malformed(const beast::error_code& error) {
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(asio::ip::tcp::socket socket, HttpService& service)
-      : stream_(std::move(socket)), service_(service), limits_(service.limits) {
-    ++service_.connections;
-  }
-  ~HttpConnection() { --service_.connections; }
+  HttpConnection(asio::ip::tcp::socket socket, ConnectionTicket ticket, HttpService& service)
+      : stream_(std::move(socket)), ticket_(std::move(ticket)), service_(service), limits_(service.limits) {}
 
   void start() {
-    if (service_.connections > limits_.connections) {
-      beast::error_code ignored;
-      stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-      return;
-    }
-    stream_.socket().set_option(asio::ip::tcp::no_delay(true));
+    beast::error_code ignored;
+    stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     read_head();
   }
 
@@ -100,17 +118,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   void write(const Request& request, WorkbenchReply reply, bool keep_alive) {
-    auto response = std::make_shared<Response>(http::status(reply.status), 11);
-    response->set(http::field::content_type, reply.content_type);
-    // The page is worked on while it is served: never cached.
-    response->set(http::field::cache_control, "no-store");
-    response->keep_alive(keep_alive);
-    if (request.method() == http::verb::head) {
-      response->content_length(reply.body.size());
-    } else {
-      response->body() = std::move(reply.body);
-      response->prepare_payload();
-    }
+    send(response_of(std::move(reply), request.method() == http::verb::head, keep_alive));
+  }
+
+  void send(const std::shared_ptr<Response>& response) {
     stream_.expires_after(limits_.write_time);
     http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code e, std::size_t) {
       if (e || !response->keep_alive()) return self->close();
@@ -132,7 +143,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     std::string why;
     const std::optional<PictureRequest> query = read_push_query(target, why);
     if (!query) return refuse(400, why);
-    start_push_session(std::move(stream_), parser_->release(), *query, *hub, service_);
+    if (const std::optional<ConnectionBound> met = service_.clients.make_push(ticket_, limits_))
+      return send(busy_response(*met, limits_));
+    start_push_session(std::move(stream_), parser_->release(), *query, *hub, service_, std::move(ticket_));
   }
 
   void close() {
@@ -141,14 +154,61 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   beast::tcp_stream stream_;
+  ConnectionTicket ticket_;
   HttpService& service_;
   const HttpLimits& limits_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
 };
 
+// A connection past a bound, answered as soon as it is taken, before its
+// request is read. The request is then read and dropped, within the time and
+// bytes a head may take, so that closing does not reset the connection under
+// the answer. At most `connections` refused ones linger so at once; past that
+// one is closed as soon as its answer is written.
+class RefusedConnection : public std::enable_shared_from_this<RefusedConnection> {
+ public:
+  RefusedConnection(asio::ip::tcp::socket socket, ConnectionBound met, HttpService& service)
+      : stream_(std::move(socket)), service_(service), limits_(service.limits),
+        response_(busy_response(met, service.limits)), drains_(++service.refusing <= service.limits.connections) {}
+  ~RefusedConnection() { --service_.refusing; }
+
+  void start() {
+    stream_.expires_after(limits_.write_time);
+    http::async_write(stream_, *response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      beast::error_code ignored;
+      self->stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+      if (error || !self->drains_) return;
+      self->stream_.expires_after(self->limits_.head_time);
+      self->drain();
+    });
+  }
+
+ private:
+  void drain() {
+    stream_.async_read_some(asio::buffer(scrap_), [self = shared_from_this()](beast::error_code error, std::size_t n) {
+      self->drained_ += n;
+      if (!error && self->drained_ <= self->limits_.head_bytes) self->drain();
+    });
+  }
+
+  beast::tcp_stream stream_;
+  HttpService& service_;
+  const HttpLimits& limits_;
+  std::shared_ptr<Response> response_;
+  const bool drains_;
+  std::array<char, 1024> scrap_{};
+  std::size_t drained_ = 0;
+};
+
 }  // namespace
 
 void serve_http_connection(asio::ip::tcp::socket socket, HttpService& service) {
-  std::make_shared<HttpConnection>(std::move(socket), service)->start();
+  beast::error_code error;
+  const asio::ip::tcp::endpoint client = socket.remote_endpoint(error);
+  if (error) return;  // gone already
+  std::variant<ConnectionTicket, ConnectionBound> admitted = service.clients.admit(client.address(), service.limits);
+  if (const ConnectionBound* met = std::get_if<ConnectionBound>(&admitted))
+    return std::make_shared<RefusedConnection>(std::move(socket), *met, service)->start();
+  std::make_shared<HttpConnection>(std::move(socket), std::get<ConnectionTicket>(std::move(admitted)), service)->start();
 }

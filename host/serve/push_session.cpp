@@ -18,12 +18,10 @@ constexpr std::size_t kLargestPageMessage = 1024;  // the page sends nothing but
 
 class WebSocketPush final : public PushSession, public std::enable_shared_from_this<WebSocketPush> {
  public:
-  WebSocketPush(beast::tcp_stream stream, const PictureRequest& query, PushHub& hub, HttpService& service)
-      : socket_(std::move(stream)), timer_(socket_.get_executor()), hub_(hub), service_(service),
-        since_(query.since), format_(query.format), scale_(query.scale) {
-    ++service_.connections;
-  }
-  ~WebSocketPush() override { --service_.connections; }
+  WebSocketPush(beast::tcp_stream stream, const PictureRequest& query, PushHub& hub, HttpService& service,
+                ConnectionTicket ticket)
+      : socket_(std::move(stream)), timer_(socket_.get_executor()), ticket_(std::move(ticket)), hub_(hub),
+        service_(service), since_(query.since), format_(query.format), scale_(query.scale) {}
 
   void start(beast::http::request<beast::http::string_body> request) {
     beast::get_lowest_layer(socket_).expires_never();
@@ -116,6 +114,7 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   websocket::stream<beast::tcp_stream> socket_;
   asio::steady_timer timer_;
   beast::flat_buffer incoming_;
+  ConnectionTicket ticket_;  // the connection's place and its push's
   PushHub& hub_;
   HttpService& service_;
   std::uint64_t since_;
@@ -140,6 +139,6 @@ std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::
 }
 
 void start_push_session(beast::tcp_stream stream, beast::http::request<beast::http::string_body> request,
-                        const PictureRequest& query, PushHub& hub, HttpService& service) {
-  std::make_shared<WebSocketPush>(std::move(stream), query, hub, service)->start(std::move(request));
+                        const PictureRequest& query, PushHub& hub, HttpService& service, ConnectionTicket ticket) {
+  std::make_shared<WebSocketPush>(std::move(stream), query, hub, service, std::move(ticket))->start(std::move(request));
 }

@@ -15,6 +15,7 @@
 #include "host/serve/workbench.h"
 #include "host/serve/workbench_request.h"
 
+class ConnectionTicket;
 class PushHub;
 struct HttpService;
 
@@ -23,5 +24,6 @@ struct HttpService;
 std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::string& why);
 
 // Accepts the WebSocket of a request for the push and joins it to the hub.
+// The ticket holds the connection's place and its push's while it lasts.
 void start_push_session(boost::beast::tcp_stream stream, boost::beast::http::request<boost::beast::http::string_body> request,
-                        const PictureRequest& query, PushHub& hub, HttpService& service);
+                        const PictureRequest& query, PushHub& hub, HttpService& service, ConnectionTicket ticket);

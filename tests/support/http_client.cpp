@@ -21,6 +21,18 @@ namespace {
 
 tcp::endpoint loopback(int port) { return {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}; }
 
+void connect_from(tcp::socket& socket, const std::string& from, int port, beast::error_code& error) {
+  socket.open(tcp::v4(), error);
+  if (!error) socket.bind({asio::ip::make_address(from), 0}, error);
+  if (!error) socket.connect(loopback(port), error);
+}
+
+void connect_from(tcp::socket& socket, const std::string& from, int port) {
+  beast::error_code error;
+  connect_from(socket, from, port, error);
+  if (error) throw beast::system_error(error);
+}
+
 // Runs the context until its work is done or `timeout` passes; on the timeout
 // cancels what is pending, lets it finish, and returns false.
 template <class Cancel>
@@ -42,6 +54,7 @@ struct HttpClient::Connection {
   beast::flat_buffer buffer;
   int port;
   std::chrono::milliseconds timeout;
+  std::string from;
 
   // One exchange on the open connection; nullopt when it broke.
   std::optional<HttpReply> exchange(const http::request<http::string_body>& request) {
@@ -65,9 +78,11 @@ struct HttpClient::Connection {
   }
 };
 
-HttpClient::HttpClient(int port, std::chrono::milliseconds timeout) : connection_(std::make_unique<Connection>()) {
+HttpClient::HttpClient(int port, std::chrono::milliseconds timeout, const std::string& from)
+    : connection_(std::make_unique<Connection>()) {
   connection_->port = port;
   connection_->timeout = timeout;
+  connection_->from = from;
 }
 
 HttpClient::~HttpClient() = default;
@@ -89,7 +104,7 @@ HttpReply HttpClient::request(const std::string& method, const std::string& targ
       c.socket.emplace(c.io);
       c.buffer.clear();
       beast::error_code error;
-      c.socket->connect(loopback(c.port), error);
+      connect_from(*c.socket, c.from, c.port, error);
       if (!error) c.socket->set_option(tcp::no_delay(true), error);
       if (error) {
         c.socket.reset();
@@ -112,7 +127,9 @@ struct RawConnection::Socket {
   tcp::socket socket{io};
 };
 
-RawConnection::RawConnection(int port) : socket_(std::make_unique<Socket>()) { socket_->socket.connect(loopback(port)); }
+RawConnection::RawConnection(int port, const std::string& from) : socket_(std::make_unique<Socket>()) {
+  connect_from(socket_->socket, from, port);
+}
 
 RawConnection::~RawConnection() = default;
 
@@ -150,13 +167,17 @@ struct PushClient::Socket {
   bool closed = false;
 };
 
-PushClient::PushClient(int port, const std::string& target) : socket_(std::make_unique<Socket>()) {
+PushClient::PushClient(int port, const std::string& target, const std::string& from)
+    : socket_(std::make_unique<Socket>()) {
   Socket& s = *socket_;
-  s.socket.next_layer().connect(loopback(port));
+  connect_from(s.socket.next_layer(), from, port);
   s.socket.read_message_max(64 * 1024 * 1024);
   beast::error_code error;
-  s.socket.handshake("127.0.0.1:" + std::to_string(port), target, error);
-  if (error) throw std::runtime_error("the push's handshake failed: " + error.message());
+  beast::websocket::response_type answer;
+  s.socket.handshake(answer, "127.0.0.1:" + std::to_string(port), target, error);
+  if (error)
+    throw std::runtime_error("the push's handshake failed: " + error.message() + " (" +
+                             std::to_string(answer.result_int()) + " " + answer.body() + ")");
 }
 
 PushClient::~PushClient() = default;

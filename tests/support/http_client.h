@@ -2,10 +2,14 @@
 // A small client of the workbench server for tests and benchmarks, on loopback:
 // HTTP requests over one kept-alive connection, raw bytes for what no
 // well-behaved client sends, and the push's WebSocket. Every wait is bounded.
+// Each connects from 127.0.0.1, or from another address of 127/8 to play
+// another machine (Linux routes all of it to the loopback device).
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+
+inline constexpr const char* kClientAddress = "127.0.0.1";
 
 struct HttpReply {
   int status = 0;  // 0: no answer (the connection failed or closed)
@@ -16,7 +20,8 @@ struct HttpReply {
 
 class HttpClient {
  public:
-  explicit HttpClient(int port, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  explicit HttpClient(int port, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                      const std::string& from = kClientAddress);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -31,7 +36,7 @@ class HttpClient {
 // A socket of its own, written and read byte for byte.
 class RawConnection {
  public:
-  explicit RawConnection(int port);
+  explicit RawConnection(int port, const std::string& from = kClientAddress);
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
@@ -57,8 +62,8 @@ class RawConnection {
 // A page's push: the WebSocket at /api/push, its messages read one at a time.
 class PushClient {
  public:
-  // Throws std::runtime_error when the handshake fails.
-  PushClient(int port, const std::string& target);
+  // Throws std::runtime_error, with the server's answer, when the handshake fails.
+  PushClient(int port, const std::string& target, const std::string& from = kClientAddress);
   ~PushClient();
   PushClient(const PushClient&) = delete;
   PushClient& operator=(const PushClient&) = delete;

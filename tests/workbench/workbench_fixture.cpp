@@ -82,7 +82,7 @@ std::pair<int, int> WorkbenchApi::on_gauge(int index, int x, int y) {
 
 void ServedPanel::SetUp() {
   workbench = std::make_unique<Workbench>(small_panel(module_forms().front()));
-  server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER, kShortLimits);
+  server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER, limits);
   port = server->start("127.0.0.1", 0);
 }
 

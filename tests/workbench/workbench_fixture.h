@@ -47,17 +47,19 @@ class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
 };
 
 // The small panel of native modules, served with deadlines of a second, so a
-// test of the server's limits meets them soon.
+// test of the server's limits meets them soon; or with the limits a test gives.
 class ServedPanel : public testing::Test {
  protected:
   static constexpr HttpLimits kShortLimits{.head_time = std::chrono::milliseconds(1000),
                                            .body_time = std::chrono::milliseconds(1000),
                                            .write_time = std::chrono::milliseconds(1000)};
+  explicit ServedPanel(const HttpLimits& served_with = kShortLimits) : limits(served_with) {}
   void SetUp() override;
   void TearDown() override;
   // A well-behaved client's request for the panel, answered while a misuse goes on.
   int panel_status();
 
+  const HttpLimits limits;
   std::unique_ptr<Workbench> workbench;
   std::unique_ptr<WorkbenchServer> server;
   int port = 0;
