@@ -78,8 +78,11 @@ ExitStatus PlayCommand::run() {
   if (!as_frames) check_output_file(output_);
   Panel panel(read_panel_file(panel_));
   const double cadence = panel.layout().cadence;
-  flight_frame_count(from, to, cadence);  // refuses a bad cut before anything is written
-  if (as_frames) std::filesystem::create_directories(output_);
+  const int frames = flight_frame_count(from, to, cadence);  // refuses a bad cut before anything is written
+  if (as_frames) {
+    std::filesystem::create_directories(output_);
+    for (int index = 0; index < frames; ++index) check_output_file(output_ + frame_file_name(index));
+  }
   Findings findings;
   panel.after_each_round([&] { findings.take_violations(panel); });
   std::unique_ptr<AnimationFile> film;
