@@ -1,5 +1,7 @@
 #include "tools/gaugehost/feed_options.h"
 
+#include "tools/gaugehost/finite_number.h"
+
 void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
   CLI::Option* feed = command.add_option(
       "--feed", options.feed,
@@ -12,7 +14,7 @@ void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
   command
       .add_option("--feed-timeout", options.timeout,
                   "seconds without a record before the feed shows as lost (default 1)")
-      ->check(CLI::Range(0.05, 3600.0));
+      ->check(FiniteNumber(0.05, 3600.0));
 }
 
 std::unique_ptr<SimulatorFeed> open_feed(const FeedOptions& options, const std::string& bind,

@@ -13,6 +13,7 @@
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/element_text.h"
 #include "tools/gaugehost/feed_options.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/stop_signal.h"
 
 namespace {
@@ -33,7 +34,7 @@ class RecordCommand final : public Command {
     command().add_option("-o,--output", output_, "recorded flight to write (.csv)")->required();
     command()
         .add_option("--seconds", seconds_, "end after this many seconds (default: at Ctrl-C)")
-        ->check(CLI::Range(0.001, 1e6));
+        ->check(FiniteNumber(0.001, 1e6));
   }
 
   ExitStatus run() override {
