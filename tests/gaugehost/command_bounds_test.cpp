@@ -2,8 +2,8 @@
 // a picture or film whose folder does not exist, a film of more frames than one
 // holds, steps of more rounds than the bound, holds at the panel's cadence
 // included, a panel drawn at a scale out of bounds, a number that is not
-// finite. Each refusal names its reason and ends with status 1 or 2, and
-// writes nothing.
+// finite, a feed whose ports do not fit. Each refusal names its reason and
+// ends with status 1 or 2, and writes nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stand_in_simulator.h"
 
 namespace {
 
@@ -101,6 +102,30 @@ TEST(CommandBounds, EveryNumberOptionRefusesWhatIsNotFinite) {
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
   }
   for (const char* name : {"nan.png", "nan.webp", "nan.csv"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
+}
+
+// A feed whose ports do not fit is a bad argument, refused before the work:
+// listening on the last port leaves no port + 1 to answer on.
+TEST(CommandBounds, AFeedWhosePortsDoNotFitIsRefused) {
+  const std::string no_protocol = " --protocol " + scratch_path("no_such.xml");
+  const Refusal cases[] = {
+      {"record on the last port", "record --feed flightgear:65535" + no_protocol + " --seconds 1 -o " +
+                                      scratch_path("last.csv"),
+       2, "the input port would be 65536"},
+      {"serve on the last port", "serve " + scratch_path("no_such.json") + " --feed flightgear:65535", 2,
+       "the input port would be 65536"},
+      {"panel answered on port 0",
+       "panel " + epr_panel() + " --feed flightgear:" + std::to_string(StandInSimulator::free_port()) + ":0 -o " +
+           scratch_path("last.png"),
+       2, "'0' is no port (1 to 65535)"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GaugehostOutcome outcome = run_gaugehost(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+  }
+  for (const char* name : {"last.csv", "last.png"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
 }
 
 }  // namespace

@@ -7,6 +7,17 @@ void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
       "--feed", options.feed,
       "take the simulation live from FlightGear: flightgear:PORT, its clicks answered on PORT + 1, or "
       "flightgear:PORT:INPUT_PORT");
+  // Read at once, so a feed that could never be opened is a bad argument, known before the work.
+  feed->check(CLI::Validator(
+      [](std::string& text) {
+        try {
+          parse_feed_address(text);
+        } catch (const FeedError& e) {
+          return std::string(e.what());
+        }
+        return std::string();
+      },
+      "flightgear:PORT[:INPUT_PORT]"));
   if (required) feed->required();
   command.add_option("--protocol", options.protocol,
                      "the generic protocol file FlightGear runs with (default: the source tree's "
