@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "host/inspect/replacement_file.h"
 
 struct AnimationFile::Encoder {
   WebPAnimEncoder* encoder = nullptr;
@@ -35,6 +37,7 @@ AnimationFile::AnimationFile(std::string path, int width, int height, double fra
     throw std::invalid_argument(path_ + ": a frame of " + std::to_string(width) + "x" + std::to_string(height) +
                                 " cannot be an animated WebP");
   if (!(frame_milliseconds >= 1.0)) throw std::invalid_argument(path_ + ": a frame lasts at least 1 ms");
+  resolve_write_target(path_);
   WebPAnimEncoderOptions options;
   if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&encoder_->config))
     throw std::runtime_error("libwebp: version mismatch");
@@ -75,17 +78,19 @@ void AnimationFile::add(const RgbaImage& frame) {
 
 void AnimationFile::finish() {
   if (frames_ == 0) throw std::runtime_error(path_ + ": an animation needs at least one frame");
-  WebPData data;
-  WebPDataInit(&data);
+  // Freed however the writing ends.
+  struct Assembled {
+    WebPData data;
+    Assembled() { WebPDataInit(&data); }
+    ~Assembled() { WebPDataClear(&data); }
+  } film;
   const bool assembled =
       WebPAnimEncoderAdd(encoder_->encoder, nullptr, timestamp_of(frames_, frame_milliseconds_), nullptr) != 0 &&
-      WebPAnimEncoderAssemble(encoder_->encoder, &data) != 0;
-  if (!assembled) {
-    WebPDataClear(&data);
+      WebPAnimEncoderAssemble(encoder_->encoder, &film.data) != 0;
+  if (!assembled)
     throw std::runtime_error(path_ + ": cannot assemble the animation: " + WebPAnimEncoderGetError(encoder_->encoder));
-  }
-  std::ofstream file(path_, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(data.bytes), std::streamsize(data.size));
-  WebPDataClear(&data);
-  if (!file.flush()) throw std::runtime_error(path_ + ": cannot write");
+  // Made only now, so no temporary file lies beside the target while the frames are drawn.
+  ReplacementFile file(path_);
+  file.write(std::string_view(reinterpret_cast<const char*>(film.data.bytes), film.data.size));
+  file.commit();
 }

@@ -11,7 +11,8 @@ class AnimationFile {
   // Every frame is width x height and shown for frame_milliseconds; frame
   // start times are rounded to whole milliseconds, so a fractional duration
   // keeps the film's length. Throws std::invalid_argument for a size or duration
-  // that is not positive.
+  // that is not positive, FileWriteError for a path no film can be written to
+  // (host/inspect/write_target.h), before any frame is drawn.
   AnimationFile(std::string path, int width, int height, double frame_milliseconds);
   ~AnimationFile();
   AnimationFile(const AnimationFile&) = delete;
@@ -20,8 +21,9 @@ class AnimationFile {
   // Throws std::invalid_argument for a frame of another size, std::runtime_error
   // when the encoder fails.
   void add(const RgbaImage& frame);
-  // Writes the file; throws std::runtime_error when there are no frames or it
-  // cannot be written.
+  // Replaces the file with the whole film (host/inspect/replacement_file.h);
+  // throws std::runtime_error when there are no frames or the encoder fails,
+  // FileWriteError when it cannot be written. On a failure the file is as it was.
   void finish();
   int frames() const { return frames_; }
 

@@ -3,11 +3,14 @@
 #include <stdexcept>
 
 #include "host/draw/cairo_handles.h"
+#include "host/draw/image_encoding.h"
+#include "host/inspect/replacement_file.h"
 
 void write_png(const RgbaImage& image, const std::string& path) {
-  CairoSurface surface = surface_from_image(image);
-  if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot write " + path);
+  const std::string png = encode_png(image);
+  ReplacementFile file(path);
+  file.write(png);
+  file.commit();
 }
 
 RgbaImage read_png(const std::string& path) {

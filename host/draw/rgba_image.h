@@ -19,6 +19,9 @@ struct RgbaImage {
   int blue(int x, int y) const { return int(at(x, y) & 0xFF); }
 };
 
-// Throws std::runtime_error when the file cannot be written or read.
+// Replaces the file only with a whole picture (host/inspect/replacement_file.h).
+// Throws FileWriteError when the file cannot be written, std::runtime_error when
+// the picture cannot be encoded.
 void write_png(const RgbaImage& image, const std::string& path);
+// Throws std::runtime_error when the file cannot be read.
 RgbaImage read_png(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "host/run/flight_recording.h"
 
@@ -12,11 +13,11 @@ double to_microsecond(double seconds) { return std::round(seconds * 1e6) / 1e6; 
 
 }  // namespace
 
-FeedRecordingWriter::FeedRecordingWriter(const FeedProtocolSide& output, std::ostream& out) : out_(out) {
+FeedRecordingWriter::FeedRecordingWriter(const FeedProtocolSide& output, Sink sink) : sink_(std::move(sink)) {
   std::string header = "time";
   for (const FeedField& field : output.fields) header += "," + field.name;
   header += "\n";
-  out_ << header;
+  sink_(header);
   bytes_ = header.size();
 }
 
@@ -31,7 +32,7 @@ FeedRecordingWriter::Take FeedRecordingWriter::take(const FeedRecord& record, do
     full_ = true;
     return Take::Full;
   }
-  out_ << row;
+  sink_(row);
   bytes_ += row.size();
   ++rows_;
   last_time_ = time;

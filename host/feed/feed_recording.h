@@ -4,10 +4,15 @@
 // time from the first record. The file never grows past what a recording may
 // hold (kFlightRecordingMaxRows, kFlightRecordingMaxBytes): the writer says it
 // is full instead of writing a file that replay would refuse.
+//
+// The header and each row go to the sink in one piece as they are made, so a
+// sink that writes each piece whole or not at all (replacement_file.h) holds
+// whole rows only, and a failure is known with the row that met it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <ostream>
+#include <string_view>
 
 #include "host/feed/feed_protocol.h"
 #include "host/feed/feed_record.h"
@@ -20,10 +25,14 @@ class FeedRecordingWriter {
     Full,      // skipped: the file holds all a recording may
   };
 
+  // Takes a piece of the file whole, or throws and keeps nothing of it.
+  using Sink = std::function<void(std::string_view piece)>;
+
   // Writes the header at once.
-  FeedRecordingWriter(const FeedProtocolSide& output, std::ostream& out);
+  FeedRecordingWriter(const FeedProtocolSide& output, Sink sink);
 
   // `seconds` from any fixed moment; the first record taken is the recording's 0.
+  // What the sink throws passes through, the row not counted.
   Take take(const FeedRecord& record, double seconds);
 
   std::size_t rows() const { return rows_; }
@@ -31,7 +40,7 @@ class FeedRecordingWriter {
   bool full() const { return full_; }
 
  private:
-  std::ostream& out_;
+  Sink sink_;
   std::optional<double> first_;  // the time the first record was taken at
   std::uintmax_t bytes_ = 0;
   std::size_t rows_ = 0;

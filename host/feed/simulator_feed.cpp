@@ -15,12 +15,25 @@ using asio::ip::udp;
 
 namespace {
 
-int port_of(std::string_view text, const std::string& whole) {
+constexpr int kLastPort = 65535;
+
+int port_of(std::string_view text, const std::string& whole, int lowest) {
   int port = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
-    throw FeedError("feed '" + whole + "': '" + std::string(text) + "' is no port (0 to 65535)");
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < lowest || port > kLastPort)
+    throw FeedError("feed '" + whole + "': '" + std::string(text) + "' is no port (" + std::to_string(lowest) +
+                    " to " + std::to_string(kLastPort) + ")");
   return port;
+}
+
+// The simulator's input port: the one named, else the listening port + 1, which
+// the last port has none of.
+int input_port_for(int port, int input_port, const std::string& whole) {
+  if (input_port != 0) return input_port;
+  if (port < kLastPort) return port + 1;
+  throw FeedError("feed '" + whole + "': listening on port " + std::to_string(port) +
+                  ", the input port would be " + std::to_string(port + 1) +
+                  ", past the last port; name one: flightgear:PORT:INPUT_PORT");
 }
 
 }  // namespace
@@ -32,8 +45,9 @@ FeedAddress parse_feed_address(const std::string& text) {
   const std::string_view ports = std::string_view(text).substr(kind.size());
   const std::size_t colon = ports.find(':');
   FeedAddress address;
-  address.port = port_of(ports.substr(0, colon), text);
-  if (colon != std::string_view::npos) address.input_port = port_of(ports.substr(colon + 1), text);
+  address.port = port_of(ports.substr(0, colon), text, 0);
+  if (colon != std::string_view::npos) address.input_port = port_of(ports.substr(colon + 1), text, 1);
+  if (address.port != 0) input_port_for(address.port, address.input_port, text);  // port 0: known once bound
   return address;
 }
 
@@ -121,7 +135,7 @@ SimulatorFeed::SimulatorFeed(FeedProtocol protocol, FeedAddress address, double 
   reader_->sender_socket.open(at.protocol(), error);
   if (error) throw FeedError("feed: cannot open a socket to answer on (" + error.message() + ")");
   port_ = reader_->socket.local_endpoint().port();
-  input_port_ = address.input_port != 0 ? address.input_port : port_ + 1;
+  input_port_ = input_port_for(port_, address.input_port, "flightgear:" + std::to_string(address.port));
   last_sent_.assign(protocol_.input.fields.size(), std::nullopt);
   reader_->receive_next();
   reader_->thread = std::thread([this] { reader_->io.run(); });

@@ -46,7 +46,10 @@ struct FeedAddress {
   int port = 0;                    // 0: any free port
   int input_port = 0;              // the simulator's input port; 0: port + 1
 };
-// Throws FeedError for anything but those forms with ports in 0..65535.
+// Throws FeedError for anything but those forms with a port in 0..65535 and an
+// input port in 1..65535, and for port 65535 without an input port (there is no
+// port 65536). A port of 0 is the system's choice; its input port is checked
+// when the feed opens on it.
 FeedAddress parse_feed_address(const std::string& text);
 
 struct FeedStatus {
@@ -70,7 +73,8 @@ class SimulatorFeed {
   // Called on the reader thread for every record taken, with its arrival time.
   using Listener = std::function<void(const FeedRecord& record, Clock::time_point arrival)>;
 
-  // Opens the socket and starts the reader; throws FeedError when the address cannot be bound.
+  // Opens the socket and starts the reader; throws FeedError when the address
+  // cannot be bound, or the port bound is 65535 with no input port named.
   SimulatorFeed(FeedProtocol protocol, FeedAddress address, double timeout = kDefaultFeedTimeout,
                 Listener listener = nullptr);
   ~SimulatorFeed();

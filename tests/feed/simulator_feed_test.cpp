@@ -147,9 +147,35 @@ TEST(FeedAddress, ReadsPortsAndRefusesTheRest) {
   EXPECT_EQ(plain.port, 5500);
   EXPECT_EQ(plain.input_port, 0);
   EXPECT_EQ(parse_feed_address("flightgear:5500:6000").input_port, 6000);
+  EXPECT_EQ(parse_feed_address("flightgear:65534").port, 65534);  // answered on 65535
+  EXPECT_EQ(parse_feed_address("flightgear:65535:5501").input_port, 5501);
+  EXPECT_EQ(parse_feed_address("flightgear:0").port, 0);  // the system's choice
   for (const char* bad : {"5500", "flightgear:", "flightgear:x", "flightgear:70000", "flightgear:-1", "xplane:5500",
                           "flightgear:5500:", "flightgear:5500:1:2"}) {
     EXPECT_THROW(parse_feed_address(bad), FeedError) << bad;
+  }
+}
+
+// A pair of ports that does not fit is refused, saying why, rather than
+// announcing a port that does not exist and sending clicks nowhere.
+TEST(FeedAddress, RefusesPortsThatDoNotFit) {
+  const struct {
+    const char* address;
+    const char* says;
+  } cases[] = {
+      {"flightgear:65535", "the input port would be 65536"},
+      {"flightgear:5500:0", "'0' is no port (1 to 65535)"},
+      {"flightgear:5500:65536", "'65536' is no port (1 to 65535)"},
+      {"flightgear:65536:5501", "'65536' is no port (0 to 65535)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    try {
+      parse_feed_address(c.address);
+      ADD_FAILURE() << "read";
+    } catch (const FeedError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
   }
 }
 

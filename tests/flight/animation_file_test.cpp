@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/inspect/write_target.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -129,10 +130,10 @@ TEST_F(AnimationFileTest, RefusesAFrameOfAnotherSizeAndAnEmptyFilm) {
   EXPECT_THROW(AnimationFile(path("none.webp"), 8, 8, 0.0), std::invalid_argument);
 }
 
+// Before any frame is drawn.
 TEST_F(AnimationFileTest, ReportsAFileItCannotWrite) {
-  AnimationFile film(path("no-such-folder/film.webp"), 8, 8, 50.0);
-  film.add(frame_of(8, 8, 0xFF000000, 0));
-  EXPECT_THAT([&] { film.finish(); }, testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("cannot write")));
+  EXPECT_THAT([&] { AnimationFile(path("no-such-folder/film.webp"), 8, 8, 50.0); },
+              testing::ThrowsMessage<FileWriteError>(testing::HasSubstr("cannot write")));
 }
 
 }  // namespace

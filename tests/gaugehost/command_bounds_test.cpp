@@ -1,8 +1,9 @@
 // gaugehost's commands refuse, before any work, what they could never finish:
 // a picture or film whose folder does not exist, a film of more frames than one
 // holds, steps of more rounds than the bound, holds at the panel's cadence
-// included, a panel drawn at a scale out of bounds. Each refusal names its
-// reason and ends with status 1 or 2, and writes nothing.
+// included, a panel drawn at a scale out of bounds, a number that is not
+// finite, a feed whose ports do not fit. Each refusal names its reason and
+// ends with status 1 or 2, and writes nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/stand_in_simulator.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ TEST(CommandBounds, ARunThatCouldNeverFinishIsRefusedBeforeItsWork) {
       {"play into a folder that does not exist", "play " + epr_panel() + " " + SAMPLE_FLIGHT_PATH + " -o " + nowhere + "flight.webp",
        1, "there is no folder"},
       {"play to the end of time", "play " + epr_panel() + " " + SAMPLE_FLIGHT_PATH + " --to inf -o " + scratch_path("inf.webp"),
-       1, "finite"},
+       2, "finite"},
       {"play for longer than a film holds",
        "play " + epr_panel() + " " + SAMPLE_FLIGHT_PATH + " --to 100000000 -o " + scratch_path("long.webp"), 1,
        "more than a film holds"},
@@ -55,6 +57,75 @@ TEST(CommandBounds, ARunThatCouldNeverFinishIsRefusedBeforeItsWork) {
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
   }
   for (const char* name : {"inf.webp", "long.webp", "held.png", "large.png"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
+}
+
+// Every number an option takes is refused when it is not finite: NaN passes
+// every range check by comparing false, and would leave a feed never lost or
+// a recording never ended. Each case would otherwise end at once with status 1
+// (a file that does not exist), never run on.
+TEST(CommandBounds, EveryNumberOptionRefusesWhatIsNotFinite) {
+  const std::string no_module = scratch_path("no_such.gau"), no_panel = scratch_path("no_such.json");
+  const std::string no_protocol = " --protocol " + scratch_path("no_such.xml");
+  const std::string feed = " --feed flightgear:5500";  // never opened: each case ends before
+  const std::string flight = epr_panel() + " " + SAMPLE_FLIGHT_PATH;
+  const Refusal cases[] = {
+      {"the call limit", "--call-limit nan inspect " + no_module, 2, "nan is not a finite number"},
+      {"a click's point", "click " + no_module + " nan 10", 2, "nan is not a finite number"},
+      {"a click's flags", "click " + no_module + " 10 10 --flags inf", 2, "inf is not a finite number"},
+      {"a click's hold", "click " + no_module + " 10 10 --hold nan", 2, "nan is not a finite number"},
+      {"a setting's value", "run " + no_module + " --set fuel_flow=nan", 2, "nan is not a finite number"},
+      {"a set step's value", "run " + no_module + " --step 'set fuel_flow=-inf'", 2, "set fuel_flow=-inf"},
+      {"the updates of run", "run " + no_module + " --updates nan", 2, "nan is not a finite number"},
+      {"the updates of render", "render " + no_module + " --updates nan -o " + scratch_path("nan.png"), 2,
+       "nan is not a finite number"},
+      {"a failed system", "render " + no_module + " --fail nan -o " + scratch_path("nan.png"), 2,
+       "nan is not a finite number"},
+      {"the scale of a panel", "panel " + no_panel + " --scale nan -o " + scratch_path("nan.png"), 2,
+       "nan is not a finite number"},
+      {"a panel's feed timeout", "panel " + no_panel + feed + " --feed-timeout nan -o " + scratch_path("nan.png"), 2,
+       "nan is not a finite number"},
+      {"the start of a film", "play " + flight + " --from nan -o " + scratch_path("nan.webp"), 2,
+       "nan is not a finite number"},
+      {"the end of a film", "play " + flight + " --to nan -o " + scratch_path("nan.webp"), 2, "nan is not a finite number"},
+      {"the length of a recording", "record" + feed + no_protocol + " --seconds nan -o " + scratch_path("nan.csv"), 2,
+       "nan is not a finite number"},
+      {"a recording's feed timeout", "record" + feed + no_protocol + " --feed-timeout inf -o " + scratch_path("nan.csv"),
+       2, "inf is not a finite number"},
+      {"the workbench's port", "serve " + no_panel + " --port nan", 2, "nan is not a finite number"},
+      {"the workbench's feed timeout", "serve " + no_panel + feed + " --feed-timeout nan", 2,
+       "nan is not a finite number"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GaugehostOutcome outcome = run_gaugehost(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+  }
+  for (const char* name : {"nan.png", "nan.webp", "nan.csv"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
+}
+
+// A feed whose ports do not fit is a bad argument, refused before the work:
+// listening on the last port leaves no port + 1 to answer on.
+TEST(CommandBounds, AFeedWhosePortsDoNotFitIsRefused) {
+  const std::string no_protocol = " --protocol " + scratch_path("no_such.xml");
+  const Refusal cases[] = {
+      {"record on the last port", "record --feed flightgear:65535" + no_protocol + " --seconds 1 -o " +
+                                      scratch_path("last.csv"),
+       2, "the input port would be 65536"},
+      {"serve on the last port", "serve " + scratch_path("no_such.json") + " --feed flightgear:65535", 2,
+       "the input port would be 65536"},
+      {"panel answered on port 0",
+       "panel " + epr_panel() + " --feed flightgear:" + std::to_string(StandInSimulator::free_port()) + ":0 -o " +
+           scratch_path("last.png"),
+       2, "'0' is no port (1 to 65535)"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GaugehostOutcome outcome = run_gaugehost(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+  }
+  for (const char* name : {"last.csv", "last.png"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
 }
 
 }  // namespace

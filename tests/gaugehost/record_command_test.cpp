@@ -1,11 +1,18 @@
 // gaugehost record as a user runs it: a stand-in simulator streams records to
 // the port it listens on, and the flight it writes is one play flies a panel
-// through. With no simulator it ends at its time, writes nothing and says why.
+// through. With no simulator it ends at its time, writes nothing and says why,
+// and a recording that fails before its first row (no record, a busy port, a
+// bad protocol file) leaves the file it was to replace as it was. A disk that
+// fills up ends the recording there, keeping the whole rows before.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 
 #include "host/run/flight_recording.h"
@@ -15,23 +22,34 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+std::string text_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The ADI alone on a small panel.
 std::string adi_panel() {
   return write_scratch_file("adi_panel.json", std::string(R"({"name": "adi", "size": [256, 256], "background": "#202428", "gauges": [
       {"module": ")") + ADI_MODULE_PATH + R"(", "gauge": "XJ_tavolern.adi", "position": [0, 0]}]})");
 }
 
+// Records in gaugehost.xml's output order to the port, the bank rising, until the recorder ends.
+GaugehostOutcome record_while_fed(int port, const std::function<GaugehostOutcome()>& recorder) {
+  std::future<GaugehostOutcome> recording = std::async(std::launch::async, recorder);
+  const StandInSimulator simulator;
+  for (int sent = 0; recording.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready; ++sent)
+    simulator.send(port, "2.5," + std::to_string(sent) + ",3000,4000,14000,15000,12000,900,1300,0,0\n");
+  return recording.get();
+}
+
 TEST(RecordCommand, WritesTheFeedAsAFlightThatPlayFlies) {
   const int port = StandInSimulator::free_port();
   const std::string flight = scratch_path("fed.csv");
-  std::future<GaugehostOutcome> recorder = std::async(std::launch::async, [&] {
+  const GaugehostOutcome outcome = record_while_fed(port, [&] {
     return run_gaugehost("record --feed flightgear:" + std::to_string(port) + " --seconds 1 -o " + flight);
   });
-  // Records in gaugehost.xml's output order, the bank rising, until the recorder ends.
-  const StandInSimulator simulator;
-  for (int sent = 0; recorder.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready; ++sent)
-    simulator.send(port, "2.5," + std::to_string(sent) + ",3000,4000,14000,15000,12000,900,1300,0,0\n");
-  const GaugehostOutcome outcome = recorder.get();
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("records over"), std::string::npos) << outcome.out;
 
@@ -57,6 +75,62 @@ TEST(RecordCommand, WithoutASimulatorEndsAtItsTimeAndWritesNothing) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find("no record came from the simulator"), std::string::npos) << outcome.err;
   EXPECT_FALSE(std::filesystem::exists(flight));
+}
+
+TEST(RecordCommand, ARecordingThatFailsBeforeItsFirstRowLeavesTheOldFileAsItWas) {
+  const fs::path folder = scratch_folder() / "kept";
+  fs::create_directories(folder / "flights");
+  const std::string old_flight = "time,bank\n0,1\n1,2\n";
+  std::ofstream(folder / "flights" / "flight.csv", std::ios::binary) << old_flight;
+  fs::create_symlink("flights/flight.csv", folder / "latest.csv");
+  const StandInSimulator busy;  // its input port is taken
+  const std::string bad_protocol = write_scratch_file("bad_protocol.xml", "<PropertyList>");
+  const struct {
+    const char* what;
+    std::string options;
+    const char* says;
+  } cases[] = {
+      {"no record came", "--feed flightgear:" + std::to_string(StandInSimulator::free_port()) + " --seconds 0.2",
+       "no record came from the simulator"},
+      {"the port is busy", "--feed flightgear:" + std::to_string(busy.input_port()) + " --seconds 0.2", "cannot listen"},
+      {"the protocol file is bad",
+       "--feed flightgear:" + std::to_string(StandInSimulator::free_port()) + " --protocol " + bad_protocol, "bad_protocol.xml"},
+  };
+  for (const auto& c : cases) {
+    for (const char* target : {"flights/flight.csv", "latest.csv"}) {
+      SCOPED_TRACE(std::string(c.what) + ", into " + target);
+      const GaugehostOutcome outcome = run_gaugehost("record " + c.options + " -o " + (folder / target).string());
+      EXPECT_EQ(outcome.status, 1) << outcome.err;
+      EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+      EXPECT_EQ(text_of(folder / "flights" / "flight.csv"), old_flight);
+      EXPECT_TRUE(fs::is_symlink(folder / "latest.csv"));
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder / "flights"), fs::directory_iterator()), 1);
+    }
+  }
+}
+
+TEST(RecordCommand, AFullDiskEndsTheRecordingKeepingTheWholeRowsBefore) {
+  const fs::path folder = scratch_folder() / "full";
+  fs::create_directories(folder);
+  const std::string flight = (folder / "fed.csv").string();
+  std::ofstream(flight, std::ios::binary) << "time,bank\n0,1\n";
+  const int port = StandInSimulator::free_port();
+  const GaugehostOutcome outcome = record_while_fed(port, [&] {
+    return run_gaugehost_writing_at_most(
+        4096, "record --feed flightgear:" + std::to_string(port) + " --seconds 30 -o " + flight);
+  });
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("cannot write " + flight + " (" + std::strerror(EFBIG) + "); the recording stopped there"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.out.find("records over"), std::string::npos) << outcome.out;
+
+  const FlightRecording recording = read_flight_recording(flight);
+  EXPECT_GT(recording.rows(), 10u);
+  EXPECT_LE(fs::file_size(flight), 4096u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  const GaugehostOutcome played = run_gaugehost("play " + adi_panel() + " " + flight + " -o " + (folder / "fed.webp").string());
+  EXPECT_EQ(played.status, 0) << played.err;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "host/load/native_call_guard.h"
 #include "tests/support/gaugehost_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(NativeFaultTest, TheCallLimitIsSettableAndZeroMeansNone) {
 
 TEST(NativeFaultTest, AFaultWhileAnotherCommandRunsIsReportedTheSameWay) {
   const Outcome outcome = gaugehost("render " + std::string(NATIVE_FIXTURES_DIR) +
-                                    "/native_segv.gau --set 208=1 --updates 1 -o /dev/null");
+                                    "/native_segv.gau --set 208=1 --updates 1 -o " + scratch_path("segv.png"));
   EXPECT_EQ(outcome.status, exit_code(ExitStatus::ModuleCrashed));
   EXPECT_NE(outcome.err.find("native_segv.gau: input callback: crashed: segmentation fault"), std::string::npos)
       << outcome.err;

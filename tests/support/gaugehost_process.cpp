@@ -29,3 +29,7 @@ GaugehostOutcome run_gaugehost(const std::string& arguments) { return run("", ar
 GaugehostOutcome run_gaugehost_within(long address_space_kib, const std::string& arguments) {
   return run("ulimit -v " + std::to_string(address_space_kib) + " && ", arguments);
 }
+
+GaugehostOutcome run_gaugehost_writing_at_most(long bytes, const std::string& arguments) {
+  return run("trap '' XFSZ && ulimit -f " + std::to_string(bytes / 512) + " && ", arguments);
+}

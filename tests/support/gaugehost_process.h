@@ -14,3 +14,8 @@ struct GaugehostOutcome {
 GaugehostOutcome run_gaugehost(const std::string& arguments);
 // The same in a process of at most that much address space (the shell's ulimit -v).
 GaugehostOutcome run_gaugehost_within(long address_space_kib, const std::string& arguments);
+// The same in a process that may make no file larger than that (ulimit -f, in
+// 512-byte blocks), SIGXFSZ ignored: a write past it fails with EFBIG, as a
+// write to a full disk fails with ENOSPC. Its standard output and error are
+// bound by it too.
+GaugehostOutcome run_gaugehost_writing_at_most(long bytes, const std::string& arguments);

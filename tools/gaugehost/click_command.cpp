@@ -6,6 +6,7 @@
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/element_text.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/settings.h"
 
 namespace {
@@ -14,14 +15,16 @@ class ClickCommand final : public Command {
  public:
   explicit ClickCommand(CLI::App& app) : Command(app, "click", "show what a click at a point of the gauge does") {
     command().add_option("MODULE", path_, "module file (.gau)")->required();
-    command().add_option("X", x_, "x in the gauge's pixels")->required();
-    command().add_option("Y", y_, "y in the gauge's pixels")->required();
-    command().add_option("--flags", flags_, "mouse-event bits of the click (default 0x20000000, a left click)");
+    command().add_option("X", x_, "x in the gauge's pixels")->required()->check(FiniteNumber());
+    command().add_option("Y", y_, "y in the gauge's pixels")->required()->check(FiniteNumber());
+    command()
+        .add_option("--flags", flags_, "mouse-event bits of the click (default 0x20000000, a left click)")
+        ->check(FiniteNumber());
     command()
         .add_option("--hold", hold_seconds_,
                     "press and hold SECONDS, then release; a region with bit 0x00200000 repeats while held, "
                     "first after 0.5 s, then 8 times a second")
-        ->check(CLI::Range(0.0, 3600.0));
+        ->check(FiniteNumber(0.0, 3600.0));
     add_settings_option(command(), settings_, "before loading");
   }
 

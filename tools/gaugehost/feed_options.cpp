@@ -1,10 +1,23 @@
 #include "tools/gaugehost/feed_options.h"
 
+#include "tools/gaugehost/finite_number.h"
+
 void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
   CLI::Option* feed = command.add_option(
       "--feed", options.feed,
       "take the simulation live from FlightGear: flightgear:PORT, its clicks answered on PORT + 1, or "
       "flightgear:PORT:INPUT_PORT");
+  // Read at once, so a feed that could never be opened is a bad argument, known before the work.
+  feed->check(CLI::Validator(
+      [](std::string& text) {
+        try {
+          parse_feed_address(text);
+        } catch (const FeedError& e) {
+          return std::string(e.what());
+        }
+        return std::string();
+      },
+      "flightgear:PORT[:INPUT_PORT]"));
   if (required) feed->required();
   command.add_option("--protocol", options.protocol,
                      "the generic protocol file FlightGear runs with (default: the source tree's "
@@ -12,7 +25,7 @@ void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
   command
       .add_option("--feed-timeout", options.timeout,
                   "seconds without a record before the feed shows as lost (default 1)")
-      ->check(CLI::Range(0.05, 3600.0));
+      ->check(FiniteNumber(0.05, 3600.0));
 }
 
 std::unique_ptr<SimulatorFeed> open_feed(const FeedOptions& options, const std::string& bind,

@@ -10,6 +10,7 @@
 #include "host/run/host.h"
 #include "tools/gaugehost/command_list.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/finite_number.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"gaugehost: load a gauge module into the stand-in host and see what it does"};
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   app.add_option("--call-limit", call_limit,
                  "seconds a call into module code may run before the host stops it (default 2, 0: no limit); "
                  "a native module's call past it ends gaugehost with status 5")
-      ->check(CLI::Range(0.0, 3600.0));
+      ->check(FiniteNumber(0.0, 3600.0));
   std::vector<std::unique_ptr<Command>> commands;
   for (const CommandMaker make : gaugehost_commands()) commands.push_back(make(app));
 

@@ -13,6 +13,7 @@
 #include "tools/gaugehost/element_text.h"
 #include "tools/gaugehost/feed_options.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/output_file.h"
 #include "tools/gaugehost/run_steps.h"
 #include "tools/gaugehost/settings.h"
@@ -80,7 +81,8 @@ class PanelCommand final : public Command {
     command().add_option("-o,--output", output_, "PNG file to write")->required();
     command().add_option("--scale", scale_,
                          "draw the panel this many times its size (default 1; above 0, at most 4), its gauges drawn "
-                         "at that size rather than scaled up");
+                         "at that size rather than scaled up")
+        ->check(FiniteNumber());
     add_feed_options(command(), feed_);
     command().add_option("--bind", bind_, "address the feed listens on (default 127.0.0.1, this machine only)");
   }

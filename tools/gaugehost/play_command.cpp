@@ -14,6 +14,7 @@
 #include "host/run/panel.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/output_file.h"
 
 namespace {
@@ -52,8 +53,9 @@ class PlayCommand final : public Command {
     command()
         .add_option("-o,--output", output_, "animated WebP to write, or a folder ending in / for numbered PNG frames")
         ->required();
-    from_option_ = command().add_option("--from", from_, "start at this time of the recording, in seconds");
-    to_option_ = command().add_option("--to", to_, "end at this time of the recording, in seconds");
+    from_option_ =
+        command().add_option("--from", from_, "start at this time of the recording, in seconds")->check(FiniteNumber());
+    to_option_ = command().add_option("--to", to_, "end at this time of the recording, in seconds")->check(FiniteNumber());
   }
 
   // A gauge whose module faults is drawn marked in the frames after; the fault
@@ -78,8 +80,11 @@ ExitStatus PlayCommand::run() {
   if (!as_frames) check_output_file(output_);
   Panel panel(read_panel_file(panel_));
   const double cadence = panel.layout().cadence;
-  flight_frame_count(from, to, cadence);  // refuses a bad cut before anything is written
-  if (as_frames) std::filesystem::create_directories(output_);
+  const int frames = flight_frame_count(from, to, cadence);  // refuses a bad cut before anything is written
+  if (as_frames) {
+    std::filesystem::create_directories(output_);
+    for (int index = 0; index < frames; ++index) check_output_file(output_ + frame_file_name(index));
+  }
   Findings findings;
   panel.after_each_round([&] { findings.take_violations(panel); });
   std::unique_ptr<AnimationFile> film;

@@ -1,18 +1,19 @@
 // gaugehost record: a live feed written as a recorded flight, for play, the
 // workbench's timeline, or a test.
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "host/feed/feed_recording.h"
+#include "host/inspect/replacement_file.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/element_text.h"
 #include "tools/gaugehost/feed_options.h"
-#include "tools/gaugehost/output_file.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/stop_signal.h"
 
 namespace {
@@ -23,7 +24,8 @@ class RecordCommand final : public Command {
       : Command(app, "record", "record a live feed from FlightGear as a flight (CSV) to replay") {
     command().footer(
         "Start it once FlightGear streams. Times count from the first record. Ctrl-C ends the\n"
-        "recording and keeps what came.\n"
+        "recording and keeps what came. The file is replaced only by a whole recording of at least\n"
+        "one record; a write that fails (a full disk) ends it there, keeping the rows before.\n"
         "Example: 30 s of flight, then the panel flown through it\n"
         "  gaugehost record --feed flightgear:5500 --seconds 30 -o out/flight.csv\n"
         "  gaugehost play panels/default.json out/flight.csv -o out/flight.webp");
@@ -32,30 +34,35 @@ class RecordCommand final : public Command {
     command().add_option("-o,--output", output_, "recorded flight to write (.csv)")->required();
     command()
         .add_option("--seconds", seconds_, "end after this many seconds (default: at Ctrl-C)")
-        ->check(CLI::Range(0.001, 1e6));
+        ->check(FiniteNumber(0.001, 1e6));
   }
 
   ExitStatus run() override {
-    check_output_file(output_);
-    std::ofstream out(output_, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(output_ + ": cannot be written");
+    // Made before the feed opens, so a target that cannot be written is known at once.
+    ReplacementFile file(output_);
 
-    // The reader thread writes each record as it comes, at its arrival time.
+    // The reader thread writes each record as it comes, at its arrival time; a
+    // write that fails (a full disk) ends the recording there.
     std::mutex mutex;
     std::optional<FeedRecordingWriter> writer;
+    std::optional<std::string> write_failure;
     const SimulatorFeed::Clock::time_point opened = SimulatorFeed::Clock::now();
     std::uint64_t same_time = 0;
     // The recording starts once the writer exists; a record just before that is not part of it.
     std::unique_ptr<SimulatorFeed> feed =
         open_feed(feed_, bind_, [&](const FeedRecord& record, SimulatorFeed::Clock::time_point arrival) {
           const std::lock_guard lock(mutex);
-          if (!writer) return;
+          if (!writer || write_failure) return;
           const double seconds = std::chrono::duration<double>(arrival - opened).count();
-          if (writer->take(record, seconds) == FeedRecordingWriter::Take::SameTime) ++same_time;
+          try {
+            if (writer->take(record, seconds) == FeedRecordingWriter::Take::SameTime) ++same_time;
+          } catch (const FileWriteError& e) {
+            write_failure = e.what();
+          }
         });
     {
       const std::lock_guard lock(mutex);
-      writer.emplace(feed->protocol().output, out);
+      writer.emplace(feed->protocol().output, [&file](std::string_view piece) { file.write(piece); });
     }
     std::cout << feed_banner(*feed, bind_) << "\nrecording into " << output_ << " (Ctrl-C ends it)" << std::endl;
 
@@ -65,22 +72,22 @@ class RecordCommand final : public Command {
     while (!stop_asked() && !(seconds_ && elapsed() >= *seconds_)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       const std::lock_guard lock(mutex);
-      if (writer->full()) break;
+      if (writer->full() || write_failure) break;
     }
     const FeedStatus status = feed->status();
     feed.reset();  // no record comes after this
-    out.close();
-    if (!out) throw std::runtime_error(output_ + ": could not be written in full");
+    if (write_failure) std::cerr << "gaugehost: " << *write_failure << "; the recording stopped there\n";
     if (writer->rows() == 0) {
-      std::filesystem::remove(output_);
+      if (write_failure) throw FileWriteError("no record was written; " + output_ + " is as it was");
       throw FeedError("no record came from the simulator in " + fixed(elapsed(), 1) + " s; nothing was written");
     }
+    file.commit();
     std::cout << output_ << ": " << writer->rows() << " records over " << fixed(writer->last_time(), 3) << " s";
     if (status.dropped > 0) std::cout << "; left out " << status.dropped << " that were no record";
     if (same_time > 0) std::cout << "; left out " << same_time << " that came in the same microsecond as the one before";
     std::cout << "\n";
     if (writer->full()) std::cout << "the recording is full: it holds all a recorded flight may (README, Limits)\n";
-    return ExitStatus::Done;
+    return write_failure ? ExitStatus::Error : ExitStatus::Done;
   }
 
  private:

@@ -4,6 +4,7 @@
 #include "host/draw/gauge_renderer.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/findings.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/output_file.h"
 #include "tools/gaugehost/render_options.h"
 #include "tools/gaugehost/settings.h"
@@ -18,7 +19,8 @@ class RenderCommand final : public Command {
     add_settings_option(command(), settings_, "before loading");
     add_render_updates_option(command(), updates_);
     command().add_option("--fail", failures_,
-                         "fail system SYSTEM after the updates, then update as often again (repeatable)");
+                         "fail system SYSTEM after the updates, then update as often again (repeatable)")
+        ->check(FiniteNumber());
     command().add_option("-o,--output", output_, "PNG file to write")->required();
   }
 

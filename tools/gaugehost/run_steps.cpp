@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/run/host.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/settings.h"
 
 namespace {
@@ -91,7 +92,7 @@ std::vector<RunStep> parse_run_steps(const std::vector<std::string>& texts) {
 }
 
 StepOptions::StepOptions(CLI::App& command, const std::string& updates_help, const std::string& step_help) {
-  updates_option_ = command.add_option("--updates", updates_, updates_help)->check(CLI::Range(0, kMaxRunUpdates));
+  updates_option_ = command.add_option("--updates", updates_, updates_help)->check(FiniteNumber(0, kMaxRunUpdates));
   command.add_option("--step", texts_, step_help)->allow_extra_args(false)->excludes(updates_option_);
 }
 

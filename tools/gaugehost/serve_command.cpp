@@ -6,6 +6,7 @@
 #include "host/serve/workbench_server.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/feed_options.h"
+#include "tools/gaugehost/finite_number.h"
 #include "tools/gaugehost/stop_signal.h"
 
 namespace {
@@ -31,7 +32,7 @@ class ServeCommand final : public Command {
     command().add_option("--flight", flight_, "recorded flight (CSV) for the first panel's timeline");
     command()
         .add_option("--port", port_, "port to listen on (0: any free port; default 8080)")
-        ->check(CLI::Range(0, 65535));
+        ->check(FiniteNumber(0, 65535));
     command().add_option("--bind", bind_, "address to listen on (default 127.0.0.1, this machine only)");
     command().add_option("--web", web_, "folder of the page's files (default: the source tree's web/)");
     add_feed_options(command(), feed_);

@@ -1,5 +1,7 @@
 #include "tools/gaugehost/settings.h"
 
+#include "tools/gaugehost/finite_number.h"
+
 Setting parse_setting(const std::string& text) {
   const auto eq = text.find('=');
   if (eq == std::string::npos) throw CLI::ValidationError("--set", "expected NAME=VALUE or ID=VALUE, got '" + text + "'");
@@ -11,7 +13,11 @@ Setting parse_setting(const std::string& text) {
     const std::string value_text = text.substr(eq + 1);
     const double value = std::stod(value_text, &used);
     if (used != value_text.size()) throw std::invalid_argument("value");
+    if (const std::string refusal = finite_number_refusal(value_text); !refusal.empty())
+      throw CLI::ValidationError("--set", "'" + text + "': " + refusal);
     return {std::uint32_t(id), value};
+  } catch (const CLI::ValidationError&) {
+    throw;
   } catch (const std::exception&) {
     throw CLI::ValidationError(
         "--set", "expected NAME=VALUE or ID=VALUE with a variable's name or id and a number, got '" + text + "'");
