@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/run/host.h"
+#include "host/run/simulation_catalogue.h"
 
 namespace {
 
@@ -31,8 +33,14 @@ std::vector<Gauge> gauges() {
     std::getline(fields, g.native_path, '\t');
     std::getline(fields, show, '\t');
     std::istringstream words(show);
-    for (std::string word; words >> word;)
-      if (word != "--set") g.settings.push_back({std::uint32_t(std::stoul(word)), std::stod(word.substr(word.find('=') + 1))});
+    for (std::string word; words >> word;) {
+      if (word == "--set") continue;
+      // NAME=VALUE by the catalogue's name, or ID=VALUE.
+      const std::size_t eq = word.find('=');
+      const CatalogueVariable* known = find_catalogue_variable(std::string_view(word).substr(0, eq));
+      const std::uint32_t id = known != nullptr ? known->id : std::uint32_t(std::stoul(word.substr(0, eq)));
+      g.settings.push_back({id, std::stod(word.substr(eq + 1))});
+    }
     out.push_back(std::move(g));
   }
   return out;

@@ -27,6 +27,14 @@ std::uint32_t read_register(uc_engine* engine, int which) {
 
 void write_register(uc_engine* engine, int which, std::uint32_t value) { uc_reg_write(engine, which, &value); }
 
+// What the module calls at thunk `slot`.
+const char* callee(std::uint32_t slot) {
+  if (slot == kWsprintfSlot) return "wsprintfA";
+  if (slot >= kServiceSlotCount) return "an import the host does not provide";
+  const char* name = panel_service_in(slot).name;
+  return name != nullptr ? name : "a trapped service";
+}
+
 // Puts the interrupted run's registers back however the nested call ends.
 class NestedCall {
  public:
@@ -117,18 +125,24 @@ EmulatedCallGate::Result EmulatedCallGate::call(ModuleAddress code, const std::v
   for (std::size_t answered = 0;; ++answered) {
     memory_.forget_bad_access();
     const uc_err error = uc_emu_start(engine_, pc, 0, 0, kInstructionBudget);
-    if (const std::optional<ForbiddenInstructions::Stop> stop = forbidden_.take()) fail(what, stop->problem, stop->eip);
+    if (const std::optional<ForbiddenInstructions::Stop> stop = forbidden_.take())
+      fail(what, stop->problem, stop->eip, stop->place);
     const std::uint32_t eip = read_register(engine_, UC_X86_REG_EIP);
-    if (error == UC_ERR_FETCH_UNMAPPED && eip == kReturnSentinel) break;
-    const bool at_thunk = eip >= kThunkBase && eip < kThunkBase + kThunkCount * kThunkSpacing &&
-                          (eip - kThunkBase) % kThunkSpacing == 0;
-    if (error == UC_ERR_FETCH_UNMAPPED && at_thunk) {
-      if (answered == kMaxAnswersPerCall)
-        fail(what, "called the host more than " + std::to_string(kMaxAnswersPerCall) + " times in one call", eip);
-      pc = answer((eip - kThunkBase) / kThunkSpacing, what);
-      continue;
-    }
-    fail(what, describe_stop(error, eip), eip);
+    const bool returned = error == UC_ERR_FETCH_UNMAPPED && eip == kReturnSentinel;
+    const bool at_thunk = error == UC_ERR_FETCH_UNMAPPED && eip >= kThunkBase &&
+                          eip < kThunkBase + kThunkCount * kThunkSpacing && (eip - kThunkBase) % kThunkSpacing == 0;
+    if (!returned && !at_thunk) fail(what, describe_stop(error, eip), eip);
+    const std::uint32_t slot = (eip - kThunkBase) / kThunkSpacing;
+    // Caught at the latest as the code leaves for the host, before the host takes its result or answers its call.
+    if (const std::optional<ForbiddenInstructions::Stop> pending = forbidden_.pending_x87_exception())
+      fail(what,
+           pending->problem + ", still pending when it " +
+               (returned ? std::string("returned to the host") : std::string("called ") + callee(slot)),
+           pending->eip, pending->place);
+    if (returned) break;
+    if (answered == kMaxAnswersPerCall)
+      fail(what, "called the host more than " + std::to_string(kMaxAnswersPerCall) + " times in one call", eip);
+    pc = answer(slot, what);
   }
   const std::uint32_t popped = read_register(engine_, UC_X86_REG_ESP) - (stack_top - argument_bytes);
   if (popped != argument_bytes)
@@ -172,7 +186,7 @@ std::uint32_t EmulatedCallGate::answer(std::uint32_t slot, const char* what) {
     } catch (const ModuleFault&) {
       throw;  // a callback the service ran faulted: the whole call fails
     } catch (const std::exception& e) {
-      host->service_failed(service.name != nullptr ? service.name : "a trapped service", e.what());
+      host->service_failed(callee(slot), e.what());
     }
   } else {
     fail(what, "called an import the host does not provide", return_address);

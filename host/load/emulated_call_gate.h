@@ -10,10 +10,12 @@
 // service does), and the run resumes at the return address.
 //
 // Module code runs as user code (emulated_user_mode.h). A fault (a memory access
-// outside what the module may touch, an instruction only the system may run, a
-// budget run out, a wrong pop) stops the call and raises ModuleFault naming what was running,
+// outside what the module may touch, an instruction only the system may run, an
+// unmasked x87 exception, a budget run out, a wrong pop) stops the call and raises ModuleFault naming what was running,
 // the instruction's offset in the module and the fault; the module is faulted
-// from then on and every later call raises the same fault.
+// from then on and every later call raises the same fault. An x87 exception left
+// pending (emulated_user_mode.h) is caught as the code returns or calls the host,
+// before the host takes its result or answers the call.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -26,6 +26,8 @@ constexpr std::uint32_t kUserCode = 0x18 | 3, kUserData = 0x20 | 3;
 constexpr std::uint32_t kIretAt = kDescriptorPage + 0x100;  // the one instruction run at ring 0
 constexpr std::uint32_t kUserStart = kDescriptorPage + 0x200;
 constexpr std::uint32_t kNumericErrorBit = 0x20;  // CR0.NE: x87 exceptions raised as exceptions
+constexpr std::uint16_t kX87Exceptions = 0x3F;     // the status word's flags, the control word's masks
+constexpr std::uint16_t kX87ErrorSummary = 0x80;   // the status word's: an unmasked exception is pending
 
 void write_register(uc_engine* engine, int which, std::uint32_t value) { uc_reg_write(engine, which, &value); }
 
@@ -33,13 +35,22 @@ void check(uc_err error, const char* doing) {
   if (error != UC_ERR_OK) throw std::runtime_error(std::string("the emulator cannot ") + doing + ": " + uc_strerror(error));
 }
 
-// The exceptions of the x87 status word, lowest bit first.
-const char* x87_exception(std::uint16_t status) {
+std::uint16_t read_x87_word(uc_engine* engine, int which) {
+  std::uint16_t value = 0;
+  uc_reg_read(engine, which, &value);
+  return value;
+}
+
+// The exception a status word raises under a control word: the lowest flagged
+// one the control word unmasks, else the lowest flagged one.
+std::string x87_exception(std::uint16_t status, std::uint16_t control) {
   static const char* const names[] = {"invalid operation", "denormal operand", "zero divide",
                                       "overflow",          "underflow",        "inexact result"};
+  const std::uint16_t unmasked = status & ~control & kX87Exceptions;
+  const std::uint16_t flags = unmasked != 0 ? unmasked : status & kX87Exceptions;
   for (int bit = 0; bit < 6; ++bit)
-    if (status & (1u << bit)) return names[bit];
-  return "an exception";
+    if (flags & (1u << bit)) return std::string("raised an unmasked x87 exception (") + names[bit] + ")";
+  return "raised an unmasked x87 exception";
 }
 
 // The system-only instruction at an address, by its opcode; empty when not one of them.
@@ -166,12 +177,9 @@ void ForbiddenInstructions::stopped_at_interrupt(std::uint32_t number) {
                                     : "ran " + instruction + ", an instruction only the system may run";
       break;
     }
-    case 16: {
-      std::uint16_t status = 0;
-      uc_reg_read(engine_, UC_X86_REG_FPSW, &status);
-      problem = std::string("raised an unmasked x87 exception (") + x87_exception(status) + ")";
+    case 16:
+      problem = x87_exception(read_x87_word(engine_, UC_X86_REG_FPSW), read_x87_word(engine_, UC_X86_REG_FPCW));
       break;
-    }
     default: {
       char text[96];
       std::snprintf(text, sizeof text, "raised interrupt 0x%X, a system call or trap a gauge has no use for", number);
@@ -180,4 +188,15 @@ void ForbiddenInstructions::stopped_at_interrupt(std::uint32_t number) {
   }
   if (!stop_) stop_ = Stop{eip, problem};
   uc_emu_stop(engine_);
+}
+
+std::optional<ForbiddenInstructions::Stop> ForbiddenInstructions::pending_x87_exception() const {
+  const std::uint16_t status = read_x87_word(engine_, UC_X86_REG_FPSW);
+  if ((status & (kX87ErrorSummary | kX87Exceptions)) == 0) return std::nullopt;
+  // A flag the control word unmasks is pending too, set before a later fldcw unmasked it.
+  const std::uint16_t control = read_x87_word(engine_, UC_X86_REG_FPCW);
+  if ((status & kX87ErrorSummary) == 0 && (status & ~control & kX87Exceptions) == 0) return std::nullopt;
+  std::uint64_t last = 0;  // the engine writes the register at its full width
+  uc_reg_read(engine_, UC_X86_REG_FIP, &last);
+  return Stop{std::uint32_t(last), x87_exception(status, control), "last x87 instruction"};
 }

@@ -2,9 +2,13 @@
 // Module code runs as a user-mode DLL runs on Windows: at the processor's ring 3,
 // where an instruction only the system may run (cli, hlt, a control register,
 // a descriptor table) raises a protection fault, and with unmasked x87
-// exceptions raised as the processor raises them. Port I/O and system calls,
-// which the emulated processor would let through, are stopped as they come.
-// Each stop names the instruction.
+// exceptions raised as exceptions. Port I/O and system calls, which the
+// emulated processor would let through, are stopped as they come. Each stop
+// names the instruction.
+//
+// The emulated processor raises an unmasked x87 exception only at fwait, where
+// a processor raises it at the next x87 instruction that waits (fstp as much as
+// fwait); one left pending is found when the code leaves for the host.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +27,7 @@ class ForbiddenInstructions {
   struct Stop {
     std::uint32_t eip = 0;  // the instruction
     std::string problem;    // "ran cli, an instruction only the system may run"
+    const char* place = "instruction";  // what eip is of
   };
 
   ForbiddenInstructions(uc_struct* engine, const EmulatedMemory& memory);
@@ -32,6 +37,11 @@ class ForbiddenInstructions {
 
   // What stopped the last run, once; none when nothing did.
   std::optional<Stop> take();
+  // An unmasked x87 exception the code left pending; none when there is none.
+  // It names the last x87 instruction the code ran (the processor's x87
+  // instruction pointer, which control instructions such as fnstsw leave as it
+  // was): the one that raised the exception, or one after it.
+  std::optional<Stop> pending_x87_exception() const;
 
   // For the engine's hooks.
   void stopped_at_interrupt(std::uint32_t number);

@@ -1,7 +1,9 @@
 // Module code that runs what only the system may run (a privileged or port I/O
 // instruction, a system register, a system call, an unmasked x87 exception) is
 // stopped at that instruction, in either form: natively the processor stops it
-// as a crash; emulated, the host names the instruction.
+// as a crash; emulated, the host names the instruction. An x87 exception the
+// emulator raises only at fwait is stopped, emulated, at the latest as the code
+// returns to the host or calls it, naming the last x87 instruction it ran.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +21,7 @@ struct Instruction {
   int number;           // what the fixture runs for this value of variable 208
   const char* emulated;  // what the emulated form's fault says
   bool native;          // this machine's processor stops it in a native module too
+  const char* emulated_place = "instruction";  // what the emulated fault's offset is of
 };
 
 void PrintTo(const Instruction& i, std::ostream* out) { *out << i.name; }
@@ -33,6 +36,15 @@ const Instruction kInstructions[] = {
     {"sysenter", 7, "made a system call (sysenter), which a gauge has no use for", false},
     {"x87_zero_divide", 8, "raised an unmasked x87 exception (zero divide)", true},
     {"wrmsr", 9, "ran wrmsr, an instruction only the system may run", true},
+    {"x87_zero_divide_stored", 10,
+     "raised an unmasked x87 exception (zero divide), still pending when it returned to the host", true,
+     "last x87 instruction"},
+    {"x87_zero_divide_then_service", 11,
+     "raised an unmasked x87 exception (zero divide), still pending when it called host_send_event", true,
+     "last x87 instruction"},
+    {"x87_zero_divide_unmasked_after", 12,
+     "raised an unmasked x87 exception (zero divide), still pending when it returned to the host", true,
+     "last x87 instruction"},
 };
 
 using Param = std::tuple<TestedModuleForm, Instruction>;
@@ -64,8 +76,11 @@ TEST_P(SystemInstruction, StopsTheModuleAtTheInstruction) {
       EXPECT_EQ(fault.stop(), ModuleFault::Stop::Emulated);
       EXPECT_EQ(fault.problem().rfind(instruction.emulated, 0), 0u) << fault.problem();
     }
-    EXPECT_NE(fault.problem().find("(instruction at module offset 0x"), std::string::npos) << fault.problem();
+    const std::string place = form.in_process ? "instruction" : instruction.emulated_place;
+    EXPECT_NE(fault.problem().find("(" + place + " at module offset 0x"), std::string::npos) << fault.problem();
   }
+  // Nothing the module asked of the host after it faulted was carried out.
+  EXPECT_TRUE(host.sent_events().empty());
   // The host goes on: a sound module runs after it, in the same process.
   Host sound;
   sound.load(form.path("EPR"));
