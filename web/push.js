@@ -76,7 +76,9 @@ export class PushStream {
 
   lost(socket) {
     if (socket !== this.socket || this.timer !== null || !this.running) return;
-    this.setConnected(false);
+    // Said even for a line that never opened (a server that refused it), so a
+    // page that has not yet connected shows that it cannot.
+    this.setConnected(false, true);
     if (socket.readyState !== WebSocket.CLOSED) socket.close();
     this.timer = setTimeout(() => {
       ++this.reconnects;
@@ -85,8 +87,8 @@ export class PushStream {
     this.wait = Math.min(this.wait * 2, LONGEST_WAIT_MS);
   }
 
-  setConnected(connected) {
-    if (connected === this.connected) return;
+  setConnected(connected, always = false) {
+    if (connected === this.connected && !always) return;
     this.connected = connected;
     if (this.onConnected) this.onConnected(connected);
   }
