@@ -19,18 +19,18 @@ std::size_t less_kept(std::size_t all, std::size_t kept) { return all > kept ? a
 std::string bound_message(ConnectionBound bound, const HttpLimits& limits) {
   const auto said = [](std::size_t n) { return std::to_string(n); };
   switch (bound) {
-    case ConnectionBound::connections:
+    case ConnectionBound::Connections:
       return "the server holds " + said(limits.connections) + " connections, its most";
-    case ConnectionBound::connections_per_address:
+    case ConnectionBound::ConnectionsPerAddress:
       return "this address holds " + said(limits.connections_per_address) + " connections, the most one address may";
-    case ConnectionBound::connections_from_other_machines:
+    case ConnectionBound::ConnectionsFromOtherMachines:
       return "other machines hold " + said(less_kept(limits.connections, limits.connections_kept_for_loopback)) +
              " connections, the most they may; the rest are kept for the server's own machine";
-    case ConnectionBound::pushes:
+    case ConnectionBound::Pushes:
       return "the server holds " + said(limits.pushes) + " pushes, its most";
-    case ConnectionBound::pushes_per_address:
+    case ConnectionBound::PushesPerAddress:
       return "this address holds " + said(limits.pushes_per_address) + " pushes, the most one address may";
-    case ConnectionBound::pushes_from_other_machines:
+    case ConnectionBound::PushesFromOtherMachines:
       return "other machines hold " + said(less_kept(limits.pushes, limits.pushes_kept_for_loopback)) +
              " pushes, the most they may; the rest are kept for the server's own machine";
   }
@@ -68,11 +68,11 @@ std::variant<ConnectionTicket, ConnectionBound> ClientConnections::admit(const b
   const auto held = by_client_.find(client);
   // The client's own bound first: it is the one the client can do something about.
   if (held != by_client_.end() && held->second.connections >= limits.connections_per_address)
-    return ConnectionBound::connections_per_address;
+    return ConnectionBound::ConnectionsPerAddress;
   if (other_machine &&
       from_other_machines_.connections >= less_kept(limits.connections, limits.connections_kept_for_loopback))
-    return ConnectionBound::connections_from_other_machines;
-  if (all_.connections >= limits.connections) return ConnectionBound::connections;
+    return ConnectionBound::ConnectionsFromOtherMachines;
+  if (all_.connections >= limits.connections) return ConnectionBound::Connections;
   ++by_client_[client].connections;
   ++all_.connections;
   if (other_machine) ++from_other_machines_.connections;
@@ -85,10 +85,10 @@ std::optional<ConnectionBound> ClientConnections::make_push(ConnectionTicket& ti
   const bool other_machine = !ticket.client_.is_loopback();
   const std::lock_guard lock(mutex_);
   Held& held = by_client_.at(ticket.client_);
-  if (held.pushes >= limits.pushes_per_address) return ConnectionBound::pushes_per_address;
+  if (held.pushes >= limits.pushes_per_address) return ConnectionBound::PushesPerAddress;
   if (other_machine && from_other_machines_.pushes >= less_kept(limits.pushes, limits.pushes_kept_for_loopback))
-    return ConnectionBound::pushes_from_other_machines;
-  if (all_.pushes >= limits.pushes) return ConnectionBound::pushes;
+    return ConnectionBound::PushesFromOtherMachines;
+  if (all_.pushes >= limits.pushes) return ConnectionBound::Pushes;
   ++held.pushes;
   ++all_.pushes;
   if (other_machine) ++from_other_machines_.pushes;

@@ -16,12 +16,12 @@
 
 // The bound a new connection or push met, one for each count of HttpLimits.
 enum class ConnectionBound {
-  connections,
-  connections_per_address,
-  connections_from_other_machines,
-  pushes,
-  pushes_per_address,
-  pushes_from_other_machines,
+  Connections,
+  ConnectionsPerAddress,
+  ConnectionsFromOtherMachines,
+  Pushes,
+  PushesPerAddress,
+  PushesFromOtherMachines,
 };
 
 // The bound with its number, as a refusal says it.

@@ -32,7 +32,6 @@ constexpr int kWorkers = 2;
 // Answers that paint, encode or read module files run apart, one at a time and
 // below the other threads' priority: a client asking for them in a loop slows
 // only its own answers, never the rounds, the push or the other requests.
-constexpr int kCostlyWorkers = 1;
 constexpr int kCostlyNiceness = 10;
 
 }  // namespace
@@ -54,8 +53,8 @@ struct WorkbenchServer::Running {
       const std::optional<PanelTarget> at = panel_target(path, panels.size());
       return at && is_costly_path(at->path);
     };
-    for (int i = 0; i < kCostlyWorkers; ++i)
-      asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
+    // Its one thread, at a lower priority.
+    asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
     service.push = [this](const std::string& path) -> PushHub* {
       const std::optional<PanelTarget> at = panel_target(path, panels.size());
       return at && at->path == "/api/push" ? panels[at->panel].hub.get() : nullptr;
@@ -112,7 +111,7 @@ struct WorkbenchServer::Running {
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::thread_pool workers{kWorkers};
-  asio::thread_pool costly_workers{kCostlyWorkers};
+  asio::thread_pool costly_workers{1};
   std::thread io_thread;
   std::vector<std::unique_ptr<RoundClock>> clocks;
 };
