@@ -54,6 +54,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -204,28 +205,12 @@ Served& served() {
   return instance;
 }
 
-// Sends records at their rate on a thread of its own until stopped.
-class RecordSender {
+// A thread of its own running `body` until destroyed; `body` ends once `stop` is set.
+class Worker {
  public:
-  explicit RecordSender(Served& s)
-      : thread_([this, &s] {
-          const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / kRecordsPerSecond));
-          // Each record at a random point of its period: a simulator's frames keep no step with
-          // the rounds, and a fixed phase would leave a handful of waits for a round, not their spread.
-          std::mt19937 random(7);
-          std::uniform_int_distribution<Clock::rep> dither(0, period.count() - 1);
-          for (auto next = Clock::now(); !stop_; next += period) {
-            std::this_thread::sleep_until(next + Clock::duration(dither(random)));
-            const std::uint64_t k = s.next_record++;
-            const std::string line = record_line(s.protocol.output, k);
-            const Clock::time_point at = Clock::now();
-            s.simulator.send(s.feed.port(), line);
-            const std::lock_guard lock(s.ledger.mutex);
-            if (s.ledger.sent.size() <= k) s.ledger.sent.resize(k + 1);
-            s.ledger.sent[k] = at;
-          }
-        }) {}
-  ~RecordSender() {
+  explicit Worker(std::function<void(const std::atomic<bool>& stop)> body)
+      : thread_([this, body = std::move(body)] { body(stop_); }) {}
+  ~Worker() {
     stop_ = true;
     thread_.join();
   }
@@ -239,6 +224,25 @@ class RecordSender {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
+
+// Sends records at their rate until stopped.
+void send_records(Served& s, const std::atomic<bool>& stop) {
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / kRecordsPerSecond));
+  // Each record at a random point of its period: a simulator's frames keep no step with
+  // the rounds, and a fixed phase would leave a handful of waits for a round, not their spread.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<Clock::rep> dither(0, period.count() - 1);
+  for (auto next = Clock::now(); !stop; next += period) {
+    std::this_thread::sleep_until(next + Clock::duration(dither(random)));
+    const std::uint64_t k = s.next_record++;
+    const std::string line = record_line(s.protocol.output, k);
+    const Clock::time_point at = Clock::now();
+    s.simulator.send(s.feed.port(), line);
+    const std::lock_guard lock(s.ledger.mutex);
+    if (s.ledger.sent.size() <= k) s.ledger.sent.resize(k + 1);
+    s.ledger.sent[k] = at;
+  }
+}
 
 double process_seconds() {
   rusage usage{};
@@ -264,28 +268,11 @@ std::optional<Clock::time_point> first_showing(const std::vector<Moment>& moment
   return found->at;
 }
 
-// A client asking for the costliest answer again and again, on a thread of its own, until destroyed.
-class CostlyClient {
- public:
-  explicit CostlyClient(int port)
-      : thread_([this, port] {
-          HttpClient client(port);
-          while (!stop_) client.request("GET", "/api/picture.webp?scale=4");
-        }) {}
-  ~CostlyClient() {
-    stop_ = true;
-    thread_.join();
-  }
-  clockid_t cpu_clock() {
-    clockid_t clock{};
-    pthread_getcpuclockid(thread_.native_handle(), &clock);
-    return clock;
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+// A client asking for the costliest answer again and again until stopped.
+void ask_costly(int port, const std::atomic<bool>& stop) {
+  HttpClient client(port);
+  while (!stop) client.request("GET", "/api/picture.webp?scale=4");
+}
 
 // One measured window of pages, optionally beside a costly client; the counters.
 using Counters = std::map<std::string, double>;
@@ -298,9 +285,9 @@ std::optional<Counters> measure(Served& s, const std::vector<std::string>& targe
     s.ledger.writes.clear();
   }
   const int page_count = int(targets.size());
-  RecordSender sender(s);
-  std::optional<CostlyClient> costly;
-  if (beside_costly) costly.emplace(s.port);
+  Worker sender([&s](const std::atomic<bool>& stop) { send_records(s, stop); });
+  std::optional<Worker> costly;
+  if (beside_costly) costly.emplace([port = s.port](const std::atomic<bool>& stop) { ask_costly(port, stop); });
   PushedPages pages(s.port, targets);
   if (!pages.all_heard(std::chrono::seconds(30))) {
     why = "a page was sent nothing";

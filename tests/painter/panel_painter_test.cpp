@@ -10,6 +10,7 @@
 
 #include "host/draw/panel_painter.h"
 #include "host/draw/panel_renderer.h"
+#include "host/run/panel_snapshot.h"
 #include "tests/painter/picture_checks.h"
 #include "tests/support/gauge_drive.h"
 #include "tests/support/module_forms.h"
@@ -60,6 +61,29 @@ std::string scale_name(const testing::TestParamInfo<double>& scale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PaintedPanel, testing::Values(1.0, 1.5, 2.0, 3.0), scale_name);
+
+// A painter bound to a snapshot brought up to the panel round by round paints
+// what a painter of the live panel paints; a snapshot still paints once the
+// panel, and its modules, are gone.
+TEST(PanelPainter, PaintsFromASnapshotWhatThePanelShowed) {
+  auto panel = std::make_unique<Panel>(default_panel());
+  panel->advance(1);
+  PanelSnapshot shown(*panel);
+  PanelPainter live(*panel), copied(shown);
+  RandomSteps steps(77, every_driven_variable(), 8);
+  for (int paint = 0; paint < 30; ++paint) {
+    const std::string step = steps.step(*panel, panel->layout().width, panel->layout().height, 3, 2);
+    SCOPED_TRACE("paint " + std::to_string(paint) + ", " + step);
+    shown.show(PanelSnapshot(*panel));
+    EXPECT_EQ(copied.paint(), live.paint());
+    ASSERT_EQ(copied.picture().pixels, live.picture().pixels);
+  }
+  const PanelSnapshot last(*panel);
+  panel.reset();
+  PanelPainter after(last);
+  after.paint();
+  EXPECT_EQ(after.picture().pixels, live.picture().pixels);
+}
 
 TEST(PanelPainter, KeepsEveryGaugesLayersAndThePanelsPicture) {
   Panel panel(default_panel());
