@@ -3,7 +3,7 @@
 // setting key events, and an alert icon.
 #include "frame/bitmap_ids.h"
 #include "frame/runtime/gauge_routines.h"
-#include "gauges/altitude_selector/altitude_key_events.h"
+#include "frame/key_event_ids.h"
 #include "gauges/altitude_selector/altitude_alert_callback.h"
 #include "gauges/altitude_selector/altitude_selector_records.h"
 #include "gauges/altitude_selector/altitude_selector_routines.h"

@@ -1,7 +1,7 @@
 #include "gauges/spoilers/spoiler_detent.h"
 
 #include "frame/runtime/gauge_routines.h"
-#include "gauges/spoilers/spoiler_key_event.h"
+#include "frame/key_event_ids.h"
 
 std::int32_t spoiler_detent = 0;
 

@@ -7,8 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "gauges/altitude_selector/altitude_key_events.h"
-#include "gauges/spoilers/spoiler_key_event.h"
+#include "frame/key_event_ids.h"
 
 struct CatalogueVariable {
   std::uint32_t id;
