@@ -2,7 +2,7 @@
 // The workbench's answers written as the page reads them: one function per
 // answer, so each key is named in one place.
 #include "host/json/json.h"
-#include "host/serve/workbench_answers.h"
+#include "host/workbench/workbench_answers.h"
 
 Json answer_json(const PanelAnswer& answer);
 Json answer_json(const VariablesAnswer& answer);

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "host/serve/paint_history.h"
+#include "host/workbench/paint_history.h"
 
 // One message to a page: /api/changes's answer after a paint, as text.
 struct PushMessage {

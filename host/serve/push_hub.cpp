@@ -7,6 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "host/json/json.h"
+#include "host/serve/answer_json.h"
+
 // One scale's pages and the thread that paints and makes their messages. Free
 // (no lane) once its last page has left, for the next scale a page asks for.
 class PushHub::ScaleThread {
@@ -120,7 +123,7 @@ class PushHub::ScaleThread {
     ScaleLane::Mark mark;
     try {
       mark = lane.paint();
-      for (const PictureFormat format : formats) lane.message(published_, format);
+      for (const PictureFormat format : formats) message(lane, published_, format);
     } catch (const std::exception&) {
       return;  // a picture that cannot be drawn: the pages keep the last one
     }
@@ -133,14 +136,27 @@ class PushHub::ScaleThread {
     if (watch_.published && lane.scale() == 1.0) watch_.published(mark.paint, mark.round, made);
   }
 
-  static void answer(ScaleLane& lane, PushSession& page, std::uint64_t since) {
-    PushMessage message;
+  void answer(ScaleLane& lane, PushSession& page, std::uint64_t since) {
+    PushMessage made;
     try {
-      message = lane.message(since, page.format());
+      made = message(lane, since, page.format());
     } catch (const std::exception&) {
       // Nothing to send: the page's message in flight ends, and the next frame offers again.
     }
-    page.deliver(std::move(message));
+    page.deliver(std::move(made));
+  }
+
+  // The message for a page holding `since`: made once for every page holding
+  // the same paint, and for every page holding one the history no longer
+  // holds, which is sent the one whole panel. On this thread only.
+  PushMessage message(ScaleLane& lane, std::uint64_t since, PictureFormat format) {
+    const ScaleLane::From from = lane.from(since);
+    const MessageCache::Key key{from.since, format};
+    if (std::optional<PushMessage> kept = messages_.find(key, from.latest.paint, from.latest.source)) return *kept;
+    const ChangesAnswer changes = lane.changes(from.since, format);
+    PushMessage made{changes.paint, changes.source, std::make_shared<const std::string>(json_text(answer_json(changes)))};
+    messages_.keep(key, made);
+    return made;
   }
 
   const PushWatch& watch_;
@@ -149,6 +165,7 @@ class PushHub::ScaleThread {
   std::shared_ptr<ScaleLane> lane_;  // none: free
   std::vector<std::weak_ptr<PushSession>> pages_;
   std::deque<Ask> asks_;
+  MessageCache messages_;  // for this lane's pages; a new lane's paints empty it
   std::uint64_t published_ = 0;  // the paint the pages were last offered, and what drove the panel then
   std::string published_source_;
   bool frame_pending_ = false;

@@ -14,7 +14,7 @@
 
 #include "host/serve/message_cache.h"
 #include "host/serve/push_watch.h"
-#include "host/serve/workbench.h"
+#include "host/workbench/workbench.h"
 
 // A page that takes the push (push_session.h).
 class PushSession {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/serve/request_target.h"
-#include "host/serve/workbench.h"
+#include "host/workbench/workbench.h"
 #include "host/serve/workbench_request.h"
 
 class ConnectionTicket;

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "host/serve/workbench.h"
+#include "host/workbench/workbench.h"
 
 inline constexpr std::size_t kRequestBodyLimit = 16 * 1024;
 inline constexpr std::size_t kQueryValueLimit = 64;

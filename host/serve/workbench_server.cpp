@@ -20,7 +20,7 @@
 #include "host/json/json.h"
 #include "host/serve/http_connection.h"
 #include "host/serve/push_hub.h"
-#include "host/serve/round_clock.h"
+#include "host/workbench/round_clock.h"
 #include "host/serve/web_files.h"
 
 namespace asio = boost::asio;

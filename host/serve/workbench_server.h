@@ -35,7 +35,7 @@
 
 #include "host/serve/http_limits.h"
 #include "host/serve/push_watch.h"
-#include "host/serve/workbench.h"
+#include "host/workbench/workbench.h"
 
 class WorkbenchServer {
  public:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/run/host.h"
-#include "host/serve/hold_repeater.h"
+#include "host/workbench/hold_repeater.h"
 
 namespace {
 

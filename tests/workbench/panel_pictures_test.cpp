@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "host/serve/panel_pictures.h"
+#include "host/workbench/panel_pictures.h"
 #include "tests/workbench/workbench_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // A painter's bands joined again into fewer boxes over exactly the same pixels.
-#include "host/serve/stacked_boxes.h"
+#include "host/workbench/stacked_boxes.h"
 
 #include <gtest/gtest.h>
 

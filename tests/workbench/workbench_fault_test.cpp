@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host/serve/answer_json.h"
-#include "host/serve/workbench.h"
+#include "host/workbench/workbench.h"
 #include "tests/fixtures/misbehaving_gauge.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"

@@ -1,10 +1,8 @@
-#include "host/serve/scale_lane.h"
+#include "host/workbench/scale_lane.h"
 
 #include <stdexcept>
 
 #include "host/draw/image_encoding.h"
-#include "host/json/json.h"
-#include "host/serve/answer_json.h"
 
 ScaleLane::ScaleLane(double scale, LatestFrame latest) : scale_(scale), latest_(std::move(latest)) { asked(); }
 
@@ -58,26 +56,11 @@ ChangesAnswer ScaleLane::changes(std::uint64_t since, PictureFormat format) {
   return answer(cut, *history, *frame, format);
 }
 
-PushMessage ScaleLane::message(std::uint64_t since, PictureFormat format) {
+ScaleLane::From ScaleLane::from(std::uint64_t since) {
   asked();
-  PaintHistory::Cut cut;
-  std::shared_ptr<PaintHistory> history;
-  std::shared_ptr<const PanelFrame> frame;
-  MessageCache::Key key;
-  {
-    const std::lock_guard lock(mutex_);
-    catch_up();
-    // Every page holding a paint the history no longer holds is sent the one whole panel.
-    key = {history_->knows(since) ? since : 0, format};
-    if (std::optional<PushMessage> kept = messages_.find(key, history_->latest(), painted_->source)) return *kept;
-    cut = history_->cut(key.since);
-    history = history_;
-    frame = painted_;
-  }
-  PushMessage made{cut.paint, frame->source,
-                   std::make_shared<const std::string>(json_text(answer_json(answer(cut, *history, *frame, format))))};
-  messages_.keep(key, made);
-  return made;
+  const std::lock_guard lock(mutex_);
+  catch_up();
+  return {{history_->latest(), painted_->source, painted_->round}, history_->knows(since) ? since : 0};
 }
 
 std::string ScaleLane::picture(PictureFormat format) {

@@ -1,4 +1,4 @@
-#include "host/serve/hold_repeater.h"
+#include "host/workbench/hold_repeater.h"
 
 #include "host/run/host.h"
 

@@ -1,4 +1,4 @@
-#include "host/serve/workbench.h"
+#include "host/workbench/workbench.h"
 
 #include <algorithm>
 #include <cmath>

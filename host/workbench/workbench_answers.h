@@ -15,9 +15,9 @@
 #include "host/run/flight_recording.h"
 #include "host/run/panel.h"
 #include "host/run/simulation_catalogue.h"
-#include "host/serve/event_log.h"
-#include "host/serve/paint_history.h"
-#include "host/serve/variable_sweep.h"
+#include "host/workbench/event_log.h"
+#include "host/workbench/paint_history.h"
+#include "host/workbench/variable_sweep.h"
 
 // A simulator's feed as the panel sees it.
 struct FeedView {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <mutex>
 
-#include "host/serve/panel_frame.h"
-#include "host/serve/scale_lane.h"
+#include "host/workbench/panel_frame.h"
+#include "host/workbench/scale_lane.h"
 
 class PanelPictures {
  public:

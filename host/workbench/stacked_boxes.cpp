@@ -1,4 +1,4 @@
-#include "host/serve/stacked_boxes.h"
+#include "host/workbench/stacked_boxes.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "host/serve/event_log.h"
+#include "host/workbench/event_log.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "host/serve/paint_history.h"
+#include "host/workbench/paint_history.h"
 
 #include <cmath>
 #include <random>
 
 #include "host/draw/image_encoding.h"
 #include "host/draw/panel_scale.h"
-#include "host/serve/base64.h"
-#include "host/serve/stacked_boxes.h"
+#include "host/workbench/base64.h"
+#include "host/workbench/stacked_boxes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "host/serve/flight_player.h"
+#include "host/workbench/flight_player.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/serve/workbench_error.h"
+#include "host/workbench/workbench_error.h"
 
 FlightPlayer::FlightPlayer(FlightRecording recording, std::string name)
     : recording_(std::move(recording)), name_(std::move(name)), time_(recording_.start()) {}

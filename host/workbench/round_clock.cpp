@@ -1,4 +1,4 @@
-#include "host/serve/round_clock.h"
+#include "host/workbench/round_clock.h"
 
 #include <chrono>
 

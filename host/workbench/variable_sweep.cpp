@@ -1,8 +1,8 @@
-#include "host/serve/variable_sweep.h"
+#include "host/workbench/variable_sweep.h"
 
 #include <cmath>
 
-#include "host/serve/workbench_error.h"
+#include "host/workbench/workbench_error.h"
 
 void VariableSweep::start(const Settings& settings) {
   if (!std::isfinite(settings.from) || !std::isfinite(settings.to))

@@ -1,4 +1,4 @@
-#include "host/serve/base64.h"
+#include "host/workbench/base64.h"
 
 #include <cstdint>
 

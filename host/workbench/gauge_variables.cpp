@@ -1,4 +1,4 @@
-#include "host/serve/gauge_variables.h"
+#include "host/workbench/gauge_variables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/serve/panel_pictures.h"
+#include "host/workbench/panel_pictures.h"
 
 #include <cmath>
 #include <stdexcept>

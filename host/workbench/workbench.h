@@ -20,14 +20,14 @@
 
 #include "host/feed/simulator_feed.h"
 #include "host/run/panel.h"
-#include "host/serve/event_log.h"
-#include "host/serve/flight_player.h"
-#include "host/serve/gauge_variables.h"
-#include "host/serve/hold_repeater.h"
-#include "host/serve/panel_pictures.h"
-#include "host/serve/variable_sweep.h"
-#include "host/serve/workbench_answers.h"
-#include "host/serve/workbench_error.h"
+#include "host/workbench/event_log.h"
+#include "host/workbench/flight_player.h"
+#include "host/workbench/gauge_variables.h"
+#include "host/workbench/hold_repeater.h"
+#include "host/workbench/panel_pictures.h"
+#include "host/workbench/variable_sweep.h"
+#include "host/workbench/workbench_answers.h"
+#include "host/workbench/workbench_error.h"
 
 // One aircraft's simulation under the workbenches of several panels, and the
 // lock each of them takes: the flight instruments on one screen, the engine's

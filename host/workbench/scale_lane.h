@@ -2,10 +2,8 @@
 // The panel drawn at one scale, for the pages and requests that ask at it. It
 // paints the latest frame the rounds left (panel_frame.h) when it is asked, on
 // the asking thread and never under the panel's lock, so a scale that is slow
-// to paint or encode falls behind on its own and the rounds go on. Each page's
-// message is made once for every page holding the same paint
-// (message_cache.h); the whole picture, encoded, is kept for a request that
-// asks again before the next paint.
+// to paint or encode falls behind on its own and the rounds go on. The whole
+// picture, encoded, is kept for a request that asks again before the next paint.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -15,10 +13,9 @@
 #include <mutex>
 #include <string>
 
-#include "host/serve/message_cache.h"
-#include "host/serve/paint_history.h"
-#include "host/serve/panel_frame.h"
-#include "host/serve/workbench_answers.h"
+#include "host/workbench/paint_history.h"
+#include "host/workbench/panel_frame.h"
+#include "host/workbench/workbench_answers.h"
 
 class ScaleLane {
  public:
@@ -46,8 +43,14 @@ class ScaleLane {
   // What changed after paint `since`, each box with its picture; the whole
   // panel when `since` is too old to tell.
   ChangesAnswer changes(std::uint64_t since, PictureFormat format);
-  // The same as the text a page is sent.
-  PushMessage message(std::uint64_t since, PictureFormat format);
+  // The paint a page holding `since` is sent the changes after: `since`
+  // itself, or 0 (the whole panel) when the history no longer holds it; with
+  // the latest paint.
+  struct From {
+    Mark latest;
+    std::uint64_t since = 0;
+  };
+  From from(std::uint64_t since);
   // The whole picture, encoded.
   std::string picture(PictureFormat format);
 
@@ -74,5 +77,4 @@ class ScaleLane {
     std::string bytes;
   };
   std::array<Whole, 2> wholes_;  // by format
-  MessageCache messages_;
 };
