@@ -68,6 +68,7 @@
 #include "host/feed/simulator_feed.h"
 #include "host/serve/push_hub.h"
 #include "host/serve/workbench_server.h"
+#include "host/workbench/workbench.h"
 #include "tests/support/http_client.h"
 #include "tests/support/stand_in_simulator.h"
 
@@ -169,7 +170,8 @@ struct Served {
                ledger.taken.push_back(std::uint64_t(std::llround(record.values[altitude_field] - kAltitudeBase)));
              }),
         workbench({DEFAULT_PANEL_PATH, "", "", &feed}),
-        server(workbench, "") {
+        cadence(workbench.panel().cadence),
+        server(workbench, {}) {
     PushWatch watch;
     watch.round = [this](std::uint64_t round, Clock::time_point at) {
       const double thread_seconds = seconds_of(CLOCK_THREAD_CPUTIME_ID);
@@ -186,6 +188,8 @@ struct Served {
       ledger.writes.push_back({&page, page.scale(), paint, bytes, at});
     };
     server.watch_push(std::move(watch));
+    // After the watch: it is told of every round from the first.
+    workbench.start_rounds();
     port = server.start("127.0.0.1", 0);
   }
 
@@ -195,6 +199,7 @@ struct Served {
   StandInSimulator simulator;
   SimulatorFeed feed;
   Workbench workbench;
+  double cadence;  // rounds a second
   WorkbenchServer server;
   int port = 0;
   std::uint64_t next_record = 1;
@@ -357,7 +362,7 @@ std::optional<Counters> measure(Served& s, const std::vector<std::string>& targe
   // The rounds keep to a grid of their period. Each round's place on it is
   // told against a typical round (the one the others lie nearest to), and
   // the grid's origin from the round made soonest after it less its processor time.
-  const double period_ms = 1000 / s.workbench.cadence();
+  const double period_ms = 1000 / s.cadence;
   const auto off_grid = [&](std::size_t r, std::size_t typical_round) {
     const double apart = ms(ledger.rounds[r].at - ledger.rounds[typical_round].at);
     return apart - std::round(apart / period_ms) * period_ms;
@@ -427,7 +432,7 @@ std::optional<Counters> measure(Served& s, const std::vector<std::string>& targe
   return Counters{{"records", records},
                   {"rounds", rounds},
                   {"unseen", unseen},
-                  {"cadence_share", rounds / (wall * s.workbench.cadence())},
+                  {"cadence_share", rounds / (wall * s.cadence)},
                   {"page_messages_s", messages / pages_own / wall},
                   {"record_round_p50_ms", percentile(record_round, 0.50)},
                   {"record_round_p99_ms", percentile(record_round, 0.99)},

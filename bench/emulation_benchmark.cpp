@@ -54,7 +54,7 @@ void prepare(Host& host, const Gauge& gauge, const std::string& path) {
 
 // Rounds run while the trace is kept short, as a long test would keep it.
 void advance(Host& host, std::int64_t& rounds) {
-  host.advance(1);
+  host.run_rounds(1);
   if (++rounds % 4096 == 0) host.clear_trace();
 }
 

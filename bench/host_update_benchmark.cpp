@@ -12,7 +12,7 @@ void host_update_benchmark(benchmark::State& state, const char* module) {
   host.run(1);
   std::int64_t rounds = 0;
   for (auto _ : state) {
-    host.advance(1);
+    host.run_rounds(1);
     // The trace grows with every call; a long run keeps only what a test would read.
     if (++rounds % 4096 == 0) {
       state.PauseTiming();

@@ -69,7 +69,7 @@ void moving_paints(benchmark::State& state, double scale) {
   long round = 0;
   for (auto _ : state) {
     sweep(panel.simulation(), every_variable(), round++);
-    panel.advance(1);
+    panel.run_rounds(1);
 
     Clock::time_point start = Clock::now();
     const std::vector<PixelBox> boxes = painter.paint();
@@ -105,7 +105,7 @@ BENCHMARK(panel_moving_paints_at_twice_the_size)->UseManualTime()->Unit(benchmar
 void panel_unchanged_paint(benchmark::State& state) {
   Panel panel(default_panel());
   sweep(panel.simulation(), every_variable(), 30);
-  panel.advance(40);
+  panel.run_rounds(40);
   PanelPainter painter(panel);
   painter.paint();
   for (auto _ : state) {
@@ -132,7 +132,7 @@ void gauge_moving_paints(benchmark::State& state, const char* module, const char
   long round = 0;
   for (auto _ : state) {
     sweep(host.simulation(), driven->variables, round++);
-    host.advance(1);
+    host.run_rounds(1);
     Clock::time_point start = Clock::now();
     const std::vector<PixelBox> boxes = painter.paint();
     benchmark::DoNotOptimize(boxes.data());

@@ -13,6 +13,7 @@
 
 #include "host/json/json.h"
 #include "host/serve/workbench_server.h"
+#include "host/workbench/workbench.h"
 #include "tests/support/http_client.h"
 
 namespace {
@@ -21,7 +22,10 @@ constexpr int kConnections = 4;
 constexpr int kRequestsPerConnection = 250;
 
 struct Served {
-  Served() : workbench({DEFAULT_PANEL_PATH, "", ""}), server(workbench, "") { port = server.start("127.0.0.1", 0); }
+  Served() : workbench({DEFAULT_PANEL_PATH, "", ""}), server(workbench, {}) {
+    workbench.start_rounds();
+    port = server.start("127.0.0.1", 0);
+  }
   Workbench workbench;
   WorkbenchServer server;
   int port = 0;

@@ -25,9 +25,11 @@ void fuzz_bitmap_pack(std::span<const std::uint8_t> bytes);
 void fuzz_panel_file(std::span<const std::uint8_t> bytes);
 // A flight recording's text.
 void fuzz_flight_recording(std::span<const std::uint8_t> bytes);
-// A request to the workbench's API, handled by one workbench over native modules
+// A request to the server's routes, handled by one workbench over native modules
 // (dist/linux-x86_64 of the release build, or the folder GAUGES_FUZZ_MODULES names).
 void fuzz_workbench_request(std::span<const std::uint8_t> bytes);
+// The first byte of its input that picks the route of that method and path; -1: none.
+int fuzz_workbench_route(std::string_view method, std::string_view path);
 
 // A simulator's generic protocol file (XML).
 void fuzz_feed_protocol(std::span<const std::uint8_t> bytes);

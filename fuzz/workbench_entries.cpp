@@ -10,26 +10,15 @@
 
 #include "fuzz/fuzz_entries.h"
 #include "host/json/json.h"
-#include "host/serve/workbench_request.h"
+#include "host/serve/media_types.h"
+#include "host/serve/request_target.h"
+#include "host/serve/server_routes.h"
+#include "host/serve/web_files.h"
+#include "host/workbench/workbench.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Route {
-  const char* method;
-  const char* path;
-};
-
-// The API's routes; the first byte of an input picks one. Keep the order: the
-// seeds (scripts/fuzz-seeds) and the kept regressions name routes by index.
-constexpr Route kRoutes[] = {
-    {"GET", "/api/panel"},      {"GET", "/api/variables"},  {"POST", "/api/variables"}, {"POST", "/api/sweep"},
-    {"DELETE", "/api/sweep"},   {"POST", "/api/mouse"},     {"GET", "/api/hover"},      {"GET", "/api/failures"},
-    {"POST", "/api/failures"},  {"GET", "/api/events"},     {"GET", "/api/changes"},    {"GET", "/api/picture.png"},
-    {"GET", "/api/picture.webp"}, {"GET", "/api/gauges/"},    {"GET", "/api/modules"},    {"POST", "/api/modules"},
-    {"GET", "/api/flight"},     {"POST", "/api/flight"},
-};
 
 fs::path modules_folder() {
   const char* set = std::getenv("GAUGES_FUZZ_MODULES");
@@ -64,45 +53,48 @@ Workbench& workbench() {
   return *built;
 }
 
-std::multimap<std::string, std::string> query_of(std::string_view text) {
-  std::multimap<std::string, std::string> query;
-  while (!text.empty()) {
-    const std::size_t amp = text.find('&');
-    const std::string_view pair = text.substr(0, amp);
-    const std::size_t eq = pair.find('=');
-    query.emplace(std::string(pair.substr(0, eq)), eq == std::string_view::npos ? "" : std::string(pair.substr(eq + 1)));
-    text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
-  }
-  return query;
+// The route an input's first byte picks: one of the server's, in the order of its table.
+const Route& route_of(std::uint8_t byte) {
+  const std::span<const Route> routes = server_routes();
+  return routes[byte % routes.size()];
 }
 
 }  // namespace
 
-// The first byte picks a route; up to the first newline, the rest is added to
-// its path, up to a '?', and then a query string; after it, the body. No bytes:
-// only the workbench is built.
+// The first byte picks a route (fuzz_workbench_route); up to the first
+// newline, the rest is added to the route's path where its first "{" stands
+// (or at its end), and the whole read as a request's target, escapes and
+// query included; after it, the body. No bytes: only the workbench is built.
 void fuzz_workbench_request(std::span<const std::uint8_t> bytes) {
   Workbench& w = workbench();
   if (bytes.empty()) return;
-  const Route& route = kRoutes[bytes[0] % std::size(kRoutes)];
+  const Route& route = route_of(bytes[0]);
   const std::string_view rest(reinterpret_cast<const char*>(bytes.data()) + 1, bytes.size() - 1);
   const std::size_t newline = rest.find('\n');
-  const std::string_view line = rest.substr(0, newline);
-  const std::size_t question = line.find('?');
-  WorkbenchRequest request;
-  request.method = route.method;
-  request.path = std::string(route.path) + std::string(line.substr(0, question));
-  if (question != std::string_view::npos) request.query = query_of(line.substr(question + 1));
+  const std::string target =
+      std::string(route.path.substr(0, route.path.find('{'))) + std::string(rest.substr(0, newline));
+  const std::optional<RequestTarget> read = read_request_target(target);
+  if (!read) return;
+  ServerRequest request{std::string(route.method), read->path, read->query, ""};
   if (newline != std::string_view::npos) request.body = std::string(rest.substr(newline + 1));
 
-  const WorkbenchReply reply = handle_workbench_request(w, request);
+  static const WebFiles files((fs::path(FUZZ_SOURCE_DIR) / "web").string());
+  Workbench* const panels[] = {&w};
+  const ServerReply reply = answer_request({w, panels, &files}, request);
   // A reply always has a status, and a JSON one is a JSON object the page can read.
   if (reply.status < 200 || reply.status > 599 ||
-      (reply.content_type == "application/json" && !Json::parse(reply.body, nullptr, false).is_object())) {
+      (reply.content_type == kJsonType && !Json::parse(reply.body, nullptr, false).is_object())) {
     std::fprintf(stderr, "fuzz_workbench_request: reply %d %s: %.200s\n", reply.status, reply.content_type.c_str(),
                  reply.body.c_str());
     std::abort();
   }
   // One round after every request, so that what it set (a hold, a sweep, the flight) runs.
-  w.tick();
+  w.run_round();
+}
+
+int fuzz_workbench_route(std::string_view method, std::string_view path) {
+  const std::span<const Route> routes = server_routes();
+  for (std::size_t i = 0; i < routes.size(); ++i)
+    if (routes[i].method == method && routes[i].path == path) return int(i);
+  return -1;
 }

@@ -91,3 +91,7 @@ RgbaImage crop(const RgbaImage& image, const PixelBox& box) {
                 out.pixels.begin() + std::ptrdiff_t(y - y0) * out.width);
   return out;
 }
+
+std::string encode_picture(const RgbaImage& image, PictureFormat format) {
+  return format == PictureFormat::Png ? encode_png(image) : encode_webp(image);
+}

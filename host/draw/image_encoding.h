@@ -13,5 +13,8 @@ std::string encode_png(const RgbaImage& image);
 std::string encode_png_quickly(const RgbaImage& image);
 std::string encode_webp(const RgbaImage& image);
 
+enum class PictureFormat { Png, WebP };
+std::string encode_picture(const RgbaImage& image, PictureFormat format);
+
 // The pixels of the box, held within the picture.
 RgbaImage crop(const RgbaImage& image, const PixelBox& box);

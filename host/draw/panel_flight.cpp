@@ -38,7 +38,7 @@ int fly_panel(Panel& panel, const FlightRecording& recording, double from, doubl
   PanelPainter painter(panel);  // each frame redraws only what moved
   for (int frame = 0; frame < count; ++frame) {
     recording.apply(from + frame / cadence, panel.simulation(), set_system);
-    panel.advance(1);
+    panel.run_rounds(1);
     painter.paint();
     take_frame(painter.picture(), frame, count);
   }

@@ -5,5 +5,8 @@
 
 using Json = nlohmann::ordered_json;
 
-// One line of text, with text that is no UTF-8 replaced rather than refused.
-inline std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// The value as text, one line (or indented by `indent` spaces a level), with
+// text that is no UTF-8 replaced rather than refused.
+inline std::string json_text(const Json& value, int indent = -1) {
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}

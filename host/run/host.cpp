@@ -113,7 +113,7 @@ void Host::draw() { call_routine(kDescriptorLayout.draw, {}); }
 void Host::query() { call_routine(kDescriptorLayout.query, {}); }
 void Host::kill() { call_routine(kDescriptorLayout.kill, {}); }
 
-void Host::advance(int rounds) {
+void Host::run_rounds(int rounds) {
   for (int i = 0; i < rounds; ++i) {
     update();
     generate();
@@ -124,5 +124,5 @@ void Host::advance(int rounds) {
 void Host::run(int updates) {
   install();
   init();
-  advance(updates);
+  run_rounds(updates);
 }

@@ -82,8 +82,8 @@ class Host final : public GaugeScene, private ServiceSink {
   void query();
   void kill();
   // n rounds of update, generate and draw, as a panel drives an installed gauge.
-  void advance(int rounds);
-  // install, init, then advance(updates).
+  void run_rounds(int rounds);
+  // install, init, then run_rounds(updates).
   void run(int updates);
 
   // A mouse event with the given bits at a gauge point; the bit

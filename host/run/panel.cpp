@@ -72,10 +72,10 @@ const ModuleFault* Panel::first_fault() const {
   return nullptr;
 }
 
-void Panel::advance(int rounds) {
+void Panel::run_rounds(int rounds) {
   for (int round = 0; round < rounds; ++round) {
     if (before_round_) before_round_();
-    for (Gauge& gauge : gauges_) drive(gauge, [](Host& host) { host.advance(1); });
+    for (Gauge& gauge : gauges_) drive(gauge, [](Host& host) { host.run_rounds(1); });
     if (after_round_) after_round_();
   }
 }
@@ -125,10 +125,10 @@ Panel::Hold Panel::hold(int x, int y, double seconds) {
   // A round due at the moment of a repeat runs after it, as the press comes before the first round.
   if (hold.result.press.repeats)
     for (const double at : mouse_repeat_times(seconds)) {
-      for (; rounds_run < rounds && double(rounds_run + 1) / layout_.cadence < at; ++rounds_run) advance(1);
+      for (; rounds_run < rounds && double(rounds_run + 1) / layout_.cadence < at; ++rounds_run) run_rounds(1);
       hold.result.repeats.push_back(press());
     }
-  advance(rounds - rounds_run);
+  run_rounds(rounds - rounds_run);
   drive(gauge, [&](Host& host) { host.release(hold.gauge_x, hold.gauge_y); });
   return hold;
 }

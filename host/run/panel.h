@@ -88,7 +88,7 @@ class Panel final : public PanelScene {
   const ModuleFault* first_fault() const;
 
   // Rounds at the panel's cadence: every sound gauge's update, generate and draw.
-  void advance(int rounds);
+  void run_rounds(int rounds);
   // Called before every round the panel runs, a hold's included: where a live
   // feed hands the simulation its newest record.
   void before_each_round(std::function<void()> feeder) { before_round_ = std::move(feeder); }

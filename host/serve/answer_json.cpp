@@ -4,6 +4,7 @@
 #include "host/json/number_json.h"
 #include "host/json/state_json.h"
 #include "host/serve/css_cursor.h"
+#include "host/serve/media_types.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ Json answer_json(const EventsAnswer& answer) {
 Json answer_json(const ChangesAnswer& answer) {
   Json list = Json::array();
   for (const ChangesAnswer::Box& box : answer.boxes)
-    list.push_back({{"box", box_json(box.box)}, {"type", media_type(answer.format)}, {"data", box.data}});
+    list.push_back({{"box", box_json(box.box)}, {"type", media_type_of(answer.format)}, {"data", box.data}});
   return {{"paint", answer.paint},
           {"size", Json::array({answer.width, answer.height})},
           {"whole", answer.whole},

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "host/serve/push_session.h"
+#include "host/serve/request_target.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -20,10 +21,12 @@ namespace {
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-// The answer's head and body; only the head's fields for a HEAD request.
-std::shared_ptr<Response> response_of(WorkbenchReply reply, bool head_only, bool keep_alive) {
-  auto response = std::make_shared<Response>(http::status(reply.status), 11);
+// The answer's head and body, in the request's HTTP version; only the head's
+// fields for a HEAD request.
+std::shared_ptr<Response> response_of(ServerReply reply, unsigned version, bool head_only, bool keep_alive) {
+  auto response = std::make_shared<Response>(http::status(reply.status), version);
   response->set(http::field::content_type, reply.content_type);
+  for (const auto& [name, value] : reply.headers) response->set(name, value);
   // The page is worked on while it is served: never cached.
   response->set(http::field::cache_control, "no-store");
   response->keep_alive(keep_alive);
@@ -38,7 +41,7 @@ std::shared_ptr<Response> response_of(WorkbenchReply reply, bool head_only, bool
 
 // A connection or a push past a bound: 503, when to try again, and which bound it met.
 std::shared_ptr<Response> busy_response(ConnectionBound met, const HttpLimits& limits) {
-  std::shared_ptr<Response> response = response_of(error_reply(503, bound_message(met, limits)), false, false);
+  std::shared_ptr<Response> response = response_of(error_reply(503, bound_message(met, limits)), 11, false, false);
   response->set(http::field::retry_after, std::to_string(limits.retry_after.count()));
   return response;
 }
@@ -52,8 +55,10 @@ bool is_malformed(const beast::error_code& error) {
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(asio::ip::tcp::socket socket, ConnectionTicket ticket, HttpService& service)
-      : stream_(std::move(socket)), ticket_(std::move(ticket)), service_(service), limits_(service.limits) {}
+  HttpConnection(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& client, ConnectionTicket ticket,
+                 HttpService& service)
+      : stream_(std::move(socket)), client_(client), ticket_(std::move(ticket)), service_(service),
+        limits_(service.limits) {}
 
   void start() {
     beast::error_code ignored;
@@ -89,10 +94,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     auto request = std::make_shared<Request>(parser_->release());
     // The answer is worked out off the I/O thread, so a slow one holds up no other connection.
     const std::optional<RequestTarget> target = read_request_target(request->target());
-    const bool costly = target && service_.costly && service_.costly_workers != nullptr && service_.costly(target->path);
+    const bool costly = target && service_.costly && service_.costly_workers != nullptr && service_.costly(request->method_string(), target->path);
     asio::post(costly ? *service_.costly_workers : *service_.workers, [self = shared_from_this(), request] {
-      WorkbenchReply reply = self->answer(*request);
+      ServerReply reply = self->answer(*request);
       asio::post(self->stream_.get_executor(), [self, request, reply = std::move(reply)]() mutable {
+        self->service_.log.request(self->client_, request->method_string(), request->target(), reply.status);
         self->write(*request, std::move(reply), request->keep_alive());
       });
     });
@@ -107,23 +113,28 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     if (error == http::error::body_limit)
       return refuse(413, "the request body is larger than " + std::to_string(limits_.body_bytes) + " bytes");
     if (is_malformed(error)) return refuse(400, "the request cannot be read: " + error.message());
+    // A peer that ends its connection between requests has done nothing wrong.
+    if (error != http::error::end_of_stream && error != asio::error::operation_aborted)
+      service_.log.error(client_, error == beast::error::timeout ? "closed: past its deadline to send a request"
+                                                                 : "closed: " + error.message());
     close();
   }
 
-  WorkbenchReply answer(const Request& request) const {
+  ServerReply answer(const Request& request) const {
     const std::optional<RequestTarget> target = read_request_target(request.target());
     if (!target) return error_reply(400, "the request's target cannot be read");
     return service_.answer(
-        WorkbenchRequest{std::string(request.method_string()), target->path, target->query, request.body()});
+        ServerRequest{std::string(request.method_string()), target->path, target->query, request.body()});
   }
 
-  void write(const Request& request, WorkbenchReply reply, bool keep_alive) {
-    send(response_of(std::move(reply), request.method() == http::verb::head, keep_alive));
+  void write(const Request& request, ServerReply reply, bool keep_alive) {
+    send(response_of(std::move(reply), request.version(), request.method() == http::verb::head, keep_alive));
   }
 
   void send(const std::shared_ptr<Response>& response) {
     stream_.expires_after(limits_.write_time);
     http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code e, std::size_t) {
+      if (e) self->service_.log.error(self->client_, "closed: its answer was not taken: " + e.message());
       if (e || !response->keep_alive()) return self->close();
       self->read_head();
     });
@@ -132,6 +143,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // A request that broke a limit: answered, and the connection closed, since
   // what follows it on the wire can no longer be read.
   void refuse(int status, const std::string& message) {
+    service_.log.error(client_, "refused (" + std::to_string(status) + "): " + message);
     Request none;
     write(none, error_reply(status, message), false);
   }
@@ -143,8 +155,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     std::string why;
     const std::optional<PictureRequest> query = read_push_query(target, why);
     if (!query) return refuse(400, why);
-    if (const std::optional<ConnectionBound> met = service_.clients.make_push(ticket_, limits_))
+    if (const std::optional<ConnectionBound> met = service_.clients.make_push(ticket_, limits_)) {
+      service_.log.error(client_, "refused (503): " + bound_message(*met, limits_));
       return send(busy_response(*met, limits_));
+    }
     start_push_session(std::move(stream_), parser_->release(), *query, *hub, service_, std::move(ticket_));
   }
 
@@ -154,6 +168,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   beast::tcp_stream stream_;
+  const asio::ip::tcp::endpoint client_;
   ConnectionTicket ticket_;
   HttpService& service_;
   const HttpLimits& limits_;
@@ -208,7 +223,10 @@ void serve_http_connection(asio::ip::tcp::socket socket, HttpService& service) {
   const asio::ip::tcp::endpoint client = socket.remote_endpoint(error);
   if (error) return;  // gone already
   std::variant<ConnectionTicket, ConnectionBound> admitted = service.clients.admit(client.address(), service.limits);
-  if (const ConnectionBound* met = std::get_if<ConnectionBound>(&admitted))
+  if (const ConnectionBound* met = std::get_if<ConnectionBound>(&admitted)) {
+    service.log.error(client, "refused (503): " + bound_message(*met, service.limits));
     return std::make_shared<RefusedConnection>(std::move(socket), *met, service)->start();
-  std::make_shared<HttpConnection>(std::move(socket), std::get<ConnectionTicket>(std::move(admitted)), service)->start();
+  }
+  std::make_shared<HttpConnection>(std::move(socket), client, std::get<ConnectionTicket>(std::move(admitted)), service)
+      ->start();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // What one connection to the server may cost it: the bytes and lines of a
-// request's head, checked as they arrive; the time to send a head, a body or to
-// take an answer; and how many connections and pushes are held at once, in all
-// and by one client address (host/serve/client_connections.h counts them).
+// request's head, checked as they arrive; its body and query values; the time
+// to send a head, a body or to take an answer; and how many connections and
+// pushes are held at once, in all and by one client address
+// (host/serve/client_connections.h counts them).
 #include <chrono>
 #include <cstddef>
 
-#include "host/serve/workbench_request.h"
+inline constexpr std::size_t kRequestBodyLimit = 16 * 1024;
+inline constexpr std::size_t kQueryValueLimit = 64;
 
 struct HttpLimits {
   std::size_t head_bytes = 8 * 1024;  // the request line and every header line

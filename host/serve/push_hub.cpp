@@ -101,7 +101,7 @@ class PushHub::ScaleThread {
         }
         const std::shared_ptr<ScaleLane> lane = lane_;
         lock.unlock();
-        publish(*lane, pages);
+        offer_paint(*lane, pages);
         lock.lock();
       }
       while (!asks_.empty() && !stopping_) {
@@ -117,12 +117,12 @@ class PushHub::ScaleThread {
 
   // The new frame painted, the message for the pages that held the last paint
   // made once per format, and every page offered it.
-  void publish(ScaleLane& lane, const std::vector<std::shared_ptr<PushSession>>& pages) {
+  void offer_paint(ScaleLane& lane, const std::vector<std::shared_ptr<PushSession>>& pages) {
     std::set<PictureFormat> formats;
     for (const auto& page : pages) formats.insert(page->format());
     ScaleLane::Mark mark;
     try {
-      mark = lane.paint();
+      mark = lane.paint_latest();
       for (const PictureFormat format : formats) message(lane, published_, format);
     } catch (const std::exception&) {
       return;  // a picture that cannot be drawn: the pages keep the last one
@@ -173,11 +173,14 @@ class PushHub::ScaleThread {
   std::thread thread_;  // last: starts once the rest is made
 };
 
-PushHub::PushHub(Workbench& workbench) : workbench_(workbench) {}
+PushHub::PushHub(PanelPictures& pictures) : pictures_(pictures) {
+  pictures_.listen([this](const PanelFrame& frame) { frame_shown(frame); });
+}
+
 PushHub::~PushHub() { stop(); }
 
 void PushHub::join(const std::shared_ptr<PushSession>& page) {
-  const std::shared_ptr<ScaleLane> lane = workbench_.lane(page->scale());
+  const std::shared_ptr<ScaleLane> lane = pictures_.open_lane(page->scale());
   const std::lock_guard lock(mutex_);
   if (stopped_) throw std::logic_error("the push has stopped");
   ScaleThread* chosen = nullptr;
@@ -190,6 +193,7 @@ void PushHub::join(const std::shared_ptr<PushSession>& page) {
 }
 
 void PushHub::stop() {
+  pictures_.listen(nullptr);
   std::vector<std::unique_ptr<ScaleThread>> stopping;
   {
     const std::lock_guard lock(mutex_);
@@ -206,7 +210,12 @@ std::size_t PushHub::pages() {
   return pages;
 }
 
-void PushHub::publish() {
+void PushHub::frame_shown(const PanelFrame& frame) {
+  // A rebuild shows a frame of the round before: reported once.
+  if (watch_.round && frame.round > round_watched_) {
+    round_watched_ = frame.round;
+    watch_.round(frame.round, PushWatch::Clock::now());
+  }
   const std::lock_guard lock(mutex_);
   for (const auto& thread : threads_) thread->frame_shown();
 }

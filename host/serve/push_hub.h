@@ -1,20 +1,22 @@
 #pragma once
 // The push of the panel's paints to every connected page. Each scale pages are
-// shown at has a thread of its own here: when a round has shown a new frame,
-// it paints the frame at its scale (scale_lane.h), makes the message for the
-// pages that held the last paint once, and offers it to them; a page that asks
-// from another paint has its message made on the same thread. A scale that is
-// slow to paint or encode skips frames on its own; the rounds, which only
-// announce their frames here, never wait for it, and nor do the other scales.
+// shown at has a thread of its own here: told of each frame the panel's
+// pictures show, it paints the frame at its scale (scale_lane.h), makes the
+// message for the pages that held the last paint once, and offers it to them;
+// a page that asks from another paint has its message made on the same
+// thread. A scale that is slow to paint or encode skips frames on its own; the
+// rounds, which only show their frames, never wait for it, and nor do the
+// other scales.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "host/draw/image_encoding.h"
 #include "host/serve/message_cache.h"
 #include "host/serve/push_watch.h"
-#include "host/workbench/workbench.h"
+#include "host/workbench/panel_pictures.h"
 
 // A page that takes the push (push_session.h).
 class PushSession {
@@ -30,7 +32,8 @@ class PushSession {
 
 class PushHub {
  public:
-  explicit PushHub(Workbench& workbench);
+  // Listens to the pictures' frames until stopped; they outlive the hub.
+  explicit PushHub(PanelPictures& pictures);
   ~PushHub();
   PushHub(const PushHub&) = delete;
   PushHub& operator=(const PushHub&) = delete;
@@ -44,21 +47,23 @@ class PushHub {
   // drawn at.
   void join(const std::shared_ptr<PushSession>& page);
   std::size_t pages();
-  // A round has shown its frame: each scale with pages paints it and offers it. Cheap; any thread.
-  void publish();
   // The page holds paint `since` and is ready for what came after: made on its
   // scale's thread and handed to page->deliver().
   void ask(const std::shared_ptr<PushSession>& page, std::uint64_t since);
-  // Ends the scales' threads, which then hold no page: before the pages' sockets go.
+  // Stops listening, and ends the scales' threads, which then hold no page:
+  // before the pages' sockets go.
   void stop();
 
  private:
   class ScaleThread;
   ScaleThread* thread_of(const PushSession& page);
+  // A frame was shown: each scale with pages paints it and offers it. Cheap; on the rounds' thread.
+  void frame_shown(const PanelFrame& frame);
 
-  Workbench& workbench_;
+  PanelPictures& pictures_;
   PushWatch watch_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<ScaleThread>> threads_;  // each serving one lane at a time, or free
   bool stopped_ = false;
+  std::uint64_t round_watched_ = 0;  // the last round reported to the watch
 };

@@ -5,7 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "host/serve/http_connection.h"
+#include "host/serve/http_service.h"
 #include "host/serve/push_hub.h"
 
 namespace asio = boost::asio;
@@ -131,8 +131,8 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
 
 std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::string& why) {
   try {
-    return picture_request(WorkbenchRequest{"GET", target.path, target.query, ""});
-  } catch (const WorkbenchError& e) {
+    return picture_request(ServerRequest{"GET", target.path, target.query, ""});
+  } catch (const ApiError& e) {
     why = e.what();
     return std::nullopt;
   }

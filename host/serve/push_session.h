@@ -11,9 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "host/serve/api_arguments.h"
 #include "host/serve/request_target.h"
-#include "host/workbench/workbench.h"
-#include "host/serve/workbench_request.h"
 
 class ConnectionTicket;
 class PushHub;

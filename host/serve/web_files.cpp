@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/serve/media_types.h"
+
 namespace {
 
 constexpr std::uintmax_t kLargestFile = 4 * 1024 * 1024;
@@ -18,18 +20,6 @@ bool plain_name(const std::string& name) {
   return true;
 }
 
-const char* media_type(const std::filesystem::path& file) {
-  const std::string extension = file.extension().string();
-  if (extension == ".html") return "text/html; charset=utf-8";
-  if (extension == ".js" || extension == ".mjs") return "text/javascript; charset=utf-8";
-  if (extension == ".css") return "text/css; charset=utf-8";
-  if (extension == ".json") return "application/json";
-  if (extension == ".png") return "image/png";
-  if (extension == ".svg") return "image/svg+xml";
-  if (extension == ".webp") return "image/webp";
-  return "application/octet-stream";
-}
-
 }  // namespace
 
 WebFiles::WebFiles(std::string folder) : folder_(std::move(folder)) {
@@ -38,7 +28,7 @@ WebFiles::WebFiles(std::string folder) : folder_(std::move(folder)) {
     throw std::runtime_error("the page's folder " + folder_ + " cannot be served");
 }
 
-std::optional<WorkbenchReply> WebFiles::file(const std::string& path) const {
+std::optional<ServerReply> WebFiles::file(const std::string& path) const {
   if (folder_.empty() || path.empty() || path.front() != '/') return std::nullopt;
   std::string name = path.substr(1);
   if (name.empty()) name = "index.html";
@@ -52,5 +42,5 @@ std::optional<WorkbenchReply> WebFiles::file(const std::string& path) const {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   if (!in) return std::nullopt;
-  return WorkbenchReply{200, media_type(file), bytes.str()};
+  return ServerReply{200, std::string(media_type_of_extension(file.extension().string())), bytes.str(), {}};
 }

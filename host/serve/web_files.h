@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/serve/workbench_request.h"
+#include "host/serve/server_reply.h"
 
 class WebFiles {
  public:
@@ -14,7 +14,7 @@ class WebFiles {
   explicit WebFiles(std::string folder);
 
   // The file a path names, or nullopt when it names none.
-  std::optional<WorkbenchReply> file(const std::string& path) const;
+  std::optional<ServerReply> file(const std::string& path) const;
 
  private:
   std::string folder_;

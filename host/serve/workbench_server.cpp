@@ -10,18 +10,16 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
-#include "host/json/json.h"
 #include "host/serve/http_connection.h"
 #include "host/serve/push_hub.h"
-#include "host/workbench/round_clock.h"
+#include "host/serve/request_target.h"
+#include "host/serve/server_routes.h"
 #include "host/serve/web_files.h"
+#include "host/workbench/workbench.h"
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -37,54 +35,36 @@ constexpr int kCostlyNiceness = 10;
 }  // namespace
 
 struct WorkbenchServer::Running {
-  struct Served {
-    Workbench* workbench;
-    std::unique_ptr<PushHub> hub;
-  };
-
-  Running(const std::vector<Workbench*>& workbenches, std::string folder, const HttpLimits& limits)
-      : files(std::move(folder)) {
+  Running(const std::vector<Workbench*>& workbenches, const ServerOptions& options)
+      : panels(workbenches), files(options.web_folder), service(options.limits, options.log) {
     if (workbenches.empty()) throw std::invalid_argument("a server needs a panel to serve");
-    for (Workbench* w : workbenches) panels.push_back({w, std::make_unique<PushHub>(*w)});
-    service.limits = limits;
+    for (Workbench* w : workbenches) hubs.push_back(std::make_unique<PushHub>(w->pictures()));
     service.workers = &workers;
     service.costly_workers = &costly_workers;
-    service.costly = [this](const std::string& path) {
+    service.costly = [this](std::string_view method, const std::string& path) {
       const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      return at && is_costly_path(at->path);
+      if (!at) return false;
+      const RouteMatch match = match_route(method, at->path);
+      return match.route != nullptr && match.route->costly;
     };
     // Its one thread, at a lower priority.
     asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
     service.push = [this](const std::string& path) -> PushHub* {
       const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      return at && at->path == "/api/push" ? panels[at->panel].hub.get() : nullptr;
+      if (!at) return nullptr;
+      const RouteMatch match = match_route("GET", at->path);
+      return match.route != nullptr && match.route->answer == nullptr ? hubs[at->panel].get() : nullptr;
     };
-    service.answer = [this](const WorkbenchRequest& request) { return answer(request); };
+    service.answer = [this](const ServerRequest& request) { return answer(request); };
   }
 
-  WorkbenchReply answer(WorkbenchRequest request) {
-    if (request.path == "/api/panels") return {200, "application/json", panel_list()};
+  ServerReply answer(ServerRequest request) {
     const std::optional<PanelTarget> at = panel_target(request.path, panels.size());
     if (!at)
       return error_reply(404, "no such panel: " + request.path + " (the panels are 1 to " +
                                   std::to_string(panels.size()) + ")");
     request.path = at->path;
-    if (request.path.starts_with("/api/")) return handle_workbench_request(*panels[at->panel].workbench, request);
-    if (request.method == "GET" || request.method == "HEAD")
-      if (std::optional<WorkbenchReply> file = files.file(request.path)) return std::move(*file);
-    return error_reply(404, "no such resource: " + request.path);
-  }
-
-  std::string panel_list() {
-    Json list = Json::array();
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-      const std::string prefix = "/" + std::to_string(i + 1) + "/";
-      list.push_back({{"number", i + 1},
-                      {"name", panels[i].workbench->panel().name},
-                      {"workbench", prefix},
-                      {"display", prefix + "display"}});
-    }
-    return json_text(Json{{"panels", list}});
+    return answer_request({*panels[at->panel], panels, &files}, request);
   }
 
   void accept() {
@@ -95,17 +75,8 @@ struct WorkbenchServer::Running {
     });
   }
 
-  // Each panel's rounds at its own cadence, each round's frame then announced to its push.
-  void start_rounds() {
-    for (const Served& served : panels)
-      clocks.push_back(std::make_unique<RoundClock>(served.workbench->cadence(), [&served] {
-        const std::uint64_t round = served.workbench->tick();
-        if (const auto& watch = served.hub->watching().round) watch(round, PushWatch::Clock::now());
-        served.hub->publish();
-      }));
-  }
-
-  std::vector<Served> panels;
+  std::vector<Workbench*> panels;
+  std::vector<std::unique_ptr<PushHub>> hubs;  // by panel
   WebFiles files;
   HttpService service;
   asio::io_context io{1};
@@ -113,14 +84,13 @@ struct WorkbenchServer::Running {
   asio::thread_pool workers{kWorkers};
   asio::thread_pool costly_workers{1};
   std::thread io_thread;
-  std::vector<std::unique_ptr<RoundClock>> clocks;
 };
 
-WorkbenchServer::WorkbenchServer(Workbench& workbench, std::string web_folder, HttpLimits limits)
-    : WorkbenchServer(std::vector<Workbench*>{&workbench}, std::move(web_folder), limits) {}
+WorkbenchServer::WorkbenchServer(Workbench& workbench, const ServerOptions& options)
+    : WorkbenchServer(std::vector<Workbench*>{&workbench}, options) {}
 
-WorkbenchServer::WorkbenchServer(const std::vector<Workbench*>& panels, std::string web_folder, HttpLimits limits)
-    : running_(std::make_unique<Running>(panels, std::move(web_folder), limits)) {}
+WorkbenchServer::WorkbenchServer(const std::vector<Workbench*>& panels, const ServerOptions& options)
+    : running_(std::make_unique<Running>(panels, options)) {}
 
 WorkbenchServer::~WorkbenchServer() { stop(); }
 
@@ -140,15 +110,13 @@ int WorkbenchServer::start(const std::string& address, int port) {
   const int bound = r.acceptor.local_endpoint().port();
   r.accept();
   r.io_thread = std::thread([&r] { r.io.run(); });
-  r.start_rounds();
   return bound;
 }
 
 void WorkbenchServer::stop() {
   if (!running_) return;
   Running& r = *running_;
-  for (const auto& clock : r.clocks) clock->stop();
-  for (const Running::Served& served : r.panels) served.hub->stop();
+  for (const auto& hub : r.hubs) hub->stop();
   r.io.stop();
   if (r.io_thread.joinable()) r.io_thread.join();
   r.workers.join();
@@ -156,10 +124,10 @@ void WorkbenchServer::stop() {
 }
 
 // The first panel's: the one a benchmark serves.
-void WorkbenchServer::watch_push(PushWatch watch) { running_->panels.front().hub->watch(std::move(watch)); }
+void WorkbenchServer::watch_push(PushWatch watch) { running_->hubs.front()->watch(std::move(watch)); }
 
 std::size_t WorkbenchServer::pushed_pages() const {
   std::size_t pages = 0;
-  for (const Running::Served& served : running_->panels) pages += served.hub->pages();
+  for (const auto& hub : running_->hubs) pages += hub->pages();
   return pages;
 }

@@ -14,6 +14,18 @@ void EventLog::harvest(int gauge, Host& host) {
   host.clear_trace();
 }
 
+void EventLog::harvest(const Panel& panel) {
+  faults_logged_.resize(panel.gauges().size(), false);
+  for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
+    const Panel::Gauge& gauge = panel.gauges()[i];
+    harvest(int(i), *gauge.host);
+    if (gauge.fault && !faults_logged_[i]) {
+      add(int(i), "fault", gauge.fault->what());
+      faults_logged_[i] = true;
+    }
+  }
+}
+
 void EventLog::add(int gauge, std::string kind, std::string name, std::vector<std::pair<std::string, std::string>> args) {
   entries_.push_back({next_++, gauge, std::move(kind), std::move(name), std::move(args)});
   if (entries_.size() > kEventLogCapacity) entries_.pop_front();

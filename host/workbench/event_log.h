@@ -9,9 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "frame/panel_services.h"
 #include "host/run/host.h"
+#include "host/run/panel.h"
 
 inline constexpr std::size_t kEventLogCapacity = 20000;
+// The most entries one request is given; a page asks again from the last.
+inline constexpr std::size_t kEventsPerRequest = 2000;
+// The services every gauge calls every round: the page hides them unless asked.
+inline constexpr const char* kRoundServices[] = {
+    kPanelServicesLayout.update_elements.name, kPanelServicesLayout.generate_elements.name,
+    kPanelServicesLayout.draw_elements.name, kPanelServicesLayout.read_variable.name};
 
 struct LoggedEvent {
   std::uint64_t sequence = 0;  // 1 for the first entry ever logged
@@ -25,6 +33,10 @@ class EventLog {
  public:
   // Logs what the gauge's host traced since the last harvest, and empties its trace.
   void harvest(int gauge, Host& host);
+  // The same for every gauge of the panel, and each gauge's fault once, when it first shows.
+  void harvest(const Panel& panel);
+  // The panel was built again: its gauges' faults are new ones.
+  void forget_faults() { faults_logged_.clear(); }
   void add(int gauge, std::string kind, std::string name, std::vector<std::pair<std::string, std::string>> args = {});
   // The entries after `since`, oldest first, at most `limit`, of one gauge or (-1) all.
   std::vector<LoggedEvent> since(std::uint64_t since, int gauge, std::size_t limit) const;
@@ -35,4 +47,5 @@ class EventLog {
  private:
   std::deque<LoggedEvent> entries_;
   std::uint64_t next_ = 1;
+  std::vector<bool> faults_logged_;  // by gauge
 };

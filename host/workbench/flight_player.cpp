@@ -8,7 +8,7 @@
 FlightPlayer::FlightPlayer(FlightRecording recording, std::string name)
     : recording_(std::move(recording)), name_(std::move(name)), time_(recording_.start()) {}
 
-void FlightPlayer::advance(double step, Simulation& simulation) {
+void FlightPlayer::run_round(double step, Simulation& simulation) {
   if (!playing_) return;
   time_ = std::min(time_ + step, recording_.end());
   if (time_ >= recording_.end()) playing_ = false;
@@ -21,7 +21,7 @@ void FlightPlayer::play(bool playing) {
 }
 
 void FlightPlayer::seek(double time, Simulation& simulation) {
-  if (!std::isfinite(time)) throw WorkbenchError(400, "a time must be a finite number of seconds");
+  if (!std::isfinite(time)) throw WorkbenchError(WorkbenchError::Kind::BadValue, "a time must be a finite number of seconds");
   time_ = std::clamp(time, recording_.start(), recording_.end());
   apply(simulation);
 }

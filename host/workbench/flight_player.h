@@ -21,10 +21,10 @@ class FlightPlayer {
   const std::set<std::uint32_t>& failed() const { return failed_; }
 
   // One round of `step` seconds while playing; it pauses at the end.
-  void advance(double step, Simulation& simulation);
+  void run_round(double step, Simulation& simulation);
   // Playing from the end starts over.
   void play(bool playing);
-  // Throws WorkbenchError (400) for a time that is not finite; clamps it to the recording.
+  // Throws WorkbenchError (BadValue) for a time that is not finite; clamps it to the recording.
   void seek(double time, Simulation& simulation);
 
  private:

@@ -36,7 +36,7 @@ std::vector<GaugeVariable> probe_gauge_variables(const std::string& module_path)
   try {
     host.install();
     host.init();
-    host.advance(1);
+    host.run_rounds(1);
   } catch (const ModuleFault&) {
     // A gauge whose code faults shows its fault on the panel; its variables go unranged.
     for (const std::uint32_t id : host.bound_variables()) found.push_back({id, 0, 100, "no scale: the module faulted"});

@@ -23,31 +23,24 @@ std::uint64_t first_paint_number() {
 
 }  // namespace
 
-std::string encode_picture(const RgbaImage& picture, PictureFormat format) {
-  return format == PictureFormat::Png ? encode_png(picture) : encode_webp(picture);
-}
-
-const char* media_type(PictureFormat format) { return format == PictureFormat::Png ? "image/png" : "image/webp"; }
-
 PaintHistory::PaintHistory(const PanelSnapshot& first, double scale)
     : scale_(scale), shown_(first), painter_(shown_, scale), number_(first_paint_number()) {
   paint(first);
 }
 
-std::uint64_t PaintHistory::paint(const PanelSnapshot& now) {
+void PaintHistory::paint(const PanelSnapshot& now) {
   shown_.show(now);
   std::vector<PixelBox> boxes = painter_.paint();
-  if (boxes.empty()) return number_;
+  if (boxes.empty()) return;
   paints_.push_back({++number_, std::move(boxes)});
   if (paints_.size() > kPaintsKept) paints_.pop_front();
-  return number_;
 }
 
 bool PaintHistory::knows(std::uint64_t since) const {
   return since == number_ || (since != 0 && since < number_ && !paints_.empty() && since + 1 >= paints_.front().number);
 }
 
-PaintHistory::Cut PaintHistory::cut(std::uint64_t since) const {
+PaintHistory::Cut PaintHistory::cut_changes(std::uint64_t since) const {
   Cut cut;
   cut.paint = number_;
   const RgbaImage& picture = painter_.picture();

@@ -18,12 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "host/draw/image_encoding.h"
 #include "host/draw/panel_painter.h"
 #include "host/draw/pixel_box.h"
 #include "host/draw/rgba_image.h"
 #include "host/run/panel_snapshot.h"
-
-enum class PictureFormat { Png, WebP };
 
 class PaintHistory {
  public:
@@ -31,8 +30,8 @@ class PaintHistory {
   PaintHistory(const PanelSnapshot& first, double scale);
 
   double scale() const { return scale_; }
-  // Paints `now`, a later snapshot of the same panel; the latest paint's number.
-  std::uint64_t paint(const PanelSnapshot& now);
+  // Paints `now`, a later snapshot of the same panel.
+  void paint(const PanelSnapshot& now);
   std::uint64_t latest() const { return number_; }
   // Whether the changes after paint `since` can be told, rather than the whole panel sent.
   bool knows(std::uint64_t since) const;
@@ -45,7 +44,7 @@ class PaintHistory {
     std::vector<PixelBox> boxes;
     std::vector<RgbaImage> pictures;  // one per box
   };
-  Cut cut(std::uint64_t since) const;
+  Cut cut_changes(std::uint64_t since) const;
   const RgbaImage& picture() const { return painter_.picture(); }
   std::size_t kept_bytes() const { return painter_.kept_bytes(); }
 
@@ -75,6 +74,3 @@ class PaintHistory {
   std::mutex encoded_mutex_;
   std::deque<std::pair<EncodedBox, std::string>> encoded_;
 };
-
-std::string encode_picture(const RgbaImage& picture, PictureFormat format);
-const char* media_type(PictureFormat format);

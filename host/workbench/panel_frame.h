@@ -9,6 +9,10 @@
 
 #include "host/run/panel_snapshot.h"
 
+// What drives a panel without a simulator's feed.
+inline constexpr const char* kReplayingSource = "replaying";  // a recorded flight playing
+inline constexpr const char* kManualSource = "manual";        // no one but the page
+
 struct PanelFrame {
   std::shared_ptr<const PanelSnapshot> scene;
   // Counts the panel's builds: a frame of another build shows other gauges.

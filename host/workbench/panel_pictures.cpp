@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "host/draw/panel_scale.h"
+#include "host/workbench/workbench_error.h"
 
 std::vector<std::shared_ptr<ScaleLane>> PanelPictures::take_idle() {
   std::vector<std::shared_ptr<ScaleLane>> idle;
@@ -26,9 +27,16 @@ void PanelPictures::show(PanelFrame frame) {
   std::vector<std::shared_ptr<ScaleLane>> idle;
   {
     const std::lock_guard lock(mutex_);
-    latest_ = std::move(shown);
+    latest_ = shown;
     idle = take_idle();
   }
+  const std::lock_guard lock(listener_mutex_);
+  if (listener_) listener_(*shown);
+}
+
+void PanelPictures::listen(Listener listener) {
+  const std::lock_guard lock(listener_mutex_);
+  listener_ = std::move(listener);
 }
 
 std::shared_ptr<const PanelFrame> PanelPictures::latest() const {
@@ -36,11 +44,15 @@ std::shared_ptr<const PanelFrame> PanelPictures::latest() const {
   return latest_;
 }
 
-std::shared_ptr<ScaleLane> PanelPictures::lane(double scale) {
+std::shared_ptr<ScaleLane> PanelPictures::open_lane(double scale) {
   std::vector<std::shared_ptr<ScaleLane>> idle;
   const std::lock_guard lock(mutex_);
   if (!latest_) throw std::logic_error("a panel is painted only once a round has shown it");
-  check_panel_scale(latest_->scene->layout(), scale);
+  try {
+    check_panel_scale(latest_->scene->layout(), scale);
+  } catch (const std::invalid_argument& e) {
+    throw WorkbenchError(WorkbenchError::Kind::BadValue, e.what());
+  }
   idle = take_idle();
   if (const auto found = lanes_.find(scale); found != lanes_.end()) return found->second;
   if (lanes_.size() >= kLiveScales) {

@@ -7,6 +7,7 @@
 // is dropped, with its memory. Each lane's picture is bounded by a panel's pixels
 // (panel_scale.h), so the lanes together keep at most kLiveScales times that.
 #include <chrono>
+#include <functional>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "host/workbench/panel_frame.h"
 #include "host/workbench/scale_lane.h"
+#include "host/workbench/workbench_error.h"
 
 class PanelPictures {
  public:
@@ -24,13 +26,18 @@ class PanelPictures {
   PanelPictures(const PanelPictures&) = delete;
   PanelPictures& operator=(const PanelPictures&) = delete;
 
-  // The frame a round or a rebuild left; drops the scales gone idle. Any thread.
+  // The frame a round or a rebuild left; drops the scales gone idle, then
+  // tells the listener. Any thread.
   void show(PanelFrame frame);
   std::shared_ptr<const PanelFrame> latest() const;
+  // Told of each frame shown, on the thread that shows it (the push); null:
+  // none. Once this returns, the listener before it is not being called.
+  using Listener = std::function<void(const PanelFrame& frame)>;
+  void listen(Listener listener);
   // The lane at a scale, begun when first asked; the nearest live one while
-  // kLiveScales are live. Throws std::invalid_argument for a scale the panel
-  // cannot be drawn at, std::logic_error before the first frame. Any thread.
-  std::shared_ptr<ScaleLane> lane(double scale);
+  // kLiveScales are live. Throws WorkbenchError (BadValue) for a scale the
+  // panel cannot be drawn at, std::logic_error before the first frame. Any thread.
+  std::shared_ptr<ScaleLane> open_lane(double scale);
 
  private:
   // Takes the idle lanes out of the map, under the mutex; they are freed by the caller, after it.
@@ -40,4 +47,6 @@ class PanelPictures {
   mutable std::mutex mutex_;
   std::shared_ptr<const PanelFrame> latest_;
   std::map<double, std::shared_ptr<ScaleLane>> lanes_;
+  std::mutex listener_mutex_;  // held while the listener is told, and while it is changed
+  Listener listener_;
 };

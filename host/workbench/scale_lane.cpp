@@ -19,7 +19,7 @@ void ScaleLane::catch_up() {
   painted_ = std::move(latest);
 }
 
-ScaleLane::Mark ScaleLane::paint() {
+ScaleLane::Mark ScaleLane::paint_latest() {
   asked();
   const std::lock_guard lock(mutex_);
   catch_up();
@@ -49,7 +49,7 @@ ChangesAnswer ScaleLane::changes(std::uint64_t since, PictureFormat format) {
   {
     const std::lock_guard lock(mutex_);
     catch_up();
-    cut = history_->cut(since);
+    cut = history_->cut_changes(since);
     history = history_;
     frame = painted_;
   }

@@ -39,7 +39,7 @@ class ScaleLane {
     std::string source;
     std::uint64_t round = 0;  // the round whose frame it shows
   };
-  Mark paint();
+  Mark paint_latest();
   // What changed after paint `since`, each box with its picture; the whole
   // panel when `since` is too old to tell.
   ChangesAnswer changes(std::uint64_t since, PictureFormat format);

@@ -6,14 +6,14 @@
 
 void VariableSweep::start(const Settings& settings) {
   if (!std::isfinite(settings.from) || !std::isfinite(settings.to))
-    throw WorkbenchError(400, "a sweep runs between finite values");
+    throw WorkbenchError(WorkbenchError::Kind::BadValue, "a sweep runs between finite values");
   if (!(settings.seconds > 0 && settings.seconds <= 3600))
-    throw WorkbenchError(400, "a sweep takes more than 0 and at most 3600 seconds");
+    throw WorkbenchError(WorkbenchError::Kind::BadValue, "a sweep takes more than 0 and at most 3600 seconds");
   settings_ = settings;
   elapsed_ = 0;
 }
 
-void VariableSweep::advance(double step, Simulation& simulation) {
+void VariableSweep::run_round(double step, Simulation& simulation) {
   if (!settings_) return;
   const Settings& s = *settings_;
   elapsed_ += step;

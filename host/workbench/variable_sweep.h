@@ -6,6 +6,9 @@
 
 #include "host/run/simulation.h"
 
+// The period a page sweeps a variable over, there and back.
+inline constexpr double kPageSweepSeconds = 6;
+
 class VariableSweep {
  public:
   struct Settings {
@@ -14,12 +17,12 @@ class VariableSweep {
     double seconds = 1;  // there and back
   };
 
-  // Throws WorkbenchError (400) for ends that are not finite or a period outside (0, 3600] seconds.
+  // Throws WorkbenchError (BadValue) for ends that are not finite or a period outside (0, 3600] seconds.
   void start(const Settings& settings);
   void stop() { settings_.reset(); }
   const std::optional<Settings>& settings() const { return settings_; }
   // One round of `step` seconds: sets the variable where the sweep is now.
-  void advance(double step, Simulation& simulation);
+  void run_round(double step, Simulation& simulation);
 
  private:
   std::optional<Settings> settings_;

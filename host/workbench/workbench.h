@@ -1,43 +1,36 @@
 #pragma once
-// The workbench: a panel kept live for the page that shows it. It runs the
-// panel's rounds at its cadence, takes the page's mouse presses and releases
-// (repeating a held region as the host's mouse model says), sets variables,
-// fails systems, plays a recorded flight or sweeps a variable, logs what the
-// gauges do, and hands out the panel's picture, whole or as the boxes that
-// changed since a paint the page has.
+// The workbench: a panel kept live for the pages that show it. It runs the
+// panel's rounds at its cadence on a clock of its own, and hands each of its
+// jobs to a part: the panel built and built again (live_panel.h), the modules
+// folder (module_folder.h), the variables and their presets
+// (variable_presets.h) and sweep, the failures (panel_failures.h), the event
+// log, the pages' presses and holds (panel_mouse.h), a recorded flight, the
+// simulator's feed (panel_feed.h), the simulation other panels share
+// (shared_simulation.h), what the page inspects of a gauge (gauge_records.h),
+// and the panel's pictures at every scale in use (panel_pictures.h).
 //
-// Every call is safe from any thread: one mutex guards the panel (and every
-// panel over the same shared simulation). Calls throw
-// WorkbenchError, carrying an HTTP status, for a request it cannot honour.
+// Every call is safe from any thread: one mutex, the shared simulation's,
+// guards the panel and every panel over that simulation. A call throws
+// WorkbenchError for what it cannot honour.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "host/feed/simulator_feed.h"
-#include "host/run/panel.h"
 #include "host/workbench/event_log.h"
 #include "host/workbench/flight_player.h"
-#include "host/workbench/gauge_variables.h"
-#include "host/workbench/hold_repeater.h"
+#include "host/workbench/live_panel.h"
+#include "host/workbench/module_folder.h"
+#include "host/workbench/panel_failures.h"
+#include "host/workbench/panel_feed.h"
+#include "host/workbench/panel_mouse.h"
 #include "host/workbench/panel_pictures.h"
+#include "host/workbench/round_clock.h"
+#include "host/workbench/shared_simulation.h"
 #include "host/workbench/variable_sweep.h"
 #include "host/workbench/workbench_answers.h"
 #include "host/workbench/workbench_error.h"
-
-// One aircraft's simulation under the workbenches of several panels, and the
-// lock each of them takes: the flight instruments on one screen, the engine's
-// on another.
-class Workbench;
-struct SharedSimulation {
-  Simulation simulation;
-  std::mutex mutex;
-  std::vector<const Workbench*> panels;  // each workbench over it, while it lives
-};
 
 struct WorkbenchOptions {
   std::string panel_path;
@@ -50,10 +43,11 @@ struct WorkbenchOptions {
   SharedSimulation* shared = nullptr;
 };
 
-// The folder the page adds modules from when none is given: the folder of the
-// panel's first module, else the panel's own folder; absolute, so a panel named
-// by a bare file name finds the modules beside it.
-std::string default_modules_folder(const std::string& panel_path, const PanelLayout& layout);
+struct FlightCommand {
+  enum class Kind { Play, Pause, Seek };
+  Kind kind = Kind::Play;
+  double time = 0;  // for Seek: seconds, clamped to the recording
+};
 
 class Workbench {
  public:
@@ -64,84 +58,67 @@ class Workbench {
   Workbench(const Workbench&) = delete;
   Workbench& operator=(const Workbench&) = delete;
 
-  double cadence() const;
-  // One round: the flight or sweep, held regions' repeats, every gauge's update,
-  // generate and draw; a gauge whose module faults stops, the others go on.
-  // Ends by showing the frame the round left to the panel's pictures; nothing
-  // is painted here. The round's number, from 1.
-  std::uint64_t tick();
+  // The rounds at the panel's cadence, on a thread of their own, until stopped
+  // (at the latest when the workbench ends). A round late by more than a
+  // second starts the count afresh.
+  void start_rounds();
+  void stop_rounds();
+  // One round: the feed's newest record, the flight or sweep, held regions'
+  // repeats, every gauge's update, generate and draw; a gauge whose module
+  // faults stops, the others go on. It ends by showing the frame it left to
+  // the pictures; nothing is painted here. The round's number, from 1.
+  std::uint64_t run_round();
 
   PanelAnswer panel();
   VariablesAnswer variables();
   void set_variable(std::uint32_t id, double value);
-  // A press and its release, from the page named (any text of the page's own,
-  // empty for a client that names none): a region held repeats until that
-  // page lets go, whatever other pages press and release meanwhile.
-  ClickAnswer press(int x, int y, const std::string& page = "");
-  ClickAnswer release(int x, int y, const std::string& page = "");
-  ClickAnswer hover(int x, int y);
+  // Runs a variable from end to end and back; none: stops the sweep.
+  void sweep(const std::optional<VariableSweep::Settings>& settings);
+  // A press, release or hover at a panel point from the page named (any text
+  // of the page's own, empty for a client that names none): a region held
+  // repeats until that page lets go, whatever other pages do meanwhile.
+  ClickAnswer mouse(MouseAction action, int x, int y, const std::string& page = "");
   FailuresAnswer failures();
   FailuresAnswer set_failure(std::uint32_t system, bool failed);
+  // The log's entries after `since`, of one gauge or (-1) all, at most kEventsPerRequest.
   EventsAnswer events(std::uint64_t since, int gauge);
-  // The boxes the painter changed after its paint `since`, each with its
-  // picture; the whole panel when `since` is too old to tell. At a scale, the
-  // panel drawn that many times its size (panel_pictures.h: at the nearest
-  // scale in use while as many as may be are).
-  ChangesAnswer changes(std::uint64_t since, PictureFormat format, double scale = 1);
-  std::string picture(PictureFormat format, double scale = 1);
-  // The panel's pictures at a scale, painted from the rounds' latest frame on
-  // whichever thread asks. Throws WorkbenchError (400) for a scale the panel
-  // cannot be drawn at.
-  std::shared_ptr<ScaleLane> lane(double scale);
+  // Painted from the rounds' latest frame on whichever thread asks, never under the lock.
+  PanelPictures& pictures() { return pictures_; }
   RecordsAnswer records(int gauge);
+  // The gauge's bitmap as PNG.
   std::string bitmap(int gauge, std::int32_t id);
   ModulesAnswer modules();
+  // Adds a module of the folder in the first free place; the panel is loaded
+  // again with it, keeping the simulation's variables and the failed systems.
   PanelAnswer add_module(const std::string& name);
   FlightAnswer flight();
-  FlightAnswer play_flight(bool playing);
-  FlightAnswer seek_flight(double time);
-  void sweep(const VariableSweep::Settings& settings);
-  void stop_sweep();
+  FlightAnswer control_flight(const FlightCommand& command);
 
  private:
-  void build(const PanelLayout& layout);
-  void add_module_locked(const std::string& name);
-  // Takes the gauges' traces into the log, and a fault the first time a gauge shows it.
-  void harvest();
-  bool faulted(int gauge) const;
-  const Panel::Gauge& gauge_at(int index) const;
-  // Shows the panel as it is now to its pictures. Under the lock.
+  // Under the lock, each below.
+  void rebuild(const PanelLayout& layout, const std::string& why);
+  void built();
   void show_frame();
-  void apply_failures();
-  // Lets go of the page's hold where it was pressed; the repeats it acted.
-  int end_hold(const std::string& page);
-  void end_holds();
+  const Panel::Gauge& gauge_at(int index) const;
+  ClickAnswer click_answer(const Panel::Click& click) const;
   PanelAnswer panel_locked();
   std::string source() const;
   FlightAnswer flight_locked() const;
-  FailuresAnswer failures_locked() const;
-  std::set<std::uint32_t> known_systems() const;
-  bool is_read(std::uint32_t id) const;
-  // The gauge of another panel over the shared simulation that shows the module file. Under the lock.
-  struct ShownElsewhere {
-    std::string panel, gauge;
-  };
-  std::optional<ShownElsewhere> shown_elsewhere(const std::string& module) const;
-  ClickAnswer click_answer(const Panel::Click& click) const;
+  const FlightPlayer* playing_flight() const { return flight_ ? &*flight_ : nullptr; }
 
   WorkbenchOptions options_;
-  std::mutex own_mutex_;
+  std::unique_ptr<SharedSimulation> own_simulation_;
+  SharedSimulation& shared_;
   std::mutex& mutex_;
-  PanelLayout layout_;
-  std::unique_ptr<Panel> panel_;
-  std::vector<std::vector<GaugeVariable>> variables_;  // by gauge
-  std::vector<bool> logged_faults_;                     // by gauge: its fault is in the log
-  std::set<std::uint32_t> failed_;                     // systems failed from the page
-  EventLog log_;
-  std::map<std::string, HoldRepeater> holds_;  // by page, each holding a region that repeats
-  VariableSweep sweep_;
+  PanelFeed feed_;
+  ModuleFolder folder_;
   std::optional<FlightPlayer> flight_;
-  std::uint64_t build_ = 0;  // counts the panel's builds: a page's paint of an old one gets the whole new one
+  std::unique_ptr<LivePanel> live_;
+  PanelFailures failures_;
+  EventLog log_;
+  PanelMouse mouse_;
+  VariableSweep sweep_;
   std::uint64_t rounds_ = 0;
   PanelPictures pictures_;
+  std::unique_ptr<RoundClock> clock_;  // last: its rounds use the rest
 };

@@ -48,7 +48,7 @@ TEST(FlightGearCapture, EveryRecordReachesThePanelWholeAndTheAdiShowsIt) {
     for (int wait = 0; wait < 400 && feed.status().records <= i; ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(feed.status().records, i + 1);
-    fed.advance(1);
+    fed.run_rounds(1);
 
     FeedRecord record;
     ASSERT_EQ(parse_feed_record(protocol.output, std::string_view(lines[i]).substr(0, lines[i].size() - 1), record),
@@ -58,7 +58,7 @@ TEST(FlightGearCapture, EveryRecordReachesThePanelWholeAndTheAdiShowsIt) {
       EXPECT_EQ(fed.simulation().get(variable), record.values[f]) << protocol.output.fields[f].name;
       by_hand.simulation().set(variable, record.values[f]);
     }
-    by_hand.advance(1);
+    by_hand.run_rounds(1);
     EXPECT_TRUE(render_panel(fed).pixels == render_panel(by_hand).pixels);
     lowest_bank = std::min(lowest_bank, fed.simulation().get(80));
     highest_bank = std::max(highest_bank, fed.simulation().get(80));

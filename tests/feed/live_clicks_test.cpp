@@ -38,7 +38,7 @@ TEST(LiveClicks, LeaveAsInputLinesAndShowWhenTheSimulatorReportsThem) {
     const std::uint64_t before = feed.status().records;
     simulator.send(feed.port(), line);
     for (int i = 0; i < 400 && feed.status().records == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    panel.advance(1);
+    panel.run_rounds(1);
   };
   report(record(20000, 0));
 
@@ -50,7 +50,7 @@ TEST(LiveClicks, LeaveAsInputLinesAndShowWhenTheSimulatorReportsThem) {
   panel.press(270, 27);
   panel.release(270, 27);
   EXPECT_EQ(simulator.next_input(), "4096,20100\n");
-  panel.advance(1);
+  panel.run_rounds(1);
   EXPECT_EQ(panel.simulation().get(109), 20000);  // nothing shown until FlightGear says so
   EXPECT_EQ(panel.simulation().get(325), 0);
 

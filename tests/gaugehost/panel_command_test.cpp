@@ -41,7 +41,7 @@ TEST(PanelCommand, WritesThePanelAsThePainterPaintsItAtTheScaleAskedFor) {
 
     Panel panel(read_panel_file(two_gauge_panel()));
     panel.simulation().set(kEprVariable, kEprRaw);
-    panel.advance(20);
+    panel.run_rounds(20);
     PanelPainter painter(panel, drawing.scale);
     painter.paint();
     const RgbaImage drawn = read_png(picture);

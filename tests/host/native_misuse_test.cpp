@@ -32,7 +32,7 @@ TEST(NativeMisuseTest, AnElementServiceCalledFromACallbackIsRefused) {
   host.install();
   host.init();
   host.simulation().set(kMisbehaveVariable, 40);
-  host.advance(2);
+  host.run_rounds(2);
   EXPECT_TRUE(has_violation(host, "host_update_elements called from an element callback would re-enter the host; refused"));
   // The update that called the callback finished as usual.
   EXPECT_EQ(host.updates(), 2);
@@ -45,9 +45,9 @@ TEST(NativeMisuseTest, ACallbackPointerChangedAfterTheLoadCheckIsNotFollowed) {
   host.install();
   host.init();
   host.simulation().set(kMisbehaveVariable, 40);
-  host.advance(1);  // the callback points itself at the module's data
+  host.run_rounds(1);  // the callback points itself at the module's data
   EXPECT_TRUE(host.violations().empty());
-  host.advance(1);
+  host.run_rounds(1);
   EXPECT_TRUE(has_violation(host, "element 1: input callback no longer points at the module's code; not called"));
   // The needle shows its input variable, as one without a callback does.
   EXPECT_DOUBLE_EQ(host.elements()[kNeedle].value, 40);

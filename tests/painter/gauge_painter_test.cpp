@@ -132,7 +132,7 @@ TEST(GaugePainter, AGaugeKilledAndInstalledAgainIsPaintedAsItNowIs) {
   host.kill();
   host.install();
   host.init();
-  host.advance(5);
+  host.run_rounds(5);
   const RgbaImage before = painter.picture();
   const std::vector<PixelBox> boxes = painter.paint();
   EXPECT_FALSE(boxes.empty()) << "the needle starts again from its first scale entry";

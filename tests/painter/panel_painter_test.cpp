@@ -30,7 +30,7 @@ class PaintedPanel : public testing::TestWithParam<double> {};
 TEST_P(PaintedPanel, EveryPaintOfTheDefaultPanelEqualsAWholeRedrawAndChangesOnlyInItsBoxes) {
   const double scale = GetParam();
   Panel panel(default_panel());
-  panel.advance(1);
+  panel.run_rounds(1);
   PanelPainter painter(panel, scale);
   std::vector<PixelBox> boxes = painter.paint();
   const RgbaImage& picture = painter.picture();
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, PaintedPanel, testing::Values(1.0, 1.5, 2.0, 3.
 // panel, and its modules, are gone.
 TEST(PanelPainter, PaintsFromASnapshotWhatThePanelShowed) {
   auto panel = std::make_unique<Panel>(default_panel());
-  panel->advance(1);
+  panel->run_rounds(1);
   PanelSnapshot shown(*panel);
   PanelPainter live(*panel), copied(shown);
   RandomSteps steps(77, every_driven_variable(), 8);

@@ -84,7 +84,7 @@ class PanelDrawing : public testing::Test {
     panel.simulation().set(325, 6000);
     panel.simulation().set(327, 6000);
     panel.simulation().set(kSelectedAltitudeVariable, 24700);
-    panel.advance(40);
+    panel.run_rounds(40);
   }
 
   Panel panel;

@@ -63,13 +63,13 @@ class PanelFault : public testing::TestWithParam<FaultCase> {
 TEST_P(PanelFault, TheFaultedGaugeIsSkippedAndTheOthersGoOnRoundAfterRound) {
   Panel panel(read_panel_file(panel_path_));
   PanelPainter painter(panel);
-  panel.advance(2);
+  panel.run_rounds(2);
   painter.paint();
   ASSERT_EQ(panel.first_fault(), nullptr);
   const RgbaImage before = painter.picture();
 
   panel.simulation().set(kMisbehaveVariable, kEprRaw);
-  panel.advance(1);
+  panel.run_rounds(1);
   const Panel::Gauge& fixture = panel.gauges()[kFixtureGauge];
   ASSERT_TRUE(fixture.fault.has_value()) << "the fixture ran without a fault";
   EXPECT_EQ(panel.first_fault(), &*fixture.fault);
@@ -80,7 +80,7 @@ TEST_P(PanelFault, TheFaultedGaugeIsSkippedAndTheOthersGoOnRoundAfterRound) {
   EXPECT_EQ(epr.updates(), 3);
   const int fixture_updates = fixture.host->updates();
 
-  panel.advance(40);
+  panel.run_rounds(40);
   EXPECT_EQ(epr.updates(), 43);
   EXPECT_EQ(panel.gauges()[0].host->updates(), 43);
   EXPECT_EQ(fixture.host->updates(), fixture_updates) << "a faulted gauge was driven again";

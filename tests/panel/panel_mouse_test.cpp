@@ -20,7 +20,7 @@ class PanelMouse : public testing::Test {
                            gauge_entry(module_copy(SPOILERS_MODULE_PATH, "second_spoilers.gau"), "vq4.spoilers", 200, 0,
                                        176, 172) + ", " +
                            gauge_entry(ALTITUDE_SELECTOR_MODULE_PATH, "MOLT4 AltSelector by RIGO", 0, 200, 150, 76))))) {
-    panel.advance(1);
+    panel.run_rounds(1);
   }
 
   double selected_altitude() { return panel.simulation().get(kSelectedAltitudeVariable); }

@@ -10,7 +10,7 @@ TEST(PanelSimulation, ASecondSpoilerIndicatorFollowsTheSpoilersTheFirstOneSteps)
   const std::string gauges = gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 0, 0) + ", " +
                              gauge_entry(module_copy(SPOILERS_MODULE_PATH, "second_spoilers.gau"), "vq4.spoilers", 100, 0);
   Panel panel(read_panel_file(write_panel_file("two_spoilers.json", panel_json(200, 100, gauges))));
-  panel.advance(1);
+  panel.run_rounds(1);
   const auto needle = [&](int gauge) { return panel.gauges().at(std::size_t(gauge)).host->elements().at(1).value; };
   EXPECT_EQ(needle(1), 0);
 
@@ -20,7 +20,7 @@ TEST(PanelSimulation, ASecondSpoilerIndicatorFollowsTheSpoilersTheFirstOneSteps)
   EXPECT_EQ(click.result.action, ClickResult::Action::Handler);
   ASSERT_EQ(panel.simulation().received().size(), 1u);
   EXPECT_EQ(panel.simulation().received()[0].id, 0x100FAu);
-  panel.advance(30);
+  panel.run_rounds(30);
   EXPECT_EQ(needle(0), 4096);
   EXPECT_EQ(needle(1), 4096);
 
@@ -34,7 +34,7 @@ TEST(PanelSimulation, EveryRoundIsSeenAndOnlyTheLatestKeyEventsAreKept) {
       "one_spoiler.json", panel_json(100, 100, gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 0, 0)))));
   int rounds = 0;
   panel.after_each_round([&] { ++rounds; });
-  panel.advance(3);
+  panel.run_rounds(3);
   panel.hold(66, 40, 2.0);  // 36 rounds at 18 a second
   EXPECT_EQ(rounds, 3 + 36);
 

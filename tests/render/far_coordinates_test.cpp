@@ -21,11 +21,11 @@ TEST_P(FarCoordinates, ARecordMovedToTheEndsOfTheRangeIsDrawnWithinTheBound) {
   host.load(GetParam().fixture(GetParam().in_process ? "native_far_points" : "far_points"));
   host.install();
   host.init();
-  host.advance(1);
+  host.run_rounds(1);
   GaugePainter painter(host);
   painter.paint();
   host.simulation().set(kMisbehaveVariable, 1);
-  host.advance(2);  // the first moves the records, the second reads them
+  host.run_rounds(2);  // the first moves the records, the second reads them
   for (const ElementState& state : host.elements())
     if (state.kind == kNeedleElement) {
       EXPECT_TRUE(std::isfinite(state.angle));

@@ -12,7 +12,7 @@ void start_gauge(Host& host, const std::string& module, const std::vector<Settin
   update_gauge(host);
 }
 
-void update_gauge(Host& host, int updates) { host.advance(updates); }
+void update_gauge(Host& host, int updates) { host.run_rounds(updates); }
 
 Point pixel_centre(int x, int y) { return {x + 0.5, y + 0.5}; }
 

@@ -91,6 +91,6 @@ std::string RandomSteps::step(Driven& driven, int width, int height, int most_va
       }
       break;
   }
-  driven.advance(1 + pick(most_rounds));
+  driven.run_rounds(1 + pick(most_rounds));
   return step;
 }

@@ -29,7 +29,10 @@ class Cockpit : public testing::Test {
     const std::string engine = panel_file("engine", gauge(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3"));
     first = std::make_unique<Workbench>(WorkbenchOptions{flight, form.directory, "", nullptr, &simulation});
     second = std::make_unique<Workbench>(WorkbenchOptions{engine, form.directory, "", nullptr, &simulation});
-    server = std::make_unique<WorkbenchServer>(std::vector<Workbench*>{first.get(), second.get()}, GAUGES_WEB_FOLDER);
+    first->start_rounds();
+    second->start_rounds();
+    server = std::make_unique<WorkbenchServer>(std::vector<Workbench*>{first.get(), second.get()},
+                                               ServerOptions{GAUGES_WEB_FOLDER});
     port = server->start("127.0.0.1", 0);
     client = std::make_unique<HttpClient>(port);
   }
@@ -74,9 +77,9 @@ TEST_F(Cockpit, EveryPanelsGaugesActOnTheOneSimulation) {
   const int x = spoilers["box"][0].get<int>() + 100, y = spoilers["box"][1].get<int>() + 45;
   EXPECT_EQ(client->request("POST", "/1/api/mouse", Json{{"action", "press"}, {"x", x}, {"y", y}}.dump()).status, 200);
   EXPECT_EQ(client->request("POST", "/1/api/mouse", Json{{"action", "release"}, {"x", x}, {"y", y}}.dump()).status, 200);
-  const std::lock_guard lock(simulation.mutex);
-  EXPECT_EQ(simulation.simulation.get(214), 21000);
-  EXPECT_GT(simulation.simulation.get(325), 0);
+  const std::lock_guard lock(simulation.mutex());
+  EXPECT_EQ(simulation.simulation().get(214), 21000);
+  EXPECT_GT(simulation.simulation().get(325), 0);
 }
 
 TEST_F(Cockpit, APanelShowingAModuleOfAnotherIsRefused) {
@@ -103,7 +106,9 @@ TEST(Cockpits, EachPanelRunsAtItsOwnCadence) {
   SharedSimulation simulation;
   Workbench slow(WorkbenchOptions{at_cadence("slow", "vq4.spoilers", "vq4.spoilers", 6), form.directory, "", nullptr, &simulation});
   Workbench fast(WorkbenchOptions{at_cadence("fast", "OWK_QL6.egt.3", "OWK_QL6.egt.3", 30), form.directory, "", nullptr, &simulation});
-  WorkbenchServer server(std::vector<Workbench*>{&slow, &fast}, GAUGES_WEB_FOLDER);
+  slow.start_rounds();
+  fast.start_rounds();
+  WorkbenchServer server(std::vector<Workbench*>{&slow, &fast}, {GAUGES_WEB_FOLDER});
   HttpClient client(server.start("127.0.0.1", 0));
   // Up in 2 s and down in 2 s: after 1 s, half way up.
   ASSERT_EQ(client.request("POST", "/2/api/sweep", R"({"id": 214, "from": 0, "to": 28000, "seconds": 4})").status, 200);

@@ -25,29 +25,29 @@ class Pictures : public testing::Test {
 TEST_F(Pictures, AtMostFourScalesArePaintedAndAnotherIsServedAtTheNearest) {
   std::vector<std::shared_ptr<ScaleLane>> held;
   for (const double scale : {1.0, 2.0, 3.0, 4.0}) {
-    held.push_back(pictures.lane(scale));
+    held.push_back(pictures.open_lane(scale));
     EXPECT_EQ(held.back()->scale(), scale);
   }
-  EXPECT_EQ(pictures.lane(2.5)->scale(), 3.0) << "the larger of two as near";
-  EXPECT_EQ(pictures.lane(1.25)->scale(), 1.0);
-  EXPECT_EQ(pictures.lane(3.75)->changes(0, PictureFormat::Png).width, 1600) << "drawn at 4, as its lane";
+  EXPECT_EQ(pictures.open_lane(2.5)->scale(), 3.0) << "the larger of two as near";
+  EXPECT_EQ(pictures.open_lane(1.25)->scale(), 1.0);
+  EXPECT_EQ(pictures.open_lane(3.75)->changes(0, PictureFormat::Png).width, 1600) << "drawn at 4, as its lane";
 }
 
 TEST_F(Pictures, AScaleNobodyAsksForIsLetGoWithItsMemory) {
-  std::weak_ptr<ScaleLane> asked = pictures.lane(3);
-  asked.lock()->paint();
-  std::weak_ptr<ScaleLane> own = pictures.lane(1);
-  const std::shared_ptr<ScaleLane> held = pictures.lane(2);  // a page's, still shown
+  std::weak_ptr<ScaleLane> asked = pictures.open_lane(3);
+  asked.lock()->paint_latest();
+  std::weak_ptr<ScaleLane> own = pictures.open_lane(1);
+  const std::shared_ptr<ScaleLane> held = pictures.open_lane(2);  // a page's, still shown
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   pictures.show({std::make_shared<const PanelSnapshot>(panel), 1, 1, "manual", std::nullopt});
   EXPECT_TRUE(asked.expired());
   EXPECT_FALSE(own.expired()) << "the panel's own size is always kept";
-  EXPECT_EQ(pictures.lane(2), held);
+  EXPECT_EQ(pictures.open_lane(2), held);
 }
 
 TEST_F(Pictures, AScaleThePanelCannotBeDrawnAtIsRefused) {
-  EXPECT_THROW(pictures.lane(0), std::invalid_argument);
-  EXPECT_THROW(pictures.lane(5), std::invalid_argument);
+  EXPECT_THROW(pictures.open_lane(0), WorkbenchError);
+  EXPECT_THROW(pictures.open_lane(5), WorkbenchError);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ class Load : public testing::Test {
     options.panel_path = panel_path;
     options.flight_path = write_scratch_file("load_flight.csv", restless_flight());
     workbench = std::make_unique<Workbench>(options);
-    server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER);
+    workbench->start_rounds();
+    server = std::make_unique<WorkbenchServer>(*workbench, ServerOptions{GAUGES_WEB_FOLDER});
     port = server->start("127.0.0.1", 0);
   }
   void TearDown() override {

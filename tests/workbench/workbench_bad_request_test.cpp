@@ -1,8 +1,15 @@
 // Requests the workbench refuses: each gets a 4xx status and a JSON message,
 // and the server goes on.
+#include "host/serve/server_routes.h"
 #include "tests/workbench/workbench_fixture.h"
 
 namespace {
+
+// A request answered by the server's routes, without the server.
+ServerReply answer(Workbench& workbench, const ServerRequest& request) {
+  Workbench* const panels[] = {&workbench};
+  return answer_request({workbench, panels}, request);
+}
 
 struct BadRequest {
   const char* method;
@@ -62,19 +69,19 @@ TEST_P(WorkbenchApi, RequestsAreReadTheSameWithoutTheServer) {
       {"GET", "/api/gauges/0/bitmaps/-1.png", "", 404, "application/json"},
       {"GET", "/api/gauges/1234567/records", "", 404, "application/json"},
       {"GET", "/api/picture.png", "", 200, "image/png"},
-      {"PUT", "/api/panel", "", 404, "application/json"},
-      {"DELETE", "/api/panel", "", 404, "application/json"},
+      {"PUT", "/api/panel", "", 405, "application/json"},
+      {"DELETE", "/api/panel", "", 405, "application/json"},
       {"POST", "/api/variables", std::string(kRequestBodyLimit + 1, ' '), 413, "application/json"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
-    const WorkbenchReply reply = handle_workbench_request(*workbench, {c.method, c.path, {}, c.body});
+    const ServerReply reply = answer(*workbench, {c.method, c.path, {}, c.body});
     EXPECT_EQ(reply.status, c.status) << reply.body.substr(0, 200);
     EXPECT_EQ(reply.content_type, c.content_type);
   }
-  const WorkbenchReply records = handle_workbench_request(*workbench, {"GET", "/api/gauges/0/records", {}, ""});
+  const ServerReply records = answer(*workbench, {"GET", "/api/gauges/0/records", {}, ""});
   EXPECT_EQ(records.status, 200);
-  EXPECT_EQ(handle_workbench_request(*workbench, {"GET", "/api/hover", {{"x", "1"}, {"y", "1"}}, ""}).status, 200);
+  EXPECT_EQ(answer(*workbench, {"GET", "/api/hover", {{"x", "1"}, {"y", "1"}}, ""}).status, 200);
 }
 
 }  // namespace

@@ -23,10 +23,10 @@ TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
       {"module": ")" << GetParam().path("vq4.spoilers") << R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
       {"module": ")" << fixture << R"(", "gauge": "fixture", "position": [100, 0], "size": [150, 150]}]})";
   Workbench workbench({path, GetParam().directory, ""});
-  workbench.tick();
+  workbench.run_round();
   EXPECT_TRUE(answer_json(workbench.panel())["gauges"][1]["fault"].is_null());
   workbench.set_variable(kMisbehaveVariable, 1);
-  workbench.tick();
+  workbench.run_round();
   const Json panel = answer_json(workbench.panel());
   EXPECT_TRUE(panel["gauges"][0]["fault"].is_null());
   ASSERT_TRUE(panel["gauges"][1]["fault"].is_string());
@@ -37,17 +37,17 @@ TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
   for (const Json& e : events["events"]) logged = logged || e["kind"] == "fault";
   EXPECT_TRUE(logged);
   // The spoiler indicator still takes its clicks and its rounds; the panel still draws.
-  const Json press = answer_json(workbench.press(70, 40));
+  const Json press = answer_json(workbench.mouse(MouseAction::Press, 70, 40));
   EXPECT_EQ(press["action"], "handler");
-  workbench.tick();
+  workbench.run_round();
   const Json variables = answer_json(workbench.variables());
   for (const Json& v : variables["variables"])
     if (v["id"] == kSpoilerLeftVariable) {
       EXPECT_GT(v["value"].get<double>(), 0);
     }
-  EXPECT_FALSE(answer_json(workbench.changes(0, PictureFormat::Png))["boxes"].empty());
+  EXPECT_FALSE(answer_json(workbench.pictures().open_lane(1)->changes(0, PictureFormat::Png))["boxes"].empty());
   // A press on the faulted gauge reaches no module code.
-  EXPECT_EQ(answer_json(workbench.press(200, 50))["fault"], panel["gauges"][1]["fault"]);
+  EXPECT_EQ(answer_json(workbench.mouse(MouseAction::Press, 200, 50))["fault"], panel["gauges"][1]["fault"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, WorkbenchFault, testing::ValuesIn(module_forms()), form_test_name);

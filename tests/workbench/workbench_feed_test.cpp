@@ -15,12 +15,12 @@ TEST(WorkbenchFeed, APressWhileTheFeedWaitsIsSaidNotToBeSent) {
   const Json gauge = answer_json(workbench.panel())["gauges"][kAltitudeSelector];
   // The selector's right area, a step up.
   const int x = gauge["box"][0].get<int>() + 70, y = gauge["box"][1].get<int>() + 27;
-  const Json press = answer_json(workbench.press(x, y));
+  const Json press = answer_json(workbench.mouse(MouseAction::Press, x, y));
   EXPECT_EQ(press["key_event"]["id"], 65892);
   ASSERT_TRUE(press["not_sent"].is_string()) << press;
   EXPECT_NE(press["not_sent"].get<std::string>().find("no simulator has been heard yet"), std::string::npos);
-  workbench.release(x, y);
-  workbench.tick();
+  workbench.mouse(MouseAction::Release, x, y);
+  workbench.run_round();
   const Json variables = answer_json(workbench.variables());
   for (const Json& v : variables["variables"])
     if (v["id"] == 109) {

@@ -37,7 +37,8 @@ WorkbenchOptions small_panel(const TestedModuleForm& form) {
 
 void WorkbenchApi::SetUp() {
   workbench = std::make_unique<Workbench>(small_panel(GetParam()));
-  server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER);
+  workbench->start_rounds();
+  server = std::make_unique<WorkbenchServer>(*workbench, ServerOptions{GAUGES_WEB_FOLDER});
   port = server->start("127.0.0.1", 0);
   client = std::make_unique<HttpClient>(port);
   panel = get("/api/panel").body;
@@ -82,7 +83,8 @@ std::pair<int, int> WorkbenchApi::on_gauge(int index, int x, int y) {
 
 void ServedPanel::SetUp() {
   workbench = std::make_unique<Workbench>(small_panel(module_forms().front()));
-  server = std::make_unique<WorkbenchServer>(*workbench, GAUGES_WEB_FOLDER, limits);
+  workbench->start_rounds();
+  server = std::make_unique<WorkbenchServer>(*workbench, ServerOptions{GAUGES_WEB_FOLDER, limits});
   port = server->start("127.0.0.1", 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/json/number_json.h"
 #include "host/serve/workbench_server.h"
+#include "host/workbench/workbench.h"
 #include "tests/support/http_client.h"
 #include "tests/support/module_forms.h"
 

@@ -46,7 +46,7 @@ TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
     answer_json(workbench.add_module("spoilers_again.gau"));
     ADD_FAILURE() << "a link to the module on the panel was added";
   } catch (const WorkbenchError& e) {
-    EXPECT_EQ(e.status(), 409);
+    EXPECT_EQ(e.kind(), WorkbenchError::Kind::Conflict);
     EXPECT_NE(std::string(e.what()).find("already on the panel, as gauge \"vq4.spoilers\""), std::string::npos)
         << e.what();
   }
@@ -75,23 +75,23 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
     const fs::path folder = module_folder(std::string(breakage.what).substr(0, 6));
     const std::string panel = spoilers_panel(folder);
     Workbench workbench({panel, folder.string(), ""});
-    workbench.tick();
-    const std::uint64_t paint = answer_json(workbench.changes(0, PictureFormat::Png))["paint"];
+    workbench.run_round();
+    const std::uint64_t paint = answer_json(workbench.pictures().open_lane(1)->changes(0, PictureFormat::Png))["paint"];
 
     breakage.apply(folder / "vq4.spoilers.gau");
     try {
       answer_json(workbench.add_module("EPR.gau"));
       ADD_FAILURE() << "the module was added";
     } catch (const WorkbenchError& e) {
-      EXPECT_EQ(e.status(), 422);
+      EXPECT_EQ(e.kind(), WorkbenchError::Kind::Refused);
       EXPECT_NE(std::string(e.what()).find("vq4.spoilers.gau could not be loaded again"), std::string::npos) << e.what();
     }
     const Json running = answer_json(workbench.panel());
     ASSERT_EQ(running["gauges"].size(), 1u);
     EXPECT_EQ(running["gauges"][0]["fault"], nullptr);
     workbench.set_variable(325, 8192);
-    workbench.tick();
-    EXPECT_GT(answer_json(workbench.changes(paint, PictureFormat::Png))["boxes"].size(), 0u);  // it still runs and paints
+    workbench.run_round();
+    EXPECT_GT(answer_json(workbench.pictures().open_lane(1)->changes(paint, PictureFormat::Png))["boxes"].size(), 0u);  // it still runs and paints
   }
 }
 

@@ -21,7 +21,7 @@ class InspectCommand final : public Command {
     const auto file = ModuleFile::read(path_);
     const StaticModule module = check_module_file(*file);
     // Names come from the file as bytes; text that is not UTF-8 is shown with replacement characters.
-    std::cout << static_module_json(*file, module).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+    std::cout << json_text(static_module_json(*file, module), 2) << "\n";
     return ExitStatus::Done;
   }
 

@@ -35,7 +35,7 @@ void check_rounds(const std::vector<RunStep>& steps, double cadence) {
                                              " rounds in all, holds at the panel's cadence included");
 }
 
-void apply(Panel& panel, const UpdateStep& step) { panel.advance(step.rounds); }
+void apply(Panel& panel, const UpdateStep& step) { panel.run_rounds(step.rounds); }
 
 void apply(Panel& panel, const SetStep& step) { panel.simulation().set(step.variable, step.value); }
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "host/feed/feed_recording.h"
 #include "host/inspect/replacement_file.h"
@@ -42,7 +41,8 @@ class RecordCommand final : public Command {
     ReplacementFile file(output_);
 
     // The reader thread writes each record as it comes, at its arrival time; a
-    // write that fails (a full disk) ends the recording there.
+    // write that fails (a full disk) ends the recording there, as a full one does.
+    StopSignal stop;
     std::mutex mutex;
     std::optional<FeedRecordingWriter> writer;
     std::optional<std::string> write_failure;
@@ -59,6 +59,7 @@ class RecordCommand final : public Command {
           } catch (const FileWriteError& e) {
             write_failure = e.what();
           }
+          if (writer->full() || write_failure) stop.stop();
         });
     {
       const std::lock_guard lock(mutex);
@@ -66,14 +67,9 @@ class RecordCommand final : public Command {
     }
     std::cout << feed_banner(*feed, bind_) << "\nrecording into " << output_ << " (Ctrl-C ends it)" << std::endl;
 
-    catch_stop_signals();
     const auto started = std::chrono::steady_clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
-    while (!stop_asked() && !(seconds_ && elapsed() >= *seconds_)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      const std::lock_guard lock(mutex);
-      if (writer->full() || write_failure) break;
-    }
+    stop.wait(seconds_);
     const FeedStatus status = feed->status();
     feed.reset();  // no record comes after this
     if (write_failure) std::cerr << "gaugehost: " << *write_failure << "; the recording stopped there\n";
@@ -86,7 +82,7 @@ class RecordCommand final : public Command {
     if (status.dropped > 0) std::cout << "; left out " << status.dropped << " that were no record";
     if (same_time > 0) std::cout << "; left out " << same_time << " that came in the same microsecond as the one before";
     std::cout << "\n";
-    if (writer->full()) std::cout << "the recording is full: it holds all a recorded flight may (README, Limits)\n";
+    if (writer->full()) std::cout << "the recording is full: it holds all a recorded flight may (README, Limits on what the host reads)\n";
     return write_failure ? ExitStatus::Error : ExitStatus::Done;
   }
 

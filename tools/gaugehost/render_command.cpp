@@ -33,10 +33,10 @@ class RenderCommand final : public Command {
     host.load(path_);
     host.install();
     host.init();
-    host.advance(updates_);
+    host.run_rounds(updates_);
     if (!failures_.empty()) {
       for (const std::uint32_t system : failures_) host.fail_system(system);
-      host.advance(updates_);
+      host.run_rounds(updates_);
     }
     write_png(render_gauge(host), output_);
     std::cout << output_ << "\n";

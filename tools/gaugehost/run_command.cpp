@@ -56,7 +56,7 @@ class Run {
 
   void apply(const std::string&, const UpdateStep& step) {
     for (int round = 1; round <= step.rounds; ++round) {
-      host_.advance(1);
+      host_.run_rounds(1);
       ++updates_done_;
       record_update(!summary_ || round == step.rounds);
     }

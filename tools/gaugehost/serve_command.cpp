@@ -1,9 +1,8 @@
 // gaugehost serve: the workbench, a panel live in the browser.
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 #include "host/serve/workbench_server.h"
+#include "host/workbench/workbench.h"
 #include "tools/gaugehost/command.h"
 #include "tools/gaugehost/feed_options.h"
 #include "tools/gaugehost/finite_number.h"
@@ -35,6 +34,11 @@ class ServeCommand final : public Command {
         ->check(FiniteNumber(0, 65535));
     command().add_option("--bind", bind_, "address to listen on (default 127.0.0.1, this machine only)");
     command().add_option("--web", web_, "folder of the page's files (default: the source tree's web/)");
+    command()
+        .add_option("--log", log_,
+                    "what the server says of its connections on standard error: quiet, errors (the connections "
+                    "refused, broken or timed out; the default) or requests (also every request answered)")
+        ->check(CLI::IsMember({"quiet", "errors", "requests"}));
     add_feed_options(command(), feed_);
   }
 
@@ -46,6 +50,7 @@ class ServeCommand final : public Command {
   std::string flight_;
   std::string web_;
   std::string bind_ = "127.0.0.1";
+  std::string log_ = "errors";
   int port_ = 8080;
   FeedOptions feed_;
 };
@@ -63,11 +68,14 @@ ExitStatus ServeCommand::run() {
     workbenches.push_back(std::make_unique<Workbench>(options));
     served.push_back(workbenches.back().get());
   }
-  WorkbenchServer server(served, web_.empty() ? GAUGES_WEB_FOLDER : web_);
+  for (Workbench* workbench : served) workbench->start_rounds();
+  WorkbenchServer server(served, {web_.empty() ? GAUGES_WEB_FOLDER : web_, {}, *server_log_level(log_)});
   if (bind_ != "127.0.0.1" && bind_ != "localhost" && bind_ != "::1")
     std::cerr << "gaugehost: warning: serving on " << bind_
               << ": anyone who reaches this address can drive the panel and read the modules' records\n";
   const int port = server.start(bind_, port_);
+  // Before the address is said: whoever waits for it may stop the server at once.
+  StopSignal stop;
   const std::string host = bind_.find(':') != std::string::npos ? "[" + bind_ + "]" : bind_;
   const std::string base = "http://" + host + ":" + std::to_string(port) + "/";
   // The feed first: a script that waits for the address then finds the feed's port too.
@@ -77,8 +85,7 @@ ExitStatus ServeCommand::run() {
     for (std::size_t i = 0; i < panels_.size(); ++i)
       std::cout << "Panel " << i + 1 << ", " << panels_[i] << ": the workbench at " << base << i + 1
                 << "/ and the display at " << base << i + 1 << "/display" << std::endl;
-  catch_stop_signals();
-  while (!stop_asked()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  stop.wait();
   server.stop();
   return ExitStatus::Done;
 }

@@ -1,18 +1,30 @@
 #include "tools/gaugehost/stop_signal.h"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <csignal>
 
-namespace {
+StopSignal::StopSignal() : signals_(io_, SIGINT, SIGTERM) {}
 
-volatile std::sig_atomic_t stop_requested = 0;
-
-extern "C" void request_stop(int) { stop_requested = 1; }
-
-}  // namespace
-
-void catch_stop_signals() {
-  std::signal(SIGINT, request_stop);
-  std::signal(SIGTERM, request_stop);
+void StopSignal::stop() {
+  boost::asio::post(io_, [this] { signals_.cancel(); });
 }
 
-bool stop_asked() { return stop_requested != 0; }
+bool StopSignal::wait(std::optional<double> seconds) {
+  bool timed_out = false;
+  boost::asio::steady_timer timer(io_);
+  // A signal, or stop()'s cancel, or the timer's.
+  signals_.async_wait([&](const boost::system::error_code&, int) { timer.cancel(); });
+  if (seconds) {
+    timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(*seconds)));
+    timer.async_wait([&](const boost::system::error_code& error) {
+      if (error) return;
+      timed_out = true;
+      signals_.cancel();
+    });
+  }
+  io_.run();
+  io_.restart();
+  return !timed_out;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What every connection of the server shares: the limits it is held to, the
+// log, how a request is answered and on which workers, the push a WebSocket
+// joins, and the count of connections each client holds.
+#include <atomic>
+#include <boost/asio/thread_pool.hpp>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/serve/client_connections.h"
+#include "host/serve/http_limits.h"
+#include "host/serve/server_log.h"
+#include "host/serve/server_reply.h"
+
+class PushHub;
+
+struct HttpService {
+  HttpService(const HttpLimits& bounds, ServerLogLevel level) : limits(bounds), log(level) {}
+
+  const HttpLimits limits;
+  ServerLog log;
+  // Answers a request; called on a worker thread, never on the I/O thread.
+  std::function<ServerReply(const ServerRequest& request)> answer;
+  // Whether the answer at the path costs much (paints, encodes or reads module
+  // files): answered by the costly workers, apart from the others.
+  std::function<bool(std::string_view method, const std::string& path)> costly;
+  // The push a WebSocket at this path joins; null: none there.
+  std::function<PushHub*(const std::string& path)> push;
+  boost::asio::thread_pool* workers = nullptr;
+  boost::asio::thread_pool* costly_workers = nullptr;
+  ClientConnections clients;  // the connections held now, HTTP and push, by client
+  std::atomic<std::size_t> refusing{0};  // connections past a bound still being answered
+};

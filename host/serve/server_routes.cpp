@@ -1,0 +1,270 @@
+#include "host/serve/server_routes.h"
+
+#include <charconv>
+#include <limits>
+
+#include "host/serve/answer_json.h"
+#include "host/json/number_json.h"
+#include "host/serve/api_arguments.h"
+#include "host/serve/media_types.h"
+#include "host/serve/page_facts.h"
+#include "host/serve/web_files.h"
+#include "host/workbench/workbench.h"
+
+namespace {
+
+constexpr long long kCoordinateLimit = 1000000;
+constexpr std::size_t kPageNameLimit = 64;
+constexpr long long kUint32Max = std::numeric_limits<std::uint32_t>::max();
+
+using Context = RouteContext;
+using Request = ServerRequest;
+using Values = RouteValues;
+
+ServerReply json_reply(const Json& body) { return {200, std::string(kJsonType), json_text(body), {}}; }
+
+template <typename Answer>
+ServerReply answer_reply(const Answer& answer) {
+  return json_reply(answer_json(answer));
+}
+
+ServerReply picture_reply(Workbench& w, const Request& request, PictureFormat format) {
+  return {200, std::string(media_type_of(format)), w.pictures().open_lane(scale_of(request))->picture(format), {}};
+}
+
+ServerReply get_panels(const Context& c, const Request&, const Values&) {
+  Json list = Json::array();
+  for (std::size_t i = 0; i < c.panels.size(); ++i) {
+    const std::string prefix = "/" + std::to_string(i + 1) + "/";
+    list.push_back({{"number", i + 1},
+                    {"name", c.panels[i]->panel().name},
+                    {"workbench", prefix},
+                    {"display", prefix + "display"}});
+  }
+  return json_reply(Json{{"panels", list}});
+}
+
+ServerReply get_facts(const Context&, const Request&, const Values&) { return json_reply(page_facts()); }
+
+ServerReply get_panel(const Context& c, const Request&, const Values&) { return answer_reply(c.workbench.panel()); }
+
+ServerReply get_variables(const Context& c, const Request&, const Values&) {
+  return answer_reply(c.workbench.variables());
+}
+
+ServerReply post_variables(const Context& c, const Request& request, const Values&) {
+  const Json body = body_of(request);
+  const auto id = std::uint32_t(integer_field(body, "id", 0, kUint32Max));
+  const double value = number_field(body, "value");
+  c.workbench.set_variable(id, value);
+  return json_reply(Json{{"id", id}, {"value", number_json(value)}});
+}
+
+ServerReply post_sweep(const Context& c, const Request& request, const Values&) {
+  const Json body = body_of(request);
+  const VariableSweep::Settings sweep{std::uint32_t(integer_field(body, "id", 0, kUint32Max)),
+                                      number_field(body, "from"), number_field(body, "to"),
+                                      number_field(body, "seconds")};
+  c.workbench.sweep(sweep);
+  return answer_reply(sweep);
+}
+
+ServerReply delete_sweep(const Context& c, const Request&, const Values&) {
+  c.workbench.sweep(std::nullopt);
+  return json_reply(Json{{"sweep", nullptr}});
+}
+
+ServerReply post_mouse(const Context& c, const Request& request, const Values&) {
+  const Json body = body_of(request);
+  const std::string action = text_field(body, "action");
+  const int x = int(integer_field(body, "x", -kCoordinateLimit, kCoordinateLimit));
+  const int y = int(integer_field(body, "y", -kCoordinateLimit, kCoordinateLimit));
+  // The page that presses holds what it pressed: another page's release lets go of nothing of it.
+  const std::string page = body.contains("page") ? text_field(body, "page") : "";
+  if (page.size() > kPageNameLimit)
+    throw ApiError(400, "\"page\" is longer than " + std::to_string(kPageNameLimit) + " characters");
+  if (action == "press") return answer_reply(c.workbench.mouse(MouseAction::Press, x, y, page));
+  if (action == "release") return answer_reply(c.workbench.mouse(MouseAction::Release, x, y, page));
+  throw ApiError(400, "\"action\" must be \"press\" or \"release\"");
+}
+
+ServerReply get_hover(const Context& c, const Request& request, const Values&) {
+  if (!has_query(request, "x") || !has_query(request, "y")) throw ApiError(400, "query \"x\" and \"y\" are needed");
+  return answer_reply(c.workbench.mouse(MouseAction::Hover,
+                                        int(query_integer(request, "x", 0, -kCoordinateLimit, kCoordinateLimit)),
+                                        int(query_integer(request, "y", 0, -kCoordinateLimit, kCoordinateLimit))));
+}
+
+ServerReply get_failures(const Context& c, const Request&, const Values&) {
+  return answer_reply(c.workbench.failures());
+}
+
+ServerReply post_failures(const Context& c, const Request& request, const Values&) {
+  const Json body = body_of(request);
+  const bool failed = boolean_field(body, "failed");
+  return answer_reply(c.workbench.set_failure(std::uint32_t(integer_field(body, "system", 0, kUint32Max)), failed));
+}
+
+ServerReply get_events(const Context& c, const Request& request, const Values&) {
+  return answer_reply(
+      c.workbench.events(std::uint64_t(query_integer(request, "since", 0, 0, std::numeric_limits<long long>::max())),
+                         int(query_integer(request, "gauge", -1, -1, 100000))));
+}
+
+ServerReply get_changes(const Context& c, const Request& request, const Values&) {
+  const PictureRequest asked = picture_request(request);
+  return answer_reply(c.workbench.pictures().open_lane(asked.scale)->changes(asked.since, asked.format));
+}
+
+ServerReply get_picture_png(const Context& c, const Request& request, const Values&) {
+  return picture_reply(c.workbench, request, PictureFormat::Png);
+}
+
+ServerReply get_picture_webp(const Context& c, const Request& request, const Values&) {
+  return picture_reply(c.workbench, request, PictureFormat::WebP);
+}
+
+ServerReply get_gauge_records(const Context& c, const Request&, const Values& v) {
+  return answer_reply(c.workbench.records(v.gauge));
+}
+
+ServerReply get_gauge_bitmap(const Context& c, const Request&, const Values& v) {
+  return {200, std::string(media_type_of(PictureFormat::Png)), c.workbench.bitmap(v.gauge, v.id), {}};
+}
+
+ServerReply get_modules(const Context& c, const Request&, const Values&) { return answer_reply(c.workbench.modules()); }
+
+ServerReply post_modules(const Context& c, const Request& request, const Values&) {
+  return answer_reply(c.workbench.add_module(text_field(body_of(request), "name")));
+}
+
+ServerReply get_flight(const Context& c, const Request&, const Values&) { return answer_reply(c.workbench.flight()); }
+
+ServerReply post_flight(const Context& c, const Request& request, const Values&) {
+  const Json body = body_of(request);
+  const std::string action = text_field(body, "action");
+  if (action == "play") return answer_reply(c.workbench.control_flight({FlightCommand::Kind::Play}));
+  if (action == "pause") return answer_reply(c.workbench.control_flight({FlightCommand::Kind::Pause}));
+  if (action == "seek")
+    return answer_reply(c.workbench.control_flight({FlightCommand::Kind::Seek, number_field(body, "time")}));
+  throw ApiError(400, "\"action\" must be \"play\", \"pause\" or \"seek\"");
+}
+
+ServerReply get_page(const Context& c, const Request& request, const Values&) {
+  if (c.files != nullptr)
+    if (std::optional<ServerReply> file = c.files->file(request.path)) return std::move(*file);
+  throw ApiError(404, "no such resource: " + request.path);
+}
+
+constexpr Route kRoutes[] = {
+    {"GET", "/api/panels", get_panels},
+    {"GET", "/api/facts", get_facts},
+    {"GET", "/api/push", nullptr},
+    {"GET", "/api/panel", get_panel},
+    {"GET", "/api/variables", get_variables},
+    {"POST", "/api/variables", post_variables},
+    {"POST", "/api/sweep", post_sweep},
+    {"DELETE", "/api/sweep", delete_sweep},
+    {"POST", "/api/mouse", post_mouse},
+    {"GET", "/api/hover", get_hover},
+    {"GET", "/api/failures", get_failures},
+    {"POST", "/api/failures", post_failures},
+    {"GET", "/api/events", get_events},
+    {"GET", "/api/changes", get_changes, true},
+    {"GET", "/api/picture.png", get_picture_png, true},
+    {"GET", "/api/picture.webp", get_picture_webp, true},
+    {"GET", "/api/gauges/{gauge}/records", get_gauge_records, true},
+    {"GET", "/api/gauges/{gauge}/bitmaps/{id}.png", get_gauge_bitmap, true},
+    {"GET", "/api/modules", get_modules, true},
+    {"POST", "/api/modules", post_modules, true},
+    {"GET", "/api/flight", get_flight},
+    {"POST", "/api/flight", post_flight},
+    {"GET", "/", get_page},
+    {"GET", "/display", get_page},
+    {"GET", "/{file}", get_page},
+};
+
+// Takes from 1 to `most` digits, after a '-' when `sign`, off the front of `rest`.
+bool take_number(std::string_view& rest, std::size_t most, bool sign, int& value) {
+  std::size_t end = sign && !rest.empty() && rest.front() == '-' ? 1 : 0;
+  const std::size_t first = end;
+  while (end < rest.size() && end - first < most && rest[end] >= '0' && rest[end] <= '9') ++end;
+  if (end == first) return false;
+  std::from_chars(rest.data(), rest.data() + end, value);
+  rest.remove_prefix(end);
+  return true;
+}
+
+// Whether `path` is one the pattern stands for, and what its {…} hold.
+bool matches(std::string_view pattern, std::string_view path, RouteValues& values) {
+  while (!pattern.empty()) {
+    const std::size_t open = pattern.find('{');
+    const std::string_view literal = pattern.substr(0, open);
+    if (!path.starts_with(literal)) return false;
+    path.remove_prefix(literal.size());
+    if (open == std::string_view::npos) return path.empty();
+    const std::size_t close = pattern.find('}', open);
+    const std::string_view name = pattern.substr(open + 1, close - open - 1);
+    pattern.remove_prefix(close + 1);
+    if (name == "gauge" && !take_number(path, 6, false, values.gauge)) return false;
+    if (name == "id" && !take_number(path, 9, true, values.id)) return false;
+    if (name == "file") {
+      if (path.empty() || path.find('/') != std::string_view::npos) return false;
+      values.file = std::string(path);
+      path = {};
+    }
+  }
+  return path.empty();
+}
+
+int status_of(WorkbenchError::Kind kind) {
+  switch (kind) {
+    case WorkbenchError::Kind::BadValue: return 400;
+    case WorkbenchError::Kind::NotFound: return 404;
+    case WorkbenchError::Kind::Conflict: return 409;
+    case WorkbenchError::Kind::Refused: return 422;
+  }
+  return 500;
+}
+
+}  // namespace
+
+std::span<const Route> server_routes() { return kRoutes; }
+
+RouteMatch match_route(std::string_view method, std::string_view path) {
+  const std::string_view asked = method == "HEAD" ? "GET" : method;
+  RouteMatch found;
+  for (const Route& route : kRoutes) {
+    RouteValues values;
+    if (!matches(route.path, path, values)) continue;
+    if (route.method == asked) return {&route, std::move(values), 200, {}};
+    if (found.allowed.find(route.method) == std::string::npos) {
+      if (!found.allowed.empty()) found.allowed += ", ";
+      found.allowed += route.method == "GET" ? "GET, HEAD" : std::string(route.method);
+    }
+    found.status = 405;
+  }
+  return found;
+}
+
+ServerReply answer_request(const RouteContext& context, const ServerRequest& request) {
+  try {
+    check_request_size(request);
+    const RouteMatch match = match_route(request.method, request.path);
+    if (match.status == 405) {
+      ServerReply reply = error_reply(405, request.method + " is not how " + request.path + " is asked; it takes " +
+                                               match.allowed);
+      reply.headers.emplace_back("Allow", match.allowed);
+      return reply;
+    }
+    if (match.route == nullptr) throw ApiError(404, "no such resource: " + request.path);
+    if (match.route->answer == nullptr) throw ApiError(426, request.path + " is a WebSocket; ask for an upgrade");
+    return match.route->answer(context, request, match.values);
+  } catch (const ApiError& e) {
+    return error_reply(e.status(), e.what());
+  } catch (const WorkbenchError& e) {
+    return error_reply(status_of(e.kind()), e.what());
+  } catch (const std::exception& e) {
+    return error_reply(500, e.what());
+  }
+}

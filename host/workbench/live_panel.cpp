@@ -1,0 +1,56 @@
+#include "host/workbench/live_panel.h"
+
+#include "host/inspect/module_file.h"
+#include "host/load/record_check.h"
+#include "host/workbench/workbench_error.h"
+
+LivePanel::LivePanel(const PanelLayout& layout, Simulation& simulation) : simulation_(simulation) { build(layout); }
+
+bool LivePanel::reads_variable(std::uint32_t id) const {
+  for (const auto& gauge : reads_)
+    for (const GaugeVariable& v : gauge)
+      if (v.id == id) return true;
+  return false;
+}
+
+void LivePanel::build(const PanelLayout& layout) {
+  // The old panel's modules go first: a native library loaded twice shares its data.
+  panel_.reset();
+  std::vector<std::vector<GaugeVariable>> reads;
+  for (const PanelGaugeLayout& gauge : layout.gauges) reads.push_back(probe_gauge_variables(gauge.module));
+  panel_ = std::make_unique<Panel>(layout, &simulation_);
+  reads_ = std::move(reads);
+  ++builds_;
+}
+
+void LivePanel::check_modules(const std::string& why) const {
+  for (const PanelGaugeLayout& g : layout().gauges) {
+    try {
+      check_module_file(*ModuleFile::read(g.module));
+    } catch (const std::exception& e) {
+      throw WorkbenchError(WorkbenchError::Kind::Refused,
+                           why + ": the panel's module " + g.module + " could not be loaded again: " + e.what());
+    }
+  }
+}
+
+void LivePanel::rebuild(const PanelLayout& layout, const std::string& why) {
+  const PanelLayout before = this->layout();
+  try {
+    build(layout);
+  } catch (const std::exception& e) {
+    const std::string refused = why + ": " + e.what();
+    try {
+      build(before);
+    } catch (const std::exception& again) {
+      // A module that checked out but no longer loads: the panel goes on
+      // empty, rather than not at all.
+      PanelLayout empty = before;
+      empty.gauges.clear();
+      build(empty);
+      throw WorkbenchError(WorkbenchError::Kind::Refused, refused + "; the panel could not be loaded again either (" +
+                                                              again.what() + "), so it is shown without its gauges");
+    }
+    throw WorkbenchError(WorkbenchError::Kind::Refused, refused);
+  }
+}

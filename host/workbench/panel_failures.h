@@ -1,0 +1,24 @@
+#pragma once
+// The systems failed on a panel: those the page fails, and those a recorded
+// flight fails at its time. A system counts when a gauge's failure records
+// name it, or the flight fails it.
+#include <cstdint>
+#include <set>
+
+#include "host/run/panel.h"
+#include "host/workbench/flight_player.h"
+#include "host/workbench/workbench_answers.h"
+
+class PanelFailures {
+ public:
+  // `flight`: the flight playing on the panel, if any.
+  std::set<std::uint32_t> systems(const Panel& panel, const FlightPlayer* flight) const;
+  // From the page; WorkbenchError (NotFound) for a system that fails nothing of the panel.
+  void set(std::uint32_t system, bool failed, const Panel& panel, const FlightPlayer* flight);
+  // Fails each system the page or the flight fails, and repairs the others.
+  void apply(Panel& panel, const FlightPlayer* flight) const;
+  FailuresAnswer answer(const Panel& panel, const FlightPlayer* flight) const;
+
+ private:
+  std::set<std::uint32_t> failed_;  // from the page
+};

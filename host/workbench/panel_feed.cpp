@@ -1,0 +1,27 @@
+#include "host/workbench/panel_feed.h"
+
+void PanelFeed::apply(Simulation& simulation) const {
+  if (feed_ != nullptr) feed_->apply(simulation);
+}
+
+void PanelFeed::connect(Simulation& simulation) const {
+  if (feed_ != nullptr) feed_->take_key_events(simulation);
+}
+
+std::optional<std::string> PanelFeed::state() const {
+  if (feed_ == nullptr) return std::nullopt;
+  return feed_state_text(feed_->status().state);
+}
+
+std::optional<FeedView> PanelFeed::view() const {
+  if (feed_ == nullptr) return std::nullopt;
+  return FeedView{feed_->status(), feed_->protocol().source, feed_->port(), feed_->timeout()};
+}
+
+std::uint64_t PanelFeed::unsent() const { return feed_ != nullptr ? feed_->status().unsent : 0; }
+
+const char* PanelFeed::why_not_sent(std::uint64_t before) const {
+  if (feed_ == nullptr) return nullptr;
+  const FeedStatus now = feed_->status();
+  return now.unsent > before ? now.last_unsent : nullptr;
+}

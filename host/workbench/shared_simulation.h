@@ -1,0 +1,38 @@
+#pragma once
+// One aircraft's simulation under the workbenches of its panels, the lock
+// every one of them takes, and which module files each panel shows: a module
+// file can be on one panel only, since a library loaded twice by the system
+// would share its data between the two gauges. The flight instruments on one
+// screen, the engine's on another; a panel served alone has one of its own.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/run/panel.h"
+#include "host/run/simulation.h"
+
+class SharedSimulation {
+ public:
+  Simulation& simulation() { return simulation_; }
+  std::mutex& mutex() { return mutex_; }
+
+  // The rest under the mutex. `panel` is whoever shows the layout: one entry each.
+  void show(const void* panel, const PanelLayout& layout);
+  void forget(const void* panel);
+  // The gauge of another panel than `panel` that shows the module file, by the
+  // file itself: a link to it is the same module.
+  struct Shown {
+    std::string panel, gauge;
+  };
+  std::optional<Shown> shown_elsewhere(const std::string& module, const void* panel) const;
+
+ private:
+  Simulation simulation_;
+  std::mutex mutex_;
+  std::map<const void*, PanelLayout> shown_;
+};
+
+// The same file, by device and inode, whatever its names: a link is the file it links.
+bool same_file(const std::string& a, const std::string& b);
