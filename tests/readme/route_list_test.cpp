@@ -1,0 +1,31 @@
+// The README's list of the server's routes is the route table's: the same
+// methods and paths, no more and no fewer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "host/serve/server_routes.h"
+
+namespace {
+
+TEST(RouteList, TheReadmeListsEveryRouteOfTheTableAndNoOther) {
+  std::ifstream file(README_PATH);
+  ASSERT_TRUE(file) << README_PATH;
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string readme = text.str();
+  // Rows of the form "| `METHOD /path` | ...".
+  const std::regex row(R"(\n\| `(GET|POST|DELETE|PUT|PATCH) ([^`]+)` \|)");
+  std::set<std::string> listed;
+  for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it)
+    listed.insert((*it)[1].str() + " " + (*it)[2].str());
+  std::set<std::string> routed;
+  for (const Route& route : server_routes()) routed.insert(std::string(route.method) + " " + std::string(route.path));
+  EXPECT_EQ(listed, routed);
+}
+
+}  // namespace
