@@ -5,8 +5,7 @@ import { get } from './api.js';
 import { PanelView } from './panel_view.js';
 import { PushStream } from './push.js';
 import { SourceMark } from './source_mark.js';
-
-const PANEL_REFRESH_MS = 2000;
+import { pageScale } from './facts.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('panel');
@@ -22,11 +21,11 @@ const view = new PanelView({
   onLost: () => push.restart(),
 });
 // The panel is drawn at the screen's own pixels: as many times its size as the
-// window shows it, times the device's pixel ratio, to the nearest quarter, from
-// 1 to 4. The page at the panel's own size gets the panel's own pictures.
+// window shows it, times the device's pixel ratio, within the scales the server
+// draws at. The page at the panel's own size gets the panel's own pictures.
 let scale = 1;
 function wantedScale(shown) {
-  return Math.min(4, Math.max(1, Math.round(shown * (window.devicePixelRatio || 1) * 4) / 4));
+  return pageScale(shown * (window.devicePixelRatio || 1));
 }
 
 const push = new PushStream({
@@ -34,6 +33,9 @@ const push = new PushStream({
   scale: () => scale,
   format: new URLSearchParams(location.search).get('format') === 'webp' ? 'webp' : 'png',
   onMessage: (message) => {
+    // The gauges changed (built again, or one faulted): the panel is asked again.
+    if (revision !== null && message.panel !== revision) refreshPanel();
+    revision = message.panel;
     view.show(message);
     sourceMark.setSource(message.source);
   },
@@ -62,7 +64,8 @@ function fit() {
   }
 }
 
-// Faults come and go as modules are added or fail; the panel is asked again now and then.
+// Faults come and go as modules are added or fail; the push says when, and the panel is asked again.
+let revision = null;
 let shownLayout = '';
 function showPanel(panel) {
   const now = JSON.stringify([panel.size, panel.gauges.map((g) => [g.box, g.fault])]);
@@ -77,7 +80,6 @@ async function refreshPanel() {
   } catch {
     // The server is away; the source mark says so.
   }
-  setTimeout(refreshPanel, PANEL_REFRESH_MS);
 }
 
 async function start() {
@@ -88,7 +90,6 @@ async function start() {
   fit();
   window.addEventListener('resize', fit);
   push.start();
-  setTimeout(refreshPanel, PANEL_REFRESH_MS);
   window.display = { view, push, sourceMark, ready: true };
 }
 

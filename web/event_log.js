@@ -1,10 +1,11 @@
 // The event log, live: key events, service calls, violations and module faults,
 // filtered by gauge and by kind.
 import { get, element } from './api.js';
+import { facts } from './facts.js';
 
 const KEPT = 500;
 // Services every gauge calls every round; shown only when asked for.
-const ROUND_SERVICES = new Set(['host_update_elements', 'host_generate_elements', 'host_draw_elements', 'host_read_variable']);
+const ROUND_SERVICES = new Set(facts.round_services);
 
 export class EventLog {
   constructor({ list, gauge, rounds, services, events, violations, clear }, names) {
@@ -27,7 +28,7 @@ export class EventLog {
   async restart(last) {
     if (last === undefined) last = (await get('api/panel')).events;
     this.list.replaceChildren();
-    this.since = Math.max(0, last - 2000);
+    this.since = Math.max(0, last - facts.events_per_request);
     await this.refresh();
   }
 

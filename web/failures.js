@@ -19,6 +19,11 @@ export class Failures {
     if (this.pending === 0 && sent === this.sent) this.show(reply);
   }
 
+  // As the push brings them; a toggle on its way is not undone by a state made before it.
+  showPushed(reply) {
+    if (this.pending === 0) this.show(reply);
+  }
+
   show(reply) {
     const key = JSON.stringify(reply.systems.map((s) => [s.system, s.elements.map((e) => [e.gauge_name, e.element])]));
     if (key !== this.key) this.build(reply);

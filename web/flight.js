@@ -26,7 +26,13 @@ export class Flight {
     this.show(await get('api/flight'));
   }
 
+  // Where the flight is, as the push brings it: the rest stays as it was.
+  showPosition(position) {
+    if (position && this.flight) this.show({ ...this.flight, ...position });
+  }
+
   show(flight) {
+    this.flight = flight;
     this.box.hidden = !flight.available;
     if (!flight.available) return;
     this.name.textContent = flight.name;

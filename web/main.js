@@ -1,5 +1,7 @@
 // The workbench page: the panel live, its variables, failures, flight, event
-// log, modules and an inspector, each kept current from the server.
+// log, modules and an inspector. The push brings each paint and the panel's
+// state as they change; the page asks for a part only when the push says it
+// changed.
 import { get } from './api.js';
 import { PanelView } from './panel_view.js';
 import { PushStream } from './push.js';
@@ -10,6 +12,10 @@ import { EventLog } from './event_log.js';
 import { Inspector } from './inspector.js';
 import { Modules } from './modules.js';
 
+// The parts the push only says have changed are asked for at most this often.
+const INSPECTOR_INTERVAL_MS = 500;
+const LOG_INTERVAL_MS = 250;
+
 const $ = (id) => document.getElementById(id);
 const status = $('status');
 const report = (message) => { status.textContent = message; };
@@ -17,17 +23,48 @@ const report = (message) => { status.textContent = message; };
 let panel = null;
 const gaugeName = (index) => (panel && panel.gauges[index] ? panel.gauges[index].gauge : `gauge ${index}`);
 
+// Runs `refresh` when asked, never two at once, and at most once per `interval`
+// milliseconds: a request made at most that often, and only when something changed.
+function whenAsked(refresh, interval = 0) {
+  let running = false;
+  let again = false;
+  let last = 0;
+  const run = async () => {
+    if (running) {
+      again = true;
+      return;
+    }
+    running = true;
+    const wait = last + interval - Date.now();
+    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+    last = Date.now();
+    try {
+      await refresh();
+    } catch (error) {
+      report(error.message);
+    } finally {
+      running = false;
+      if (again) {
+        again = false;
+        run();
+      }
+    }
+  };
+  return run;
+}
+
 const inspector = new Inspector({ select: $('inspect-gauge'), regions: $('inspect-regions'), container: $('inspector') }, $('panel'));
+const refreshInspector = whenAsked(() => inspector.refresh(), INSPECTOR_INTERVAL_MS);
+let revision = null;
 const view = new PanelView({
   canvas: $('panel'), faults: $('faults'), feedMark: $('feed-mark'), pointer: $('pointer'), lastClick: $('last-click'),
   onPress: (result) => { if (result.gauge >= 0 && result.gauge !== inspector.gauge) inspector.choose(result.gauge); },
-  onPaint: (reply) => { status.textContent = `paint ${reply.paint}`; inspector.drawPicture(); },
+  onPaint: (reply) => {
+    status.textContent = `paint ${reply.paint}`;
+    inspector.drawPicture();
+    refreshInspector();
+  },
   onLost: () => push.restart(),
-});
-const push = new PushStream({
-  since: () => view.paint,
-  onMessage: (message) => view.show(message),
-  onConnected: (connected) => { if (!connected) report('connecting to the server again'); },
 });
 const variables = new Variables($('variables').tBodies[0], report);
 const failures = new Failures($('failures'), report);
@@ -36,6 +73,7 @@ const flight = new Flight({ box: $('flight'), name: $('flight-name'), play: $('f
 const log = new EventLog({ list: $('log'), gauge: $('log-gauge'), rounds: $('log-rounds'), services: $('log-services'),
   events: $('log-events'), violations: $('log-violations'), clear: $('log-clear') }, gaugeName);
 const modules = new Modules($('modules'), $('modules-message'), async () => { await loadPanel(); });
+const refreshLog = whenAsked(() => log.refresh(), LOG_INTERVAL_MS);
 
 async function loadPanel() {
   panel = await get('api/panel');
@@ -47,35 +85,29 @@ async function loadPanel() {
   await Promise.all([variables.load(), failures.refresh(), inspector.choose(inspector.gauge)]);
   return panel;
 }
+const reloadPanel = whenAsked(() => loadPanel());
 
-// Polls one part of the page, never two requests of it at once.
-function every(milliseconds, refresh) {
-  const loop = async () => {
-    try {
-      await refresh();
-    } catch (error) {
-      report(error.message);
-    }
-    setTimeout(loop, milliseconds);
-  };
-  setTimeout(loop, milliseconds);
-}
+const push = new PushStream({
+  since: () => view.paint,
+  onMessage: (message) => {
+    // The gauges changed (built again, or one faulted): the panel is asked again.
+    if (revision !== null && message.panel !== revision) reloadPanel();
+    revision = message.panel;
+    view.show(message);
+  },
+  onState: (state) => {
+    variables.showValues(state.values, state.sweep);
+    failures.showPushed(state.failures);
+    flight.showPosition(state.flight);
+    if (state.events > log.since) refreshLog();
+  },
+  onConnected: (connected) => { if (!connected) report('connecting to the server again'); },
+});
 
 async function start() {
   await loadPanel();
   await Promise.all([flight.refresh(), modules.refresh(), log.restart(panel.events)]);
   push.start();
-  every(250, () => log.refresh());
-  every(300, () => variables.refresh());
-  every(300, () => failures.refresh());
-  every(250, () => flight.refresh());
-  every(500, () => inspector.refresh());
-  every(1000, async () => {
-    const now = await get('api/panel');
-    const faults = now.gauges.map((g) => g.fault).join('|');
-    if (now.gauges.length !== panel.gauges.length) await loadPanel();
-    else if (faults !== panel.gauges.map((g) => g.fault).join('|')) { panel = now; view.setPanel(now); }
-  });
   window.workbench = { view, push, variables, failures, flight, log, inspector, ready: true };
 }
 

@@ -4,13 +4,9 @@
 // when one drives it. Only the canvas is needed; the other elements are shown
 // when the page has them.
 import { get, send, hex } from './api.js';
+import { sourceNotice } from './facts.js';
 
 const HOVER_INTERVAL_MS = 80;
-const FEED_TEXTS = {
-  live: 'live from the simulator',
-  lost: 'feed lost: the last values are held',
-  waiting: 'waiting for the simulator',
-};
 
 const say = (element, text) => { if (element) element.textContent = text; };
 
@@ -110,7 +106,7 @@ export class PanelView {
     this.feed = state ?? null;
     this.feedMark.hidden = !state;
     this.feedMark.className = state ?? '';
-    this.feedMark.textContent = FEED_TEXTS[state] ?? '';
+    this.feedMark.textContent = state ? sourceNotice(state) ?? state : '';
   }
 
   // In panel pixels, whatever size the picture is drawn at and shown at.

@@ -1,16 +1,19 @@
-// The panel's paints as the server pushes them over a WebSocket. A closed or
-// broken line is opened again by itself after a short wait that grows while the
-// server stays away, asking for the changes since the last paint the page holds,
-// so the page catches up.
+// The panel's paints as the server pushes them over a WebSocket, and for a
+// page that asks (state), the panel's state beside them: the variables, the
+// failures, the flight and the event log's latest entry, whenever they change.
+// A closed or broken line is opened again by itself after a short wait that
+// grows while the server stays away, asking for the changes since the last
+// paint the page holds, so the page catches up.
 const FIRST_WAIT_MS = 200;
 const LONGEST_WAIT_MS = 2000;
 
 export class PushStream {
   // since: the last paint the page holds (0: none); onMessage: each parsed
-  // message, in arrival order; onConnected: the line opened (true) or lost (false).
-  // scale: how many times its size the panel is drawn for the page.
-  constructor({ since = () => 0, format = 'png', scale = () => 1, onMessage, onConnected }) {
-    Object.assign(this, { since, format, scale, onMessage, onConnected });
+  // paint, in arrival order; onState: each state, when the page takes them;
+  // onConnected: the line opened (true) or lost (false). scale: how many times
+  // its size the panel is drawn for the page.
+  constructor({ since = () => 0, format = 'png', scale = () => 1, onMessage, onState, onConnected }) {
+    Object.assign(this, { since, format, scale, onMessage, onState, onConnected });
     this.socket = null;
     this.connected = false;
     this.reconnects = 0;
@@ -43,8 +46,9 @@ export class PushStream {
   address() {
     const address = new URL('api/push', location.href);
     address.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
-    address.search = new URLSearchParams({ since: String(this.since() || 0), format: this.format,
-      scale: String(this.scale()) }).toString();
+    const query = { since: String(this.since() || 0), format: this.format, scale: String(this.scale()) };
+    if (this.onState) query.state = '1';
+    address.search = new URLSearchParams(query).toString();
     return address.href;
   }
 
@@ -67,7 +71,11 @@ export class PushStream {
       }
       this.wait = FIRST_WAIT_MS;
       ++this.messages;
-      this.onMessage(message);
+      if (message.state) {
+        if (this.onState) this.onState(message.state);
+      } else {
+        this.onMessage(message);
+      }
     });
     // An error is followed by a close; either one ends this line, once.
     socket.addEventListener('error', () => this.lost(socket));

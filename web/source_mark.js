@@ -1,13 +1,6 @@
 // What drives the panel, said small in a corner: the simulator's feed in its
 // state, a recorded flight, or no one; and when the line to the server is down.
-const TEXTS = {
-  live: 'live',
-  lost: 'feed lost',
-  waiting: 'waiting for the simulator',
-  replaying: 'replaying a flight',
-  manual: 'manual',
-  offline: 'no connection to the host',
-};
+import { sourceMark } from './facts.js';
 
 const TOLD_MS = 4000;
 
@@ -45,6 +38,6 @@ export class SourceMark {
     const state = this.connected ? this.source : 'offline';
     this.element.hidden = !state && !this.told;
     this.element.className = this.told ? 'told' : state ?? '';
-    this.element.textContent = this.told ?? TEXTS[state] ?? state ?? '';
+    this.element.textContent = this.told ?? (state ? sourceMark(state) ?? state : '');
   }
 }

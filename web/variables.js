@@ -1,6 +1,7 @@
 // A control for every variable the panel's gauges read: a slider over the range
 // their scales give, the value itself, the presets of each gauge, and a sweep.
 import { get, send, numberText, element } from './api.js';
+import { facts } from './facts.js';
 
 export class Variables {
   constructor(body, report) {
@@ -58,7 +59,7 @@ export class Variables {
       if (button.textContent === 'stop') {
         this.showSweep((await send('api/sweep', undefined, 'DELETE')).sweep);
       } else {
-        this.showSweep(await send('api/sweep', { id: variable.id, from: variable.low, to: variable.high, seconds: 6 }));
+        this.showSweep(await send('api/sweep', { id: variable.id, from: variable.low, to: variable.high, seconds: facts.sweep_seconds }));
       }
     } catch (error) {
       this.report(error.message);
@@ -76,10 +77,9 @@ export class Variables {
     if (document.activeElement !== row.slider && typeof variable.value === 'number') row.slider.value = variable.value;
   }
 
-  // The values as the simulation holds them now: clicks, the flight and sweeps move them.
-  async refresh() {
-    const reply = await get('api/variables');
-    for (const variable of reply.variables) this.show(variable);
-    this.showSweep(reply.sweep);
+  // The values as the simulation holds them now, pushed as clicks, the flight and sweeps move them.
+  showValues(values, sweep) {
+    for (const value of values) this.show(value);
+    this.showSweep(sweep);
   }
 }

@@ -138,7 +138,8 @@ Json answer_json(const ChangesAnswer& answer) {
           {"whole", answer.whole},
           {"boxes", list},
           {"feed", text_or_null(answer.feed)},
-          {"source", answer.source}};
+          {"source", answer.source},
+          {"panel", answer.panel}};
 }
 
 Json answer_json(const RecordsAnswer& answer) {
@@ -171,4 +172,14 @@ Json answer_json(const FlightAnswer& answer) {
           {"playing", answer.playing},
           {"variables", variables},
           {"systems", answer.systems}};
+}
+
+Json answer_json(const PanelState& state) {
+  Json values = Json::array();
+  for (const auto& [id, value] : state.values) values.push_back({{"id", id}, {"value", number_json(value)}});
+  return {{"values", values},
+          {"sweep", state.sweep ? answer_json(*state.sweep) : Json(nullptr)},
+          {"failures", answer_json(state.failures)},
+          {"flight", state.flight ? Json{{"time", state.flight->time}, {"playing", state.flight->playing}} : Json(nullptr)},
+          {"events", state.last_event}};
 }

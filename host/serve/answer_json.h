@@ -2,6 +2,7 @@
 // The workbench's answers written as the page reads them: one function per
 // answer, so each key is named in one place.
 #include "host/json/json.h"
+#include "host/workbench/panel_state.h"
 #include "host/workbench/workbench_answers.h"
 
 Json answer_json(const PanelAnswer& answer);
@@ -14,3 +15,4 @@ Json answer_json(const RecordsAnswer& answer);
 Json answer_json(const ModulesAnswer& answer);
 Json answer_json(const FlightAnswer& answer);
 Json answer_json(const VariableSweep::Settings& sweep);
+Json answer_json(const PanelState& state);

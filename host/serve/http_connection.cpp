@@ -153,7 +153,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     PushHub* hub = service_.push ? service_.push(target.path) : nullptr;
     if (hub == nullptr) return refuse(404, "no WebSocket at " + target.path + "; the push is at /api/push");
     std::string why;
-    const std::optional<PictureRequest> query = read_push_query(target, why);
+    const std::optional<PushQuery> query = read_push_query(target, why);
     if (!query) return refuse(400, why);
     if (const std::optional<ConnectionBound> met = service_.clients.make_push(ticket_, limits_)) {
       service_.log.error(client_, "refused (503): " + bound_message(*met, limits_));

@@ -52,6 +52,16 @@ class PushHub::ScaleThread {
     const std::lock_guard lock(mutex_);
     return live_pages().size();
   }
+  // The pages that take the panel's state are offered what is new.
+  void state_shown() {
+    std::vector<std::shared_ptr<PushSession>> pages;
+    {
+      const std::lock_guard lock(mutex_);
+      pages = live_pages();
+    }
+    for (const auto& page : pages)
+      if (page->takes_state()) page->offer();
+  }
   void frame_shown() {
     {
       const std::lock_guard lock(mutex_);
@@ -218,6 +228,21 @@ void PushHub::frame_shown(const PanelFrame& frame) {
   }
   const std::lock_guard lock(mutex_);
   for (const auto& thread : threads_) thread->frame_shown();
+  if (frame.state_number != state_offered_) {
+    state_offered_ = frame.state_number;
+    for (const auto& thread : threads_) thread->state_shown();
+  }
+}
+
+std::optional<PushMessage> PushHub::state_after(std::uint64_t number) {
+  const std::shared_ptr<const PanelFrame> frame = pictures_.latest();
+  if (!frame || !frame->state || frame->state_number == number) return std::nullopt;
+  const std::lock_guard lock(state_mutex_);
+  if (state_.state != frame->state_number)
+    state_ = {0, frame->source,
+              std::make_shared<const std::string>(json_text(Json{{"state", answer_json(*frame->state)}})),
+              frame->state_number};
+  return state_;
 }
 
 PushHub::ScaleThread* PushHub::thread_of(const PushSession& page) {

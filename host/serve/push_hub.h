@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "host/draw/image_encoding.h"
@@ -24,6 +25,7 @@ class PushSession {
   virtual ~PushSession() = default;
   virtual PictureFormat format() const = 0;
   virtual double scale() const = 0;  // as the page asked
+  virtual bool takes_state() const = 0;  // the panel's state too, beside its paints
   // Something new may be there: asks for it now, or once the message in flight is taken. Any thread.
   virtual void offer() = 0;
   // The message PushHub::ask made. Any thread.
@@ -50,6 +52,9 @@ class PushHub {
   // The page holds paint `since` and is ready for what came after: made on its
   // scale's thread and handed to page->deliver().
   void ask(const std::shared_ptr<PushSession>& page, std::uint64_t since);
+  // The panel's state, {"state": ...} as text, when it is another than state
+  // `number` (0: none held); made once for every page. Any thread.
+  std::optional<PushMessage> state_after(std::uint64_t number);
   // Stops listening, and ends the scales' threads, which then hold no page:
   // before the pages' sockets go.
   void stop();
@@ -66,4 +71,8 @@ class PushHub {
   std::vector<std::unique_ptr<ScaleThread>> threads_;  // each serving one lane at a time, or free
   bool stopped_ = false;
   std::uint64_t round_watched_ = 0;  // the last round reported to the watch
+  std::uint64_t state_offered_ = 0;  // the last state the pages that take it were offered
+
+  std::mutex state_mutex_;
+  PushMessage state_;  // the latest state's message, once made
 };

@@ -18,10 +18,11 @@ constexpr std::size_t kLargestPageMessage = 1024;  // the page sends nothing but
 
 class WebSocketPush final : public PushSession, public std::enable_shared_from_this<WebSocketPush> {
  public:
-  WebSocketPush(beast::tcp_stream stream, const PictureRequest& query, PushHub& hub, HttpService& service,
+  WebSocketPush(beast::tcp_stream stream, const PushQuery& query, PushHub& hub, HttpService& service,
                 ConnectionTicket ticket)
       : socket_(std::move(stream)), timer_(socket_.get_executor()), ticket_(std::move(ticket)), hub_(hub),
-        service_(service), since_(query.since), format_(query.format), scale_(query.scale) {}
+        service_(service), since_(query.pictures.since), format_(query.pictures.format),
+        scale_(query.pictures.scale), takes_state_(query.state) {}
 
   void start(beast::http::request<beast::http::string_body> request) {
     beast::get_lowest_layer(socket_).expires_never();
@@ -47,6 +48,7 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
 
   PictureFormat format() const override { return format_; }
   double scale() const override { return scale_; }
+  bool takes_state() const override { return takes_state_; }
 
   void offer() override {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->compose(); });
@@ -77,23 +79,43 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
     hub_.ask(shared_from_this(), since_);
   }
 
+  // The paint's message first; nothing new there, the state's, for a page that takes it.
   void send(const PushMessage& message) {
     if (closed_) return;
-    if (!message.text || (sent_any_ && message.paint == since_ && message.source == source_)) return done();
-    timer_.expires_after(service_.limits.write_time);
-    timer_.async_wait([self = shared_from_this()](beast::error_code error) {
-      if (!error) self->end();  // the page took too long: let it reconnect
-    });
-    socket_.async_write(asio::buffer(*message.text), [self = shared_from_this(), message](beast::error_code error, std::size_t bytes) {
-      self->timer_.cancel();
-      if (error) return self->end();
+    if (!message.text || (sent_any_ && message.paint == since_ && message.source == source_)) return send_state();
+    write(message, [self = shared_from_this(), message](std::size_t bytes) {
       if (const auto& written = self->hub_.watching().written)
         written(*self, message.paint, bytes, PushWatch::Clock::now());
       self->since_ = message.paint;
       self->source_ = message.source;
       self->sent_any_ = true;
+      self->send_state();
+    });
+  }
+
+  void send_state() {
+    std::optional<PushMessage> state;
+    if (takes_state_) state = hub_.state_after(state_);
+    if (!state) return done();
+    write(*state, [self = shared_from_this(), number = state->state](std::size_t) {
+      self->state_ = number;
       self->done();
     });
+  }
+
+  // One message in flight, within the write deadline; `written` once it is taken.
+  template <typename Written>
+  void write(const PushMessage& message, Written written) {
+    timer_.expires_after(service_.limits.write_time);
+    timer_.async_wait([self = shared_from_this()](beast::error_code error) {
+      if (!error) self->end();  // the page took too long: let it reconnect
+    });
+    socket_.async_write(asio::buffer(*message.text),
+                        [self = shared_from_this(), text = message.text, written](beast::error_code error, std::size_t bytes) {
+                          self->timer_.cancel();
+                          if (error) return self->end();
+                          written(bytes);
+                        });
   }
 
   void done() {
@@ -120,6 +142,8 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   std::uint64_t since_;
   PictureFormat format_;
   double scale_;
+  bool takes_state_;
+  std::uint64_t state_ = 0;  // the state the page holds
   std::string source_;
   bool sent_any_ = false;
   bool busy_ = false;     // a message is being made or written
@@ -129,9 +153,10 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
 
 }  // namespace
 
-std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::string& why) {
+std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why) {
   try {
-    return picture_request(ServerRequest{"GET", target.path, target.query, ""});
+    const ServerRequest request{"GET", target.path, target.query, ""};
+    return PushQuery{picture_request(request), query_integer(request, "state", 0, 0, 1) == 1};
   } catch (const ApiError& e) {
     why = e.what();
     return std::nullopt;
@@ -139,6 +164,6 @@ std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::
 }
 
 void start_push_session(beast::tcp_stream stream, beast::http::request<beast::http::string_body> request,
-                        const PictureRequest& query, PushHub& hub, HttpService& service, ConnectionTicket ticket) {
+                        const PushQuery& query, PushHub& hub, HttpService& service, ConnectionTicket ticket) {
   std::make_shared<WebSocketPush>(std::move(stream), query, hub, service, std::move(ticket))->start(std::move(request));
 }

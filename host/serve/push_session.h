@@ -18,11 +18,16 @@ class ConnectionTicket;
 class PushHub;
 struct HttpService;
 
-// /api/push?since=N&format=png|webp&scale=S, read as /api/changes reads it;
-// nullopt, with `why` said, for a query the push cannot take.
-std::optional<PictureRequest> read_push_query(const RequestTarget& target, std::string& why);
+// /api/push?since=N&format=png|webp&scale=S&state=1, read as /api/changes
+// reads it, and whether the page takes the panel's state too (state=1: a
+// workbench page); nullopt, with `why` said, for a query the push cannot take.
+struct PushQuery {
+  PictureRequest pictures;
+  bool state = false;
+};
+std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why);
 
 // Accepts the WebSocket of a request for the push and joins it to the hub.
 // The ticket holds the connection's place and its push's while it lasts.
 void start_push_session(boost::beast::tcp_stream stream, boost::beast::http::request<boost::beast::http::string_body> request,
-                        const PictureRequest& query, PushHub& hub, HttpService& service, ConnectionTicket ticket);
+                        const PushQuery& query, PushHub& hub, HttpService& service, ConnectionTicket ticket);

@@ -6,13 +6,6 @@
 
 LivePanel::LivePanel(const PanelLayout& layout, Simulation& simulation) : simulation_(simulation) { build(layout); }
 
-bool LivePanel::reads_variable(std::uint32_t id) const {
-  for (const auto& gauge : reads_)
-    for (const GaugeVariable& v : gauge)
-      if (v.id == id) return true;
-  return false;
-}
-
 void LivePanel::build(const PanelLayout& layout) {
   // The old panel's modules go first: a native library loaded twice shares its data.
   panel_.reset();
@@ -20,6 +13,9 @@ void LivePanel::build(const PanelLayout& layout) {
   for (const PanelGaugeLayout& gauge : layout.gauges) reads.push_back(probe_gauge_variables(gauge.module));
   panel_ = std::make_unique<Panel>(layout, &simulation_);
   reads_ = std::move(reads);
+  read_ids_.clear();
+  for (const auto& gauge : reads_)
+    for (const GaugeVariable& v : gauge) read_ids_.insert(v.id);
   ++builds_;
 }
 

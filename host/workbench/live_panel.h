@@ -6,6 +6,7 @@
 // panel to run.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ class LivePanel {
   const PanelLayout& layout() const { return panel_->layout(); }
   // By gauge, the variables each reads (gauge_variables.h).
   const std::vector<std::vector<GaugeVariable>>& reads() const { return reads_; }
-  bool reads_variable(std::uint32_t id) const;
+  bool reads_variable(std::uint32_t id) const { return read_ids_.count(id) != 0; }
+  // Every variable a gauge reads, by id.
+  const std::set<std::uint32_t>& read_ids() const { return read_ids_; }
   // Counts the builds: a page's paint of an earlier one gets the whole panel.
   std::uint64_t builds() const { return builds_; }
 
@@ -41,5 +44,6 @@ class LivePanel {
   Simulation& simulation_;
   std::unique_ptr<Panel> panel_;
   std::vector<std::vector<GaugeVariable>> reads_;
+  std::set<std::uint32_t> read_ids_;
   std::uint64_t builds_ = 0;
 };

@@ -1,13 +1,15 @@
 #pragma once
 // The panel as a round left it: a snapshot of what it shows, which build of the
-// panel it is, and what drives it. Made under the panel's lock, then read by
-// whoever paints, on any thread.
+// panel it is, what drives it, and what the workbench page shows beside it.
+// Made under the panel's lock, then read by whoever paints or pushes, on any
+// thread.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "host/run/panel_snapshot.h"
+#include "host/workbench/panel_state.h"
 
 // What drives a panel without a simulator's feed.
 inline constexpr const char* kReplayingSource = "replaying";  // a recorded flight playing
@@ -21,4 +23,9 @@ struct PanelFrame {
   // "live", "lost" or "waiting" (a simulator's feed), "replaying" (a recorded flight), or "manual".
   std::string source;
   std::optional<std::string> feed;  // the feed's state; none without a feed
+  // Changes when the gauges do (built again, or one faulted): a page then asks
+  // for the panel again.
+  std::uint64_t panel = 0;
+  std::shared_ptr<const PanelState> state;
+  std::uint64_t state_number = 0;  // counts the states that differed from the one before, from 1
 };

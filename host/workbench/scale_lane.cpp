@@ -36,6 +36,7 @@ ChangesAnswer ScaleLane::answer(const PaintHistory::Cut& cut, PaintHistory& hist
   answer.format = format;
   answer.source = frame.source;
   answer.feed = frame.feed;
+  answer.panel = frame.panel;
   for (std::size_t i = 0; i < cut.boxes.size(); ++i)
     answer.boxes.push_back({cut.boxes[i], history.encoded(cut.paint, cut.boxes[i], format, cut.pictures[i])});
   return answer;

@@ -66,8 +66,22 @@ void Workbench::rebuild(const PanelLayout& layout, const std::string& why) {
 }
 
 void Workbench::show_frame() {
-  pictures_.show({std::make_shared<const PanelSnapshot>(live_->panel()), live_->builds(), rounds_, source(),
-                  feed_.state()});
+  Panel& panel = live_->panel();
+  std::size_t faults = 0;
+  for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
+  if (live_->builds() != revised_.first || faults != revised_.second) {
+    revised_ = {live_->builds(), faults};
+    ++revision_;
+  }
+  PanelState state{{}, sweep_.settings(), failures_.answer(panel, playing_flight()), std::nullopt, log_.last()};
+  for (const std::uint32_t id : live_->read_ids()) state.values.emplace_back(id, panel.simulation().get(id));
+  if (flight_) state.flight = PanelState::Flight{flight_->time(), flight_->playing()};
+  if (!state_ || !same_state(*state_, state)) {
+    state_ = std::make_shared<const PanelState>(std::move(state));
+    ++state_number_;
+  }
+  pictures_.show({std::make_shared<const PanelSnapshot>(panel), live_->builds(), rounds_, source(), feed_.state(),
+                  revision_, state_, state_number_});
 }
 
 const Panel::Gauge& Workbench::gauge_at(int index) const {

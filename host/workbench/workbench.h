@@ -119,6 +119,10 @@ class Workbench {
   PanelMouse mouse_;
   VariableSweep sweep_;
   std::uint64_t rounds_ = 0;
+  std::pair<std::uint64_t, std::size_t> revised_;  // the builds and the gauges faulted at the last revision
+  std::uint64_t revision_ = 0;
+  std::shared_ptr<const PanelState> state_;  // as the last frame showed it
+  std::uint64_t state_number_ = 0;
   PanelPictures pictures_;
   std::unique_ptr<RoundClock> clock_;  // last: its rounds use the rest
 };

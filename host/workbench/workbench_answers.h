@@ -114,6 +114,7 @@ struct ChangesAnswer {
   std::vector<Box> boxes;
   std::optional<std::string> feed;  // the feed's state, without a feed none
   std::string source;
+  std::uint64_t panel = 0;  // the panel's revision (panel_frame.h)
 };
 
 struct RecordsAnswer {

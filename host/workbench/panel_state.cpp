@@ -1,0 +1,38 @@
+#include "host/workbench/panel_state.h"
+
+#include <bit>
+#include <tuple>
+
+namespace {
+
+bool same_value(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool same_failures(const FailuresAnswer& a, const FailuresAnswer& b) {
+  if (a.systems.size() != b.systems.size()) return false;
+  for (std::size_t i = 0; i < a.systems.size(); ++i) {
+    const FailuresAnswer::System &x = a.systems[i], &y = b.systems[i];
+    if (x.system != y.system || x.failed_here != y.failed_here || x.failed_by_flight != y.failed_by_flight ||
+        x.elements.size() != y.elements.size())
+      return false;
+    for (std::size_t e = 0; e < x.elements.size(); ++e)
+      if (x.elements[e].shown != y.elements[e].shown || x.elements[e].gauge != y.elements[e].gauge) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool same_state(const PanelState& a, const PanelState& b) {
+  if (a.values.size() != b.values.size()) return false;
+  for (std::size_t i = 0; i < a.values.size(); ++i)
+    if (a.values[i].first != b.values[i].first || !same_value(a.values[i].second, b.values[i].second)) return false;
+  const auto sweep = [](const PanelState& s) {
+    return s.sweep ? std::make_tuple(true, s.sweep->id, s.sweep->from, s.sweep->to, s.sweep->seconds)
+                   : std::make_tuple(false, 0u, 0.0, 0.0, 0.0);
+  };
+  const auto flight = [](const PanelState& s) {
+    return s.flight ? std::make_tuple(true, s.flight->time, s.flight->playing) : std::make_tuple(false, 0.0, false);
+  };
+  return sweep(a) == sweep(b) && flight(a) == flight(b) && a.last_event == b.last_event &&
+         same_failures(a.failures, b.failures);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the workbench page shows of the panel beside its picture, as a round
+// left it: the values of the variables its gauges read, the sweep, the
+// failures, where the flight is, and the event log's latest entry. Pushed to
+// the page when it changes (push_session.h), so the page asks for none of them
+// again and again.
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "host/workbench/variable_sweep.h"
+#include "host/workbench/workbench_answers.h"
+
+struct PanelState {
+  std::vector<std::pair<std::uint32_t, double>> values;  // by id
+  std::optional<VariableSweep::Settings> sweep;
+  FailuresAnswer failures;
+  struct Flight {
+    double time = 0;
+    bool playing = false;
+  };
+  std::optional<Flight> flight;
+  std::uint64_t last_event = 0;
+};
+
+// Whether the page would be shown the same: a value that is not a number is the same as another.
+bool same_state(const PanelState& a, const PanelState& b);
