@@ -60,8 +60,9 @@ std::optional<HostName> read_host_name(std::string_view text) {
       if (!is_name_character(c)) return std::nullopt;
     host.name.reserve(name.size());
     for (const char c : name) host.name.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    if (host.name.front() == '.' || host.name.find("..") != std::string::npos) return std::nullopt;
     if (host.name.back() == '.') host.name.pop_back();
-    if (host.name.empty() || host.name.front() == '.' || host.name.find("..") != std::string::npos) return std::nullopt;
+    if (host.name.empty()) return std::nullopt;
     host.address = address_of(host.name);
     rest = colon == std::string_view::npos ? std::string_view() : text.substr(colon);
   }

@@ -42,6 +42,7 @@ TEST(HostName, IsReadWithItsPortAndBracketsAndComparedWithoutCaseOrAFinalDot) {
       {"user@example.com", std::nullopt, false, std::nullopt},
       {"exa mple.com", std::nullopt, false, std::nullopt},
       {"example..com", std::nullopt, false, std::nullopt},
+      {"example.com..:443", std::nullopt, false, std::nullopt},
       {".", std::nullopt, false, std::nullopt},
       {":8080", std::nullopt, false, std::nullopt},
   };
