@@ -36,6 +36,10 @@ void fuzz_feed_protocol(std::span<const std::uint8_t> bytes);
 // A datagram from a simulator, read by feeds/flightgear/gaugehost.xml.
 void fuzz_feed_datagram(std::span<const std::uint8_t> bytes);
 
+// A keys file's text, a request's Authorization, link key and cookies, its
+// Host and Origin, and its target with the key taken out; the first byte picks which.
+void fuzz_access_request(std::span<const std::uint8_t> bytes);
+
 struct FuzzTarget {
   std::string_view name;  // the folder under fuzz/regressions/ and the fuzz target's name without "fuzz_"
   FuzzEntry entry;
@@ -47,5 +51,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"bitmap", fuzz_bitmap},               {"bitmap_pack", fuzz_bitmap_pack},
     {"panel_file", fuzz_panel_file},       {"flight_recording", fuzz_flight_recording},
     {"workbench_request", fuzz_workbench_request}, {"feed_protocol", fuzz_feed_protocol},
-    {"feed_datagram", fuzz_feed_datagram},
+    {"feed_datagram", fuzz_feed_datagram},         {"access_request", fuzz_access_request},
 };

@@ -15,8 +15,9 @@ namespace {
 // Room for ".", ".XXXXXX" and the name within a folder entry's 255 bytes.
 constexpr std::size_t kMaxNameKept = 200;
 
-// Made as open(2) makes a new file, so the umask applies, which mkstemp's fixed 0600 would not.
-int make_temporary(const std::filesystem::path& destination, std::string& path) {
+// Made as open(2) makes a new file, so the umask applies, which mkstemp's fixed
+// 0600 would not; with a mode of its own, made 0600 and given it afterwards.
+int make_temporary(const std::filesystem::path& destination, bool own_mode, std::string& path) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device entropy;
   std::mt19937 pick(entropy());
@@ -26,29 +27,34 @@ int make_temporary(const std::filesystem::path& destination, std::string& path) 
     std::string suffix(6, ' ');
     for (char& c : suffix) c = kLetters[letter(pick)];
     path = (destination.parent_path() / (name + suffix)).string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, own_mode ? 0600 : 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
-// A replaced file's owner and group where the process may keep them (root, or a group it is in); its bits always.
-bool keep_attributes(int fd, const std::string& destination) {
+// A replaced file's owner and group where the process may keep them (root, or
+// a group it is in); its bits, unless the file has a mode of its own.
+bool keep_attributes(int fd, const std::string& destination, std::optional<mode_t> mode) {
   struct stat old {};
-  if (::stat(destination.c_str(), &old) != 0) return errno == ENOENT;  // a new file
-  [[maybe_unused]] const bool owner_kept =
-      ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (::stat(destination.c_str(), &old) != 0) {
+    if (errno != ENOENT) return false;
+  } else {
+    [[maybe_unused]] const bool owner_kept =
+        ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    if (!mode) return ::fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  return !mode || ::fchmod(fd, *mode & 07777) == 0;
 }
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string target)
+ReplacementFile::ReplacementFile(std::string target, std::optional<mode_t> mode)
     : target_(std::move(target)), destination_(resolve_write_target(target_)) {
   const std::filesystem::path destination = std::filesystem::absolute(destination_);
-  fd_ = make_temporary(destination, temporary_);
+  fd_ = make_temporary(destination, mode.has_value(), temporary_);
   if (fd_ < 0) throw FileWriteError("cannot write " + target_ + ": no file can be made beside it (" + std::strerror(errno) + ")");
-  if (!keep_attributes(fd_, destination_)) {
+  if (!keep_attributes(fd_, destination_, mode)) {
     const int error = errno;
     ::close(fd_);
     fd_ = -1;

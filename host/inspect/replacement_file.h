@@ -10,8 +10,12 @@
 // link). A replaced file keeps its permission bits, and its owner and group
 // where the process may keep them; a new file gets the bits any new file of the
 // process gets (0666 less the umask). Another hard link to the old file keeps
-// the old bytes.
+// the old bytes. A file made with a mode of its own (a secret's 0600) gets
+// exactly those bits, new or replaced, and is never wider meanwhile.
+#include <sys/types.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +24,7 @@
 class ReplacementFile {
  public:
   // Throws FileWriteError when the target is refused or the temporary cannot be made.
-  explicit ReplacementFile(std::string target);
+  explicit ReplacementFile(std::string target, std::optional<mode_t> mode = std::nullopt);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;

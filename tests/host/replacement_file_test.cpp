@@ -88,6 +88,25 @@ TEST_F(ReplacementFileTest, AMadeFileGetsTheBitsOfAnyNewFile) {
   EXPECT_EQ(permissions_of(path("new.csv")), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(ReplacementFileTest, AFileOfAModeOfItsOwnGetsExactlyThoseBitsNewOrReplacedAndIsNeverWider) {
+  const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
+  write_text(path("keys.json"), "{}");
+  fs::permissions(path("keys.json"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  const mode_t before = ::umask(0);
+  for (const char* name : {"keys.json", "new.json"}) {
+    SCOPED_TRACE(name);
+    ReplacementFile file(path(name), 0600);
+    std::set<std::string> found = names();
+    found.erase("keys.json");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(permissions_of(path(("./" + *found.begin()).c_str())), owner_only);  // the temporary already
+    file.write("{}");
+    file.commit();
+    EXPECT_EQ(permissions_of(path(name)), owner_only);
+  }
+  ::umask(before);
+}
+
 TEST_F(ReplacementFileTest, AFileNeverCommittedLeavesTheTargetAsItWasAndNothingBesideIt) {
   write_text(path("flight.csv"), "time,bank\n0,1\n");
   {

@@ -1,0 +1,155 @@
+#include "host/serve/keys_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "host/inspect/replacement_file.h"
+#include "host/json/json.h"
+#include "host/serve/access_key.h"
+
+namespace {
+
+constexpr mode_t kKeysFileMode = 0600;
+constexpr mode_t kOtherUsersBits = 077;
+
+std::string mode_text(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+  return text;
+}
+
+std::string role_list() {
+  std::string list;
+  for (const AccessRole role : kAccessRoles) list += (list.empty() ? "" : ", ") + std::string(role_name(role));
+  return list;
+}
+
+// A name from the file, quoted as JSON and cut short, for a message.
+std::string quoted(const std::string& name) { return json_text(Json(name.substr(0, 64))); }
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// The file's text, read through a descriptor so the mode checked is the file's that was read.
+std::optional<std::string> file_text(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(errno) + ")");
+  }
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } closing{fd};
+  struct stat about {};
+  if (::fstat(fd, &about) != 0)
+    throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(errno) + ")");
+  if (!S_ISREG(about.st_mode)) throw KeysFileError("the keys file " + path + " is no regular file");
+  if ((about.st_mode & kOtherUsersBits) != 0)
+    throw KeysFileError("the keys file " + path + " has mode " + mode_text(about.st_mode) +
+                        ", so other users may read or change its keys; make it its owner's alone (chmod 600 " + path +
+                        ")");
+  if (std::uint64_t(about.st_size) > kKeysFileLimit)
+    throw KeysFileError("the keys file " + path + " is larger than " + std::to_string(kKeysFileLimit) +
+                        " bytes; it is no keys file");
+  std::string text(kKeysFileLimit + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(errno) + ")");
+    if (n == 0) break;
+    got += std::size_t(n);
+  }
+  if (got > kKeysFileLimit)
+    throw KeysFileError("the keys file " + path + " is larger than " + std::to_string(kKeysFileLimit) +
+                        " bytes; it is no keys file");
+  text.resize(got);
+  return text;
+}
+
+}  // namespace
+
+StoredKeys parse_keys_text(std::string_view text, const std::string& path) {
+  StoredKeys stored;
+  if (is_blank(text)) return stored;
+  // The parser keeps the last of a repeated name; the file's reader is told of the first.
+  std::optional<std::string> repeated;
+  std::array<bool, kAccessRoles.size()> seen{};
+  const Json::parser_callback_t note_repeats = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth == 1 && event == Json::parse_event_t::key && !repeated)
+      if (const std::optional<AccessRole> role = role_named(parsed.get_ref<const std::string&>()))
+        if (std::exchange(seen[std::size_t(*role)], true)) repeated = std::string(role_name(*role));
+    return true;
+  };
+  const Json json = Json::parse(text.begin(), text.end(), note_repeats, false);
+  if (json.is_discarded() || !json.is_object())
+    throw KeysFileError("the keys file " + path + " is no JSON object of one key per role, such as {\"display\": \"KEY\"}");
+  if (repeated) throw KeysFileError("the keys file " + path + " has entry \"" + *repeated + "\" twice");
+  for (const auto& [name, value] : json.items()) {
+    const std::optional<AccessRole> role = role_named(name);
+    if (!role)
+      throw KeysFileError("the keys file " + path + " has an entry " + quoted(name) + " that is no role; the roles are " +
+                          role_list());
+    if (!value.is_string() || !is_access_key_text(value.get_ref<const std::string&>()))
+      throw KeysFileError("the keys file " + path + ": entry \"" + name + "\" is no key; a key is " +
+                          std::to_string(kShortestAccessKey) + " to " + std::to_string(kLongestAccessKey) +
+                          " characters of A-Z, a-z, 0-9, - and _ (leave the entry out to have one made)");
+    stored[std::size_t(*role)] = value.get<std::string>();
+  }
+  for (const AccessRole low : kAccessRoles)
+    for (const AccessRole high : kAccessRoles)
+      if (low < high && stored[std::size_t(low)] && stored[std::size_t(low)] == stored[std::size_t(high)])
+        throw KeysFileError("the keys file " + path + ": entries \"" + std::string(role_name(low)) + "\" and \"" +
+                            std::string(role_name(high)) + "\" hold the same key; each role needs a key of its own");
+  return stored;
+}
+
+StoredKeys read_keys_file(const std::string& path) {
+  const std::optional<std::string> text = file_text(path);
+  return text ? parse_keys_text(*text, path) : StoredKeys{};
+}
+
+std::string keys_text(const AccessKeys& keys) {
+  std::string text = "{\n";
+  for (const AccessRole role : kAccessRoles)
+    text += "  \"" + std::string(role_name(role)) + "\": \"" + keys.of(role) + "\"" +
+            (role == kAccessRoles.back() ? "\n" : ",\n");
+  return text + "}\n";
+}
+
+void write_keys_file(const std::string& path, const AccessKeys& keys) {
+  ReplacementFile file(path, kKeysFileMode);
+  file.write(keys_text(keys));
+  file.commit();
+}
+
+AccessKeys open_keys_file(const std::string& path) {
+  const StoredKeys stored = read_keys_file(path);
+  AccessKeys keys;
+  bool made = false;
+  for (const AccessRole role : kAccessRoles) {
+    const std::optional<std::string>& key = stored[std::size_t(role)];
+    keys.of(role) = key ? *key : make_access_key();
+    made = made || !key;
+  }
+  if (made) write_keys_file(path, keys);
+  return keys;
+}
+
+AccessKeys rotate_keys(const std::string& path, std::span<const AccessRole> roles) {
+  const StoredKeys stored = read_keys_file(path);
+  AccessKeys keys;
+  for (const AccessRole role : kAccessRoles) {
+    const std::optional<std::string>& key = stored[std::size_t(role)];
+    keys.of(role) = key ? *key : make_access_key();
+  }
+  for (const AccessRole role : roles) keys.of(role) = make_access_key();
+  write_keys_file(path, keys);
+  return keys;
+}

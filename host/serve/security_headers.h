@@ -1,0 +1,28 @@
+#pragma once
+// The header fields every answer of the server carries, as one table: the
+// browser is not to guess types (nosniff), the pages may load only this
+// server's scripts, styles and pictures, the pictures pushed as data: URLs,
+// and connect only to this server (fetch and the push's WebSocket), in no
+// other site's frame; no address is sent on to another site (no-referrer); and
+// the API's answers, which change every round, are never cached.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/serve/host_name.h"
+
+enum class AnswerKind { Page, Api };
+
+struct HeaderField {
+  std::string_view name;
+  std::string value;
+};
+
+// The policy the pages of web/ keep to, for a request of the accepted Host
+// (nullopt: none accepted, as for a refusal before the host check). 'self'
+// covers the push's ws: in current browsers; the Host is named as well for the
+// older ones (not an IPv6 address, which a policy cannot name).
+std::string content_security_policy(const std::optional<HostName>& host);
+
+std::vector<HeaderField> security_headers(AnswerKind kind, const std::optional<HostName>& host);
