@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_entries.h"
-#include "host/serve/access_key.h"
-#include "host/serve/host_name.h"
-#include "host/serve/keys_file.h"
-#include "host/serve/origin_check.h"
-#include "host/serve/request_credentials.h"
+#include "host/access/access_key.h"
+#include "host/access/host_name.h"
+#include "host/access/keys_file.h"
+#include "host/access/origin_check.h"
+#include "host/access/request_credentials.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "host/serve/access_gate.h"
-#include "host/serve/access_key.h"
+#include "host/access/access_gate.h"
+#include "host/access/access_key.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "host/serve/access_key.h"
-#include "host/serve/access_keys.h"
-#include "host/serve/access_role.h"
+#include "host/access/access_key.h"
+#include "host/access/access_keys.h"
+#include "host/access/access_role.h"
 
 namespace {
 

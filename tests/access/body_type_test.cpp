@@ -1,7 +1,7 @@
 // A body is JSON only when its Content-Type says so.
 #include <gtest/gtest.h>
 
-#include "host/serve/body_type.h"
+#include "host/access/body_type.h"
 
 namespace {
 

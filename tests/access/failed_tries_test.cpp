@@ -2,7 +2,7 @@
 // again is no new try; IPv6 counts by /64; memory is bound by the addresses kept.
 #include <gtest/gtest.h>
 
-#include "host/serve/failed_tries.h"
+#include "host/access/failed_tries.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "host/serve/host_check.h"
+#include "host/access/host_check.h"
 
 namespace {
 

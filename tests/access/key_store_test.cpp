@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/serve/key_store.h"
-#include "host/serve/keys_file.h"
+#include "host/access/key_store.h"
+#include "host/access/keys_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/serve/keys_file.h"
+#include "host/access/keys_file.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
 

@@ -11,8 +11,8 @@
 #include <iterator>
 
 #include "host/inspect/write_target.h"
-#include "host/serve/access_key.h"
-#include "host/serve/keys_file.h"
+#include "host/access/access_key.h"
+#include "host/access/keys_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "host/serve/host_check.h"
-#include "host/serve/origin_check.h"
+#include "host/access/host_check.h"
+#include "host/access/origin_check.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/draw/image_encoding.h"
-#include "host/serve/qr_code.h"
-#include "host/serve/qr_drawing.h"
+#include "host/access/qr_code.h"
+#include "host/access/qr_drawing.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/serve/request_credentials.h"
+#include "host/access/request_credentials.h"
 
 namespace {
 

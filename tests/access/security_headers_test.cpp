@@ -10,7 +10,7 @@
 #include <map>
 #include <regex>
 
-#include "host/serve/security_headers.h"
+#include "host/access/security_headers.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/serve/access_role.h"
-#include "host/serve/keys_file.h"
+#include "host/access/access_role.h"
+#include "host/access/keys_file.h"
 #include "tools/gaugehost/command.h"
 
 namespace {

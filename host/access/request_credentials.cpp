@@ -1,4 +1,4 @@
-#include "host/serve/request_credentials.h"
+#include "host/access/request_credentials.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-// `address` as address_without_key makes it (host/serve/request_credentials.h).
+// `address` as address_without_key makes it (host/access/request_credentials.h).
 std::string link_landing_page(std::string_view address);
 // The 401's page: the link is needed, or the one used has expired.
 std::string link_needed_page(bool expired);

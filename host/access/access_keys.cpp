@@ -1,6 +1,6 @@
-#include "host/serve/access_keys.h"
+#include "host/access/access_keys.h"
 
-#include "host/serve/access_key.h"
+#include "host/access/access_key.h"
 
 AccessKeys make_access_keys() {
   AccessKeys keys;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/serve/host_name.h"
+#include "host/access/host_name.h"
 
 enum class AnswerKind { Page, Api };
 

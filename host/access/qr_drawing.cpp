@@ -1,4 +1,4 @@
-#include "host/serve/qr_drawing.h"
+#include "host/access/qr_drawing.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "host/serve/key_store.h"
+#include "host/access/key_store.h"
 
 #include <sys/stat.h>
 
 #include <mutex>
 
 #include "host/inspect/write_target.h"
-#include "host/serve/access_key.h"
-#include "host/serve/keys_file.h"
+#include "host/access/access_key.h"
+#include "host/access/keys_file.h"
 
 KeyStore::KeyStore(AccessKeys keys) : keys_(std::move(keys)) {}
 

@@ -1,4 +1,4 @@
-#include "host/serve/access_pages.h"
+#include "host/access/access_pages.h"
 
 namespace {
 

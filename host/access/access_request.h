@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/serve/access_gate.h"
+#include "host/access/access_gate.h"
 
 // `link_key`: the decoded query's "key", if any; `path`: the decoded path,
 // which decides whether the request opens a page (not under /api/).

@@ -1,4 +1,4 @@
-#include "host/serve/keys_file.h"
+#include "host/access/keys_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "host/inspect/replacement_file.h"
 #include "host/json/json.h"
-#include "host/serve/access_key.h"
+#include "host/access/access_key.h"
 
 namespace {
 

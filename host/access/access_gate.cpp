@@ -1,9 +1,9 @@
-#include "host/serve/access_gate.h"
+#include "host/access/access_gate.h"
 
 #include <variant>
 
-#include "host/serve/body_type.h"
-#include "host/serve/origin_check.h"
+#include "host/access/body_type.h"
+#include "host/access/origin_check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/serve/body_type.h"
+#include "host/access/body_type.h"
 
 #include <cctype>
 

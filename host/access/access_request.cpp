@@ -1,4 +1,4 @@
-#include "host/serve/access_request.h"
+#include "host/access/access_request.h"
 
 #include <boost/beast/websocket/rfc6455.hpp>
 

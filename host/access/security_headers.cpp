@@ -1,4 +1,4 @@
-#include "host/serve/security_headers.h"
+#include "host/access/security_headers.h"
 
 std::string content_security_policy(const std::optional<HostName>& host) {
   std::string connect = "'self'";

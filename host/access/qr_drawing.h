@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/draw/rgba_image.h"
-#include "host/serve/qr_code.h"
+#include "host/access/qr_code.h"
 
 enum class QrTerminal {
   Coloured,       // black on white with ANSI colours, right on any terminal

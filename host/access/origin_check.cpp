@@ -1,4 +1,4 @@
-#include "host/serve/origin_check.h"
+#include "host/access/origin_check.h"
 
 #include <cctype>
 

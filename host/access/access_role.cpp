@@ -1,4 +1,4 @@
-#include "host/serve/access_role.h"
+#include "host/access/access_role.h"
 
 std::string_view role_name(AccessRole role) {
   switch (role) {

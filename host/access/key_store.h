@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/serve/access_keys.h"
+#include "host/access/access_keys.h"
 
 // A role as a request was granted it, with the count of the role's key then.
 struct AccessGrant {

@@ -1,4 +1,4 @@
-#include "host/serve/access_key.h"
+#include "host/access/access_key.h"
 
 #include <sys/random.h>
 

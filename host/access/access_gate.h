@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/serve/access_role.h"
-#include "host/serve/failed_tries.h"
-#include "host/serve/host_check.h"
-#include "host/serve/key_store.h"
-#include "host/serve/request_credentials.h"
+#include "host/access/access_role.h"
+#include "host/access/failed_tries.h"
+#include "host/access/host_check.h"
+#include "host/access/key_store.h"
+#include "host/access/request_credentials.h"
 
 // What the checks read of a request's head (access_request.h reads it from Beast's).
 struct AccessRequest {

@@ -1,4 +1,4 @@
-#include "host/serve/host_check.h"
+#include "host/access/host_check.h"
 
 #include <ifaddrs.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "host/serve/host_name.h"
+#include "host/access/host_name.h"
 
 #include <cctype>
 

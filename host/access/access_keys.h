@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/serve/access_role.h"
+#include "host/access/access_role.h"
 
 struct AccessKeys {
   std::array<std::string, kAccessRoles.size()> by_role;  // in the order of AccessRole

@@ -3,7 +3,7 @@
 //
 //   {"view": "KEY", "display": "KEY", "workbench": "KEY"}
 //
-// each KEY 22 to 128 characters of A-Z a-z 0-9 - _ (host/serve/access_key.h).
+// each KEY 22 to 128 characters of A-Z a-z 0-9 - _ (host/access/access_key.h).
 // A role left out gets a new key, written to the file; a file that holds every
 // role's key is never rewritten, so a display's link survives a restart. The
 // file is written whole with mode 0600 (host/inspect/replacement_file.h), and
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/serve/access_keys.h"
+#include "host/access/access_keys.h"
 
 class KeysFileError : public std::runtime_error {
  public:

@@ -1,10 +1,10 @@
-#include "host/serve/failed_tries.h"
+#include "host/access/failed_tries.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 
-#include "host/serve/access_key.h"
+#include "host/access/access_key.h"
 
 FailedTries::FailedTries(Limits limits) : limits_(limits) {}
 

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/serve/host_name.h"
+#include "host/access/host_name.h"
 
 // Every address of this machine's interfaces (getifaddrs(3)); none when it fails.
 std::vector<boost::asio::ip::address> interface_addresses();

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/serve/host_name.h"
+#include "host/access/host_name.h"
 
 // Whether the request must come from this server's origin: any method but GET,
 // HEAD and OPTIONS, and every WebSocket upgrade.

@@ -1,4 +1,4 @@
-#include "host/serve/qr_code.h"
+#include "host/access/qr_code.h"
 
 #include <qrencode.h>
 
