@@ -40,6 +40,7 @@ const push = new PushStream({
     sourceMark.setSource(message.source);
   },
   onConnected: (connected) => sourceMark.setConnected(connected),
+  onExpired: () => sourceMark.expire(),
 });
 
 // The canvas as large as the window allows with the panel's shape kept.
@@ -83,6 +84,9 @@ async function refreshPanel() {
 }
 
 async function start() {
+  // A view's link shows the panel and takes no press.
+  const access = await get('api/access');
+  if (access.role === 'view') view.takePresses(false);
   const panel = await get('api/panel');
   document.title = `${panel.name}: panel`;
   [canvas.width, canvas.height] = panel.size;

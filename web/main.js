@@ -11,6 +11,7 @@ import { Flight } from './flight.js';
 import { EventLog } from './event_log.js';
 import { Inspector } from './inspector.js';
 import { Modules } from './modules.js';
+import { Share } from './share.js';
 
 // The parts the push only says have changed are asked for at most this often.
 const INSPECTOR_INTERVAL_MS = 500;
@@ -73,6 +74,7 @@ const flight = new Flight({ box: $('flight'), name: $('flight-name'), play: $('f
 const log = new EventLog({ list: $('log'), gauge: $('log-gauge'), rounds: $('log-rounds'), services: $('log-services'),
   events: $('log-events'), violations: $('log-violations'), clear: $('log-clear') }, gaugeName);
 const modules = new Modules($('modules'), $('modules-message'), async () => { await loadPanel(); });
+const share = new Share({ box: $('share'), links: $('share-links'), picture: $('share-picture'), message: $('share-message') });
 const refreshLog = whenAsked(() => log.refresh(), LOG_INTERVAL_MS);
 
 async function loadPanel() {
@@ -102,13 +104,14 @@ const push = new PushStream({
     if (state.events > log.since) refreshLog();
   },
   onConnected: (connected) => { if (!connected) report('connecting to the server again'); },
+  onExpired: () => report('this page\'s link has expired: its key was replaced; open the new link'),
 });
 
 async function start() {
   await loadPanel();
-  await Promise.all([flight.refresh(), modules.refresh(), log.restart(panel.events)]);
+  await Promise.all([flight.refresh(), modules.refresh(), share.refresh(), log.restart(panel.events)]);
   push.start();
-  window.workbench = { view, push, variables, failures, flight, log, inspector, ready: true };
+  window.workbench = { view, push, variables, failures, flight, log, inspector, share, ready: true };
 }
 
 start().catch((error) => report(`cannot start: ${error.message}`));

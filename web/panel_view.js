@@ -29,6 +29,7 @@ export class PanelView {
     this.mouseLine = Promise.resolve();
     this.hoverAt = null;
     this.hoverBusy = false;
+    this.presses = true;
     canvas.addEventListener('pointerdown', (e) => this.press(e));
     canvas.addEventListener('pointerup', (e) => this.release(e, this.isOver(e) ? this.point(e) : null));
     // A cancelled or lost pointer lets go where it was pressed.
@@ -124,8 +125,14 @@ export class PanelView {
     return e.clientX >= rect.left && e.clientX < rect.right && e.clientY >= rect.top && e.clientY < rect.bottom;
   }
 
+  // Whether the page's presses go to the gauges: a view's do not, nor does it ask what lies under the pointer.
+  takePresses(presses) {
+    this.presses = presses;
+    this.canvas.classList.toggle('view-only', !presses);
+  }
+
   press(e) {
-    if (e.button !== 0 || !e.isPrimary) return;
+    if (!this.presses || e.button !== 0 || !e.isPrimary) return;
     e.preventDefault();
     // A press whose release never came lets go first.
     if (this.pressed) this.release(null, null);
@@ -164,6 +171,7 @@ export class PanelView {
 
   // The region under the pointer, asked for at most every HOVER_INTERVAL_MS.
   hover(e) {
+    if (!this.presses) return;
     this.hoverAt = this.point(e);
     if (this.hoverBusy) return;
     this.hoverBusy = true;

@@ -4,6 +4,8 @@
 // A closed or broken line is opened again by itself after a short wait that
 // grows while the server stays away, asking for the changes since the last
 // paint the page holds, so the page catches up.
+import { facts } from './facts.js';
+
 const FIRST_WAIT_MS = 200;
 const LONGEST_WAIT_MS = 2000;
 
@@ -12,8 +14,9 @@ export class PushStream {
   // paint, in arrival order; onState: each state, when the page takes them;
   // onConnected: the line opened (true) or lost (false). scale: how many times
   // its size the panel is drawn for the page.
-  constructor({ since = () => 0, format = 'png', scale = () => 1, onMessage, onState, onConnected }) {
-    Object.assign(this, { since, format, scale, onMessage, onState, onConnected });
+  // onExpired: the server closed the line for good, since the page's key was replaced.
+  constructor({ since = () => 0, format = 'png', scale = () => 1, onMessage, onState, onConnected, onExpired }) {
+    Object.assign(this, { since, format, scale, onMessage, onState, onConnected, onExpired });
     this.socket = null;
     this.connected = false;
     this.reconnects = 0;
@@ -79,7 +82,18 @@ export class PushStream {
     });
     // An error is followed by a close; either one ends this line, once.
     socket.addEventListener('error', () => this.lost(socket));
-    socket.addEventListener('close', () => this.lost(socket));
+    socket.addEventListener('close', (event) => {
+      if (event.code === facts.link_expired_close && socket === this.socket) return this.expire();
+      this.lost(socket);
+    });
+  }
+
+  // No line again: the key the page holds opens none.
+  expire() {
+    this.running = false;
+    clearTimeout(this.timer);
+    this.setConnected(false);
+    if (this.onExpired) this.onExpired();
   }
 
   lost(socket) {

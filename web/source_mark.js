@@ -34,8 +34,14 @@ export class SourceMark {
     this.update();
   }
 
+  // For good: the page's key was replaced, and its link opens nothing now.
+  expire() {
+    this.expired = true;
+    this.update();
+  }
+
   update() {
-    const state = this.connected ? this.source : 'offline';
+    const state = this.expired ? 'expired' : this.connected ? this.source : 'offline';
     this.element.hidden = !state && !this.told;
     this.element.className = this.told ? 'told' : state ?? '';
     this.element.textContent = this.told ?? (state ? sourceMark(state) ?? state : '');

@@ -9,8 +9,12 @@
 #include <optional>
 #include <variant>
 
+#include "host/access/access_pages.h"
+#include "host/access/security_headers.h"
+#include "host/serve/media_types.h"
 #include "host/serve/push_session.h"
 #include "host/serve/request_target.h"
+#include "host/serve/server_access.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -21,14 +25,18 @@ namespace {
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-// The answer's head and body, in the request's HTTP version; only the head's
-// fields for a HEAD request.
-std::shared_ptr<Response> response_of(ServerReply reply, unsigned version, bool head_only, bool keep_alive) {
+// The answer's head and body, in the request's HTTP version, with the fields
+// every answer carries (host/access/security_headers.h) for the Host accepted,
+// if one was; only the head's fields for a HEAD request.
+std::shared_ptr<Response> response_of(ServerReply reply, unsigned version, bool head_only, bool keep_alive,
+                                      AnswerKind kind, const std::optional<HostName>& host) {
   auto response = std::make_shared<Response>(http::status(reply.status), version);
   response->set(http::field::content_type, reply.content_type);
   for (const auto& [name, value] : reply.headers) response->set(name, value);
   // The page is worked on while it is served: never cached.
   response->set(http::field::cache_control, "no-store");
+  for (const HeaderField& field : security_headers(kind, host))
+    response->set(beast::string_view(field.name.data(), field.name.size()), field.value);
   response->keep_alive(keep_alive);
   if (head_only) {
     response->content_length(reply.body.size());
@@ -41,7 +49,8 @@ std::shared_ptr<Response> response_of(ServerReply reply, unsigned version, bool 
 
 // A connection or a push past a bound: 503, when to try again, and which bound it met.
 std::shared_ptr<Response> busy_response(ConnectionBound met, const HttpLimits& limits) {
-  std::shared_ptr<Response> response = response_of(error_reply(503, bound_message(met, limits)), 11, false, false);
+  std::shared_ptr<Response> response =
+      response_of(error_reply(503, bound_message(met, limits)), 11, false, false, AnswerKind::Api, std::nullopt);
   response->set(http::field::retry_after, std::to_string(limits.retry_after.count()));
   return response;
 }
@@ -68,6 +77,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
  private:
   void read_head() {
+    access_ = {};
+    target_ = {};
     parser_.emplace();
     parser_->header_limit(std::uint32_t(limits_.head_bytes));
     parser_->body_limit(limits_.body_bytes);
@@ -81,6 +92,18 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     const Request& head = parser_->get();
     if (std::size_t(std::distance(head.begin(), head.end())) > limits_.header_lines)
       return refuse(431, "the request has more than " + std::to_string(limits_.header_lines) + " header lines");
+    const std::optional<RequestTarget> target = read_request_target(head.target());
+    if (!target) return refuse(400, "the request's target cannot be read");
+    target_ = *target;
+    // Before the body is read, and before a push takes a place.
+    if (service_.access != nullptr) {
+      access_ = service_.access->decide(head, target_, client_.address(), service_.role_needed(head.method_string(), target_.path));
+      if (!access_.admitted) return refuse_access(head);
+      if (access_.landing) return land(head);
+    } else {
+      access_.admitted = true;
+      access_.role = AccessRole::Workbench;
+    }
     if (beast::websocket::is_upgrade(head)) return upgrade();
     if (parser_->is_done()) return on_body({});
     stream_.expires_after(limits_.body_time);
@@ -93,10 +116,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     stream_.expires_never();
     auto request = std::make_shared<Request>(parser_->release());
     // The answer is worked out off the I/O thread, so a slow one holds up no other connection.
-    const std::optional<RequestTarget> target = read_request_target(request->target());
-    const bool costly = target && service_.costly && service_.costly_workers != nullptr && service_.costly(request->method_string(), target->path);
-    asio::post(costly ? *service_.costly_workers : *service_.workers, [self = shared_from_this(), request] {
-      ServerReply reply = self->answer(*request);
+    const bool costly = service_.costly && service_.costly_workers != nullptr &&
+                        service_.costly(request->method_string(), target_.path);
+    asio::post(costly ? *service_.costly_workers : *service_.workers,
+               [self = shared_from_this(), request, target = target_, role = access_.role] {
+      ServerReply reply = self->service_.answer(
+          ServerRequest{std::string(request->method_string()), target.path, target.query, request->body()}, role);
       asio::post(self->stream_.get_executor(), [self, request, reply = std::move(reply)]() mutable {
         self->service_.log.request(self->client_, request->method_string(), request->target(), reply.status);
         self->write(*request, std::move(reply), request->keep_alive());
@@ -120,15 +145,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     close();
   }
 
-  ServerReply answer(const Request& request) const {
-    const std::optional<RequestTarget> target = read_request_target(request.target());
-    if (!target) return error_reply(400, "the request's target cannot be read");
-    return service_.answer(
-        ServerRequest{std::string(request.method_string()), target->path, target->query, request.body()});
-  }
-
   void write(const Request& request, ServerReply reply, bool keep_alive) {
-    send(response_of(std::move(reply), request.version(), request.method() == http::verb::head, keep_alive));
+    const AnswerKind kind = target_.path.find("/api/") != std::string::npos ? AnswerKind::Api : AnswerKind::Page;
+    send(response_of(std::move(reply), request.version(), request.method() == http::verb::head, keep_alive, kind,
+                     access_.host));
   }
 
   void send(const std::shared_ptr<Response>& response) {
@@ -148,18 +168,43 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     write(none, error_reply(status, message), false);
   }
 
+  // A request the access checks refused: said, as a page for a page opened
+  // without its link, and the connection closed, its body unread.
+  void refuse_access(const Request& head) {
+    service_.log.error(client_, "refused (" + std::to_string(access_.status) + "): " + access_.message);
+    ServerReply reply = access_.link_needed_page
+                            ? ServerReply{access_.status, std::string(media_type_of_extension(".html")),
+                                          link_needed_page(access_.expired), {}}
+                            : error_reply(access_.status, access_.message);
+    if (access_.retry_after) reply.headers.emplace_back("Retry-After", std::to_string(access_.retry_after->count()));
+    if (access_.set_cookie) reply.headers.emplace_back("Set-Cookie", *access_.set_cookie);
+    write(head, std::move(reply), false);
+  }
+
+  // A page opened from its link: the key becomes a cookie, and the page moves
+  // on to its address without the key.
+  void land(const Request& head) {
+    ServerReply reply{200, std::string(media_type_of_extension(".html")), link_landing_page(*access_.landing), {}};
+    reply.headers.emplace_back("Set-Cookie", *access_.set_cookie);
+    write(head, std::move(reply), head.keep_alive() && parser_->is_done());
+  }
+
   void upgrade() {
-    const RequestTarget target = read_request_target(parser_->get().target()).value_or(RequestTarget{});
+    const RequestTarget& target = target_;
     PushHub* hub = service_.push ? service_.push(target.path) : nullptr;
     if (hub == nullptr) return refuse(404, "no WebSocket at " + target.path + "; the push is at /api/push");
     std::string why;
     const std::optional<PushQuery> query = read_push_query(target, why);
     if (!query) return refuse(400, why);
+    if (query->state && !role_allows(access_.role, AccessRole::Workbench))
+      return refuse(403, "the panel's state (state=1) is for the workbench role; this link's is " +
+                             std::string(role_name(access_.role)));
     if (const std::optional<ConnectionBound> met = service_.clients.make_push(ticket_, limits_)) {
       service_.log.error(client_, "refused (503): " + bound_message(*met, limits_));
       return send(busy_response(*met, limits_));
     }
-    start_push_session(std::move(stream_), parser_->release(), *query, *hub, service_, std::move(ticket_));
+    start_push_session(std::move(stream_), parser_->release(), *query, *hub, service_, std::move(ticket_),
+                       access_.grant);
   }
 
   void close() {
@@ -174,6 +219,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   const HttpLimits& limits_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  RequestTarget target_;   // the request's, once its head is read
+  AccessDecision access_;  // the request's, once its head is read
 };
 
 // A connection past a bound, answered as soon as it is taken, before its

@@ -3,6 +3,7 @@
 #include "host/feed/simulator_feed.h"
 #include "host/inspect/record_limits.h"
 #include "host/serve/api_arguments.h"
+#include "host/serve/push_session.h"
 #include "host/workbench/event_log.h"
 #include "host/workbench/panel_frame.h"
 #include "host/workbench/variable_sweep.h"
@@ -11,7 +12,8 @@ namespace {
 
 // What drives the panel (a push message's `source`), said small in a corner
 // (`mark`) and, where a page says more, over the panel (`notice`); "offline"
-// is the page's own, while it has no line to the server.
+// is the page's own, while it has no line to the server, and "expired" once
+// the server closed it for a key since replaced.
 struct SourceWords {
   const char* source;
   const char* mark;
@@ -25,6 +27,7 @@ const SourceWords kSourceWords[] = {
     {kReplayingSource, "replaying a flight", nullptr},
     {kManualSource, "manual", nullptr},
     {"offline", "no connection to the host", nullptr},
+    {"expired", "link expired: open the new link", nullptr},
 };
 
 }  // namespace
@@ -42,5 +45,6 @@ Json page_facts() {
           {"sources", sources},
           {"events_per_request", kEventsPerRequest},
           {"sweep_seconds", kPageSweepSeconds},
+          {"link_expired_close", kLinkExpiredClose},
           {"round_services", round_services}};
 }

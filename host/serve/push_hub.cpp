@@ -52,6 +52,10 @@ class PushHub::ScaleThread {
     const std::lock_guard lock(mutex_);
     return live_pages().size();
   }
+  std::vector<std::shared_ptr<PushSession>> pages_now() {
+    const std::lock_guard lock(mutex_);
+    return live_pages();
+  }
   // The pages that take the panel's state are offered what is new.
   void state_shown() {
     std::vector<std::shared_ptr<PushSession>> pages;
@@ -232,6 +236,17 @@ void PushHub::frame_shown(const PanelFrame& frame) {
     state_offered_ = frame.state_number;
     for (const auto& thread : threads_) thread->state_shown();
   }
+}
+
+void PushHub::expire_pages(const std::function<bool(const std::optional<AccessGrant>&)>& still_good) {
+  std::vector<std::shared_ptr<PushSession>> pages;
+  {
+    const std::lock_guard lock(mutex_);
+    for (const auto& thread : threads_)
+      for (auto& page : thread->pages_now()) pages.push_back(std::move(page));
+  }
+  for (const auto& page : pages)
+    if (!still_good(page->grant())) page->expire();
 }
 
 std::optional<PushMessage> PushHub::state_after(std::uint64_t number) {

@@ -9,11 +9,13 @@
 // other scales.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "host/access/key_store.h"
 #include "host/draw/image_encoding.h"
 #include "host/serve/message_cache.h"
 #include "host/serve/push_watch.h"
@@ -26,6 +28,10 @@ class PushSession {
   virtual PictureFormat format() const = 0;
   virtual double scale() const = 0;  // as the page asked
   virtual bool takes_state() const = 0;  // the panel's state too, beside its paints
+  // The key the page was let in with; none with keys off.
+  virtual const std::optional<AccessGrant>& grant() const = 0;
+  // Its key was replaced: closes the page, which says its link has expired. Any thread.
+  virtual void expire() = 0;
   // Something new may be there: asks for it now, or once the message in flight is taken. Any thread.
   virtual void offer() = 0;
   // The message PushHub::ask made. Any thread.
@@ -55,6 +61,8 @@ class PushHub {
   // The panel's state, {"state": ...} as text, when it is another than state
   // `number` (0: none held); made once for every page. Any thread.
   std::optional<PushMessage> state_after(std::uint64_t number);
+  // Closes every page whose grant `still_good` no longer holds. Any thread.
+  void expire_pages(const std::function<bool(const std::optional<AccessGrant>&)>& still_good);
   // Stops listening, and ends the scales' threads, which then hold no page:
   // before the pages' sockets go.
   void stop();

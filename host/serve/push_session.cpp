@@ -19,8 +19,8 @@ constexpr std::size_t kLargestPageMessage = 1024;  // the page sends nothing but
 class WebSocketPush final : public PushSession, public std::enable_shared_from_this<WebSocketPush> {
  public:
   WebSocketPush(beast::tcp_stream stream, const PushQuery& query, PushHub& hub, HttpService& service,
-                ConnectionTicket ticket)
-      : socket_(std::move(stream)), timer_(socket_.get_executor()), ticket_(std::move(ticket)), hub_(hub),
+                ConnectionTicket ticket, std::optional<AccessGrant> grant)
+      : socket_(std::move(stream)), timer_(socket_.get_executor()), ticket_(std::move(ticket)), grant_(grant), hub_(hub),
         service_(service), since_(query.pictures.since), format_(query.pictures.format),
         scale_(query.pictures.scale), takes_state_(query.state) {}
 
@@ -49,6 +49,17 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   PictureFormat format() const override { return format_; }
   double scale() const override { return scale_; }
   bool takes_state() const override { return takes_state_; }
+  const std::optional<AccessGrant>& grant() const override { return grant_; }
+
+  void expire() override {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+      if (self->closed_) return;
+      self->closed_ = true;
+      self->timer_.cancel();
+      self->socket_.async_close(websocket::close_reason(websocket::close_code(kLinkExpiredClose), "link expired"),
+                                [self](beast::error_code) { self->end_now(); });
+    });
+  }
 
   void offer() override {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->compose(); });
@@ -128,6 +139,10 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   void end() {
     if (closed_) return;
     closed_ = true;
+    end_now();
+  }
+
+  void end_now() {
     timer_.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(socket_).socket().close(ignored);
@@ -137,6 +152,7 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   asio::steady_timer timer_;
   beast::flat_buffer incoming_;
   ConnectionTicket ticket_;  // the connection's place and its push's
+  std::optional<AccessGrant> grant_;
   PushHub& hub_;
   HttpService& service_;
   std::uint64_t since_;
@@ -164,6 +180,8 @@ std::optional<PushQuery> read_push_query(const RequestTarget& target, std::strin
 }
 
 void start_push_session(beast::tcp_stream stream, beast::http::request<beast::http::string_body> request,
-                        const PushQuery& query, PushHub& hub, HttpService& service, ConnectionTicket ticket) {
-  std::make_shared<WebSocketPush>(std::move(stream), query, hub, service, std::move(ticket))->start(std::move(request));
+                        const PushQuery& query, PushHub& hub, HttpService& service, ConnectionTicket ticket,
+                        std::optional<AccessGrant> grant) {
+  std::make_shared<WebSocketPush>(std::move(stream), query, hub, service, std::move(ticket), grant)
+      ->start(std::move(request));
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "host/access/key_store.h"
 #include "host/serve/api_arguments.h"
 #include "host/serve/request_target.h"
 
@@ -28,6 +29,13 @@ struct PushQuery {
 std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why);
 
 // Accepts the WebSocket of a request for the push and joins it to the hub.
-// The ticket holds the connection's place and its push's while it lasts.
+// The ticket holds the connection's place and its push's while it lasts; the
+// grant, the key the page was let in with (none with keys off), until it is
+// replaced: the page is then closed with kLinkExpiredClose.
 void start_push_session(boost::beast::tcp_stream stream, boost::beast::http::request<boost::beast::http::string_body> request,
-                        const PushQuery& query, PushHub& hub, HttpService& service, ConnectionTicket ticket);
+                        const PushQuery& query, PushHub& hub, HttpService& service, ConnectionTicket ticket,
+                        std::optional<AccessGrant> grant);
+
+// The WebSocket close code, and reason, of a page whose key was replaced: the
+// page says its link has expired.
+inline constexpr std::uint16_t kLinkExpiredClose = 4401;

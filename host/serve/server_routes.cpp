@@ -4,10 +4,13 @@
 #include <limits>
 
 #include "host/serve/answer_json.h"
+#include "host/access/qr_code.h"
+#include "host/access/qr_drawing.h"
 #include "host/json/number_json.h"
 #include "host/serve/api_arguments.h"
 #include "host/serve/media_types.h"
 #include "host/serve/page_facts.h"
+#include "host/serve/server_access.h"
 #include "host/serve/web_files.h"
 #include "host/workbench/workbench.h"
 
@@ -150,38 +153,90 @@ ServerReply post_flight(const Context& c, const Request& request, const Values&)
   throw ApiError(400, "\"action\" must be \"play\", \"pause\" or \"seek\"");
 }
 
+ServerReply get_access(const Context& c, const Request&, const Values&) {
+  return json_reply(Json{{"role", role_name(c.role)}, {"keys", c.access != nullptr && c.access->keys_on()}});
+}
+
+// Panel N's links, from 1; the display's first.
+std::size_t panel_number(const Context& c) {
+  for (std::size_t i = 0; i < c.panels.size(); ++i)
+    if (c.panels[i] == &c.workbench) return i + 1;
+  return 1;
+}
+
+ServerAccess& access_of(const Context& c) {
+  if (c.access == nullptr) throw ApiError(404, "this panel is not served: it has no links");
+  return *c.access;
+}
+
+ServerReply get_share(const Context& c, const Request&, const Values&) {
+  const ServerAccess& access = access_of(c);
+  Json links = Json::array();
+  for (const AccessRole role : {AccessRole::Display, AccessRole::View, AccessRole::Workbench})
+    links.push_back({{"role", role_name(role)},
+                     {"link", access.link(role, panel_number(c))},
+                     {"may", role_description(role)}});
+  return json_reply(Json{{"keys", access.keys_on()}, {"links", links}});
+}
+
+ServerReply get_share_picture(const Context& c, const Request&, const Values&) {
+  const std::string link = access_of(c).link(AccessRole::Display, panel_number(c));
+  return {200, std::string(media_type_of(PictureFormat::Png)), encode_png(qr_picture(make_qr_code(link), 8)), {}};
+}
+
+ServerReply post_share_rotate(const Context& c, const Request& request, const Values& values) {
+  ServerAccess& access = access_of(c);
+  if (!access.keys_on()) throw ApiError(409, "this server has no keys to replace: it serves this machine alone");
+  const std::string name = text_field(body_of(request), "role");
+  const std::optional<AccessRole> role = role_named(name);
+  if (!role) throw ApiError(400, "\"role\" must be \"view\", \"display\" or \"workbench\"");
+  const AccessRole rotated[] = {*role};
+  access.rotate(rotated);
+  return get_share(c, request, values);
+}
+
 ServerReply get_page(const Context& c, const Request& request, const Values&) {
   if (c.files != nullptr)
     if (std::optional<ServerReply> file = c.files->file(request.path)) return std::move(*file);
   throw ApiError(404, "no such resource: " + request.path);
 }
 
+constexpr AccessRole kView = AccessRole::View;
+constexpr AccessRole kDisplay = AccessRole::Display;
+constexpr AccessRole kWorkbench = AccessRole::Workbench;
+
 constexpr Route kRoutes[] = {
-    {"GET", "/api/panels", get_panels},
-    {"GET", "/api/facts", get_facts},
-    {"GET", "/api/push", nullptr},
-    {"GET", "/api/panel", get_panel},
-    {"GET", "/api/variables", get_variables},
-    {"POST", "/api/variables", post_variables},
-    {"POST", "/api/sweep", post_sweep},
-    {"DELETE", "/api/sweep", delete_sweep},
-    {"POST", "/api/mouse", post_mouse},
-    {"GET", "/api/hover", get_hover},
-    {"GET", "/api/failures", get_failures},
-    {"POST", "/api/failures", post_failures},
-    {"GET", "/api/events", get_events},
-    {"GET", "/api/changes", get_changes, true},
-    {"GET", "/api/picture.png", get_picture_png, true},
-    {"GET", "/api/picture.webp", get_picture_webp, true},
-    {"GET", "/api/gauges/{gauge}/records", get_gauge_records, true},
-    {"GET", "/api/gauges/{gauge}/bitmaps/{id}.png", get_gauge_bitmap, true},
-    {"GET", "/api/modules", get_modules, true},
-    {"POST", "/api/modules", post_modules, true},
-    {"GET", "/api/flight", get_flight},
-    {"POST", "/api/flight", post_flight},
-    {"GET", "/", get_page},
-    {"GET", "/display", get_page},
-    {"GET", "/{file}", get_page},
+    {"GET", "/api/panels", kView, get_panels},
+    {"GET", "/api/facts", kView, get_facts},
+    {"GET", "/api/access", kView, get_access},
+    // Its state (state=1) needs the workbench role (push_session.h).
+    {"GET", "/api/push", kView, nullptr},
+    {"GET", "/api/panel", kView, get_panel},
+    {"GET", "/api/variables", kWorkbench, get_variables},
+    {"POST", "/api/variables", kWorkbench, post_variables},
+    {"POST", "/api/sweep", kWorkbench, post_sweep},
+    {"DELETE", "/api/sweep", kWorkbench, delete_sweep},
+    {"POST", "/api/mouse", kDisplay, post_mouse},
+    {"GET", "/api/hover", kDisplay, get_hover},
+    {"GET", "/api/failures", kWorkbench, get_failures},
+    {"POST", "/api/failures", kWorkbench, post_failures},
+    {"GET", "/api/events", kWorkbench, get_events},
+    {"GET", "/api/changes", kView, get_changes, true},
+    {"GET", "/api/picture.png", kView, get_picture_png, true},
+    {"GET", "/api/picture.webp", kView, get_picture_webp, true},
+    {"GET", "/api/gauges/{gauge}/records", kWorkbench, get_gauge_records, true},
+    {"GET", "/api/gauges/{gauge}/bitmaps/{id}.png", kWorkbench, get_gauge_bitmap, true},
+    {"GET", "/api/modules", kWorkbench, get_modules, true},
+    {"POST", "/api/modules", kWorkbench, post_modules, true},
+    {"GET", "/api/flight", kWorkbench, get_flight},
+    {"POST", "/api/flight", kWorkbench, post_flight},
+    {"GET", "/api/share", kWorkbench, get_share},
+    {"GET", "/api/share/display.png", kWorkbench, get_share_picture, true},
+    {"POST", "/api/share/rotate", kWorkbench, post_share_rotate},
+    {"GET", "/", kWorkbench, get_page},
+    {"GET", "/display", kView, get_page},
+    // The pages' scripts and styles, which hold nothing of the panel.
+    {"GET", "/{file}", kView, get_page},
 };
 
 // Takes from 1 to `most` digits, after a '-' when `sign`, off the front of `rest`.
@@ -230,6 +285,11 @@ int status_of(WorkbenchError::Kind kind) {
 }  // namespace
 
 std::span<const Route> server_routes() { return kRoutes; }
+
+AccessRole role_needed(std::string_view method, std::string_view path) {
+  const RouteMatch match = match_route(method, path);
+  return match.route != nullptr ? match.route->role : AccessRole::View;
+}
 
 RouteMatch match_route(std::string_view method, std::string_view path) {
   const std::string_view asked = method == "HEAD" ? "GET" : method;

@@ -1,8 +1,9 @@
 #pragma once
 // Every route the server answers, in one table: its method, its path (a
-// panel's routes also under /N/), the handler that answers it, and whether its
-// answer costs much. The dispatch, the push's WebSocket, the fuzz target and
-// the README's list of routes all follow the table.
+// panel's routes also under /N/), the least role a request needs for it
+// (host/access/access_role.h), the handler that answers it, and whether its
+// answer costs much. The dispatch, the access checks, the push's WebSocket,
+// the fuzz target and the README's list of routes all follow the table.
 //
 // A path is matched segment by segment; "{gauge}" stands for a gauge's index,
 // "{id}" for a bitmap id (signed) and "{file}" for one page file's name. A
@@ -14,17 +15,22 @@
 #include <string_view>
 #include <vector>
 
+#include "host/access/access_role.h"
 #include "host/serve/server_reply.h"
 
+class ServerAccess;
 class Workbench;
 class WebFiles;
 
 // What a handler answers from: the panel the path is under, every panel
-// served, in order, and the page's files (null: none).
+// served, in order, the page's files (null: none), who may use the server
+// (null: anyone, as without a server) and the role the request holds.
 struct RouteContext {
   Workbench& workbench;
   std::span<Workbench* const> panels;
   const WebFiles* files = nullptr;
+  ServerAccess* access = nullptr;
+  AccessRole role = AccessRole::Workbench;
 };
 
 // The values a route's path holds.
@@ -37,6 +43,7 @@ struct RouteValues {
 struct Route {
   std::string_view method;  // "GET", "POST" or "DELETE"
   std::string_view path;
+  AccessRole role;
   // Null for the push, whose WebSocket the connection itself takes over.
   ServerReply (*answer)(const RouteContext& context, const ServerRequest& request, const RouteValues& values);
   // Paints, encodes or reads module files: answered apart from the others (workbench_server.h).
@@ -55,6 +62,8 @@ struct RouteMatch {
   std::string allowed;
 };
 RouteMatch match_route(std::string_view method, std::string_view path);
+// The role a request needs: its route's; for no route (404, 405), the least.
+AccessRole role_needed(std::string_view method, std::string_view path);
 
 // The answer to a request within its panel: a refusal is a 4xx status (5xx
 // for a fault of the workbench) with {"error": ...}. Never throws.

@@ -10,6 +10,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -36,7 +38,8 @@ constexpr int kCostlyNiceness = 10;
 
 struct WorkbenchServer::Running {
   Running(const std::vector<Workbench*>& workbenches, const ServerOptions& options)
-      : panels(workbenches), files(options.web_folder), service(options.limits, options.log) {
+      : panels(workbenches), files(options.web_folder), access_options(options.access),
+        service(options.limits, options.log) {
     if (workbenches.empty()) throw std::invalid_argument("a server needs a panel to serve");
     for (Workbench* w : workbenches) hubs.push_back(std::make_unique<PushHub>(w->pictures()));
     service.workers = &workers;
@@ -55,16 +58,33 @@ struct WorkbenchServer::Running {
       const RouteMatch match = match_route("GET", at->path);
       return match.route != nullptr && match.route->answer == nullptr ? hubs[at->panel].get() : nullptr;
     };
-    service.answer = [this](const ServerRequest& request) { return answer(request); };
+    service.answer = [this](const ServerRequest& request, AccessRole role) { return answer(request, role); };
+    service.role_needed = [this](std::string_view method, const std::string& path) {
+      const std::optional<PanelTarget> at = panel_target(path, panels.size());
+      return at ? ::role_needed(method, at->path) : AccessRole::View;
+    };
   }
 
-  ServerReply answer(ServerRequest request) {
+  ServerReply answer(ServerRequest request, AccessRole role) {
     const std::optional<PanelTarget> at = panel_target(request.path, panels.size());
     if (!at)
       return error_reply(404, "no such panel: " + request.path + " (the panels are 1 to " +
                                   std::to_string(panels.size()) + ")");
     request.path = at->path;
-    return answer_request({*panels[at->panel], panels, &files}, request);
+    return answer_request({*panels[at->panel], panels, &files, access.get(), role}, request);
+  }
+
+  // Once a second: the keys file read again, and the pages whose key was replaced closed.
+  void watch_keys() {
+    keys_timer.expires_after(std::chrono::seconds(1));
+    keys_timer.async_wait([this](boost::system::error_code error) {
+      if (error) return;
+      if (const std::optional<std::string> problem = access->refresh())
+        std::cerr << "gaugehost serve: " << *problem << std::endl;
+      for (const auto& hub : hubs)
+        hub->expire_pages([this](const std::optional<AccessGrant>& grant) { return access->still_good(grant); });
+      watch_keys();
+    });
   }
 
   void accept() {
@@ -78,9 +98,12 @@ struct WorkbenchServer::Running {
   std::vector<Workbench*> panels;
   std::vector<std::unique_ptr<PushHub>> hubs;  // by panel
   WebFiles files;
+  const AccessOptions access_options;
+  std::unique_ptr<ServerAccess> access;  // once bound
   HttpService service;
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
+  asio::steady_timer keys_timer{io};
   asio::thread_pool workers{kWorkers};
   asio::thread_pool costly_workers{1};
   std::thread io_thread;
@@ -108,10 +131,15 @@ int WorkbenchServer::start(const std::string& address, int port) {
     throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + e.code().message());
   }
   const int bound = r.acceptor.local_endpoint().port();
+  r.access = std::make_unique<ServerAccess>(r.access_options, r.acceptor.local_endpoint().address(), bound);
+  r.service.access = r.access.get();
   r.accept();
+  r.watch_keys();
   r.io_thread = std::thread([&r] { r.io.run(); });
   return bound;
 }
+
+const ServerAccess& WorkbenchServer::access() const { return *running_->access; }
 
 void WorkbenchServer::stop() {
   if (!running_) return;

@@ -16,6 +16,7 @@
 
 #include "host/serve/http_limits.h"
 #include "host/serve/push_watch.h"
+#include "host/serve/server_access.h"
 #include "host/serve/server_log.h"
 
 class Workbench;
@@ -24,6 +25,7 @@ struct ServerOptions {
   std::string web_folder;  // the page's files; empty: none
   HttpLimits limits;
   ServerLogLevel log = ServerLogLevel::Errors;
+  AccessOptions access;  // keys off by default: on loopback only
 };
 
 class WorkbenchServer {
@@ -37,8 +39,11 @@ class WorkbenchServer {
   WorkbenchServer& operator=(const WorkbenchServer&) = delete;
 
   // Binds (port 0: any free port), then serves on threads of its own. Returns
-  // the port. Throws std::runtime_error when it cannot bind.
+  // the port. Throws std::runtime_error when it cannot bind, or for keys off
+  // on an address beyond loopback.
   int start(const std::string& address, int port);
+  // Once started: who may use it, and its links.
+  const ServerAccess& access() const;
   // Before start: reports the push's moments to whoever measures it.
   void watch_push(PushWatch watch);
   void stop();

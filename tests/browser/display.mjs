@@ -130,7 +130,11 @@ await check('a display at device scale 2 gets the panel drawn at twice its size,
     await waitFor('the canvas to be the reference', async () => {
       last = await sharp.evaluate(async (png) => {
         const canvas = document.getElementById('panel');
-        const picture = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+        // As an image, not a fetch: the pages' policy lets them connect to their server alone.
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const picture = await createImageBitmap(image);
         if (canvas.width !== picture.width || canvas.height !== picture.height)
           return { size: [canvas.width, canvas.height], wanted: [picture.width, picture.height] };
         const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;

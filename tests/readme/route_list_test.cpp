@@ -1,5 +1,5 @@
 // The README's list of the server's routes is the route table's: the same
-// methods and paths, no more and no fewer.
+// methods, paths and roles, no more and no fewer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,13 +18,14 @@ TEST(RouteList, TheReadmeListsEveryRouteOfTheTableAndNoOther) {
   std::stringstream text;
   text << file.rdbuf();
   const std::string readme = text.str();
-  // Rows of the form "| `METHOD /path` | ...".
-  const std::regex row(R"(\n\| `(GET|POST|DELETE|PUT|PATCH) ([^`]+)` \|)");
+  // Rows of the form "| `METHOD /path` | `role` | ...".
+  const std::regex row(R"(\n\| `(GET|POST|DELETE|PUT|PATCH) ([^`]+)` \| `([a-z]+)` \|)");
   std::set<std::string> listed;
   for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it)
-    listed.insert((*it)[1].str() + " " + (*it)[2].str());
+    listed.insert((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
   std::set<std::string> routed;
-  for (const Route& route : server_routes()) routed.insert(std::string(route.method) + " " + std::string(route.path));
+  for (const Route& route : server_routes())
+    routed.insert(std::string(route.method) + " " + std::string(route.path) + " " + std::string(role_name(route.role)));
   EXPECT_EQ(listed, routed);
 }
 

@@ -17,7 +17,7 @@ constexpr milliseconds kWait(5000);
 
 std::string upgrade_request(const std::string& target) {
   return "GET " + target +
-         " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }
 
@@ -87,7 +87,7 @@ TEST_P(ConnectionsPastABound, AreAnswered503AtOnceUntilAPlaceIsFree) {
   {
     SCOPED_TRACE("a client that sends its request at once, as a browser does");
     RawConnection asking(port, crowd.newcomer);
-    asking.send("GET /api/panel HTTP/1.1\r\nHost: x\r\n\r\n");
+    asking.send("GET /api/panel HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     expect_busy(asking.read_until_closed(kWait), crowd.message, limits);
   }
   held.pop_back();

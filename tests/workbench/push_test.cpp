@@ -127,7 +127,7 @@ TEST_F(Push, AnUpgradeElsewhereOrWithABadQueryIsRefused) {
     SCOPED_TRACE(c.target);
     RawConnection connection(port);
     connection.send(std::string("GET ") + c.target +
-                    " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
     const std::string answer = connection.read_until_closed(kWait);
     EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status);

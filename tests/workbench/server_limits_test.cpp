@@ -42,7 +42,7 @@ TEST_F(ServedPanel, AHeadPastItsLimitsIsRefusedAndTheConnectionClosed) {
     std::string head;
     const char* message;
   };
-  std::string many_lines = "GET /api/panel HTTP/1.1\r\nHost: x\r\n";
+  std::string many_lines = "GET /api/panel HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   for (int i = 0; i < 100; ++i) many_lines += "X-" + std::to_string(i) + ": 1\r\n";
   const std::vector<Case> cases = {
       {"an over-long request line", "GET /" + std::string(64 * 1024, 'a'), "head is longer than 8192 bytes"},
@@ -66,9 +66,9 @@ TEST_F(ServedPanel, PipelinedRequestsAreAllAnsweredInOrder) {
   RawConnection connection(port);
   std::string requests;
   const std::vector<std::string> paths = {"/api/panel", "/api/flight", "/api/nothing", "/api/failures", "/api/modules"};
-  for (const std::string& path : paths) requests += "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (const std::string& path : paths) requests += "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   // The last one asks to close, so the reading ends with it.
-  requests += "GET /api/panel HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  requests += "GET /api/panel HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
   ASSERT_TRUE(connection.send(requests));
   const std::string answers = connection.read_until_closed(milliseconds(5000));
   std::vector<std::string> statuses;
@@ -83,11 +83,11 @@ TEST_F(ServedPanel, PipelinedSettingsAreEachApplied) {
   std::string requests;
   for (const auto& [id, value] : settings) {
     const std::string body = Json{{"id", id}, {"value", value}}.dump();
-    requests += "POST /api/variables HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
+    requests += "POST /api/variables HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
                 std::to_string(body.size()) + "\r\n\r\n" + body;
   }
   RawConnection connection(port);
-  ASSERT_TRUE(connection.send(requests + "GET /api/variables HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  ASSERT_TRUE(connection.send(requests + "GET /api/variables HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
   const std::string answers = connection.read_until_closed(milliseconds(5000));
   const std::size_t last = answers.rfind("\r\n\r\n");
   ASSERT_NE(last, std::string::npos);
@@ -104,7 +104,7 @@ TEST_F(ServedPanel, AStalledPushReaderIsDroppedAndOthersKeepTheirRate) {
   HttpClient(port).request("POST", "/api/sweep", Json{{"id", 214}, {"from", 0}, {"to", 28000}, {"seconds", 1}}.dump());
   // A page that takes the push but never reads it: its socket fills and stalls.
   RawConnection stalled(port);
-  ASSERT_TRUE(stalled.send("GET /api/push HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+  ASSERT_TRUE(stalled.send("GET /api/push HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"));
   PushClient reading(port, "/api/push");
   int messages = 0;

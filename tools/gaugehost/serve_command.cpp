@@ -1,6 +1,13 @@
 // gaugehost serve: the workbench, a panel live in the browser.
-#include <iostream>
+#include <unistd.h>
 
+#include <iostream>
+#include <memory>
+
+#include "host/access/access_keys.h"
+#include "host/access/host_check.h"
+#include "host/access/qr_code.h"
+#include "host/access/qr_drawing.h"
 #include "host/serve/workbench_server.h"
 #include "host/workbench/workbench.h"
 #include "tools/gaugehost/command.h"
@@ -20,7 +27,9 @@ class ServeCommand final : public Command {
         "Live from FlightGear (README, Live from FlightGear):\n"
         "  gaugehost serve panels/default.json --feed flightgear:5500\n"
         "Two screens over one aircraft (README, Cockpit displays), at /1/display and /2/display:\n"
-        "  gaugehost serve panels/flight.json panels/engine.json --flight panels/flights/sample.csv");
+        "  gaugehost serve panels/flight.json panels/engine.json --flight panels/flights/sample.csv\n"
+        "A display on a tablet of the network, its link's key kept across restarts:\n"
+        "  gaugehost serve panels/default.json --bind 0.0.0.0 --keys ~/.config/gaugehost/keys.json");
     command()
         .add_option("PANEL", panels_,
                      "panel files (JSON); several are served side by side over one simulation, panel N under /N/")
@@ -34,6 +43,23 @@ class ServeCommand final : public Command {
         ->check(FiniteNumber(0, 65535));
     command().add_option("--bind", bind_, "address to listen on (default 127.0.0.1, this machine only)");
     command().add_option("--web", web_, "folder of the page's files (default: the source tree's web/)");
+    command().add_option("--keys", keys_,
+                         "keys file of the roles' keys (made when missing, mode 0600), so that links survive a "
+                         "restart; turns keys on even on loopback (off the loopback they are always on)");
+    command()
+        .add_option("--allow-host", allowed_hosts_,
+                    "a name besides this machine's the pages may reach the server by, e.g. a reverse proxy's "
+                    "(NAME or NAME:PORT); may be given again")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              try {
+                read_allowed_host(text);
+              } catch (const std::invalid_argument& e) {
+                return std::string(e.what());
+              }
+              return std::string();
+            },
+            "NAME[:PORT]"));
     command()
         .add_option("--log", log_,
                     "what the server says of its connections on standard error: quiet, errors (the connections "
@@ -45,15 +71,34 @@ class ServeCommand final : public Command {
   ExitStatus run() override;
 
  private:
+  void print_links(const ServerAccess& access) const;
+
   std::vector<std::string> panels_;
   std::string modules_;
   std::string flight_;
   std::string web_;
   std::string bind_ = "127.0.0.1";
   std::string log_ = "errors";
+  std::string keys_;
+  std::vector<std::string> allowed_hosts_;
   int port_ = 8080;
   FeedOptions feed_;
 };
+
+// One link per role and panel, and the first display's as a QR code for a tablet's camera.
+void ServeCommand::print_links(const ServerAccess& access) const {
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    if (panels_.size() > 1) std::cout << "Panel " << i + 1 << ", " << panels_[i] << ":" << std::endl;
+    for (const AccessRole role : {AccessRole::Workbench, AccessRole::Display, AccessRole::View})
+      if (access.keys_on() || role != AccessRole::View)
+        std::cout << "  " << role_name(role) << ": " << access.link(role, i + 1) << std::endl;
+  }
+  if (!access.keys_on()) return;
+  std::cout << "The display's link, for a tablet's camera:\n"
+            << qr_terminal_text(make_qr_code(access.link(AccessRole::Display, 1)),
+                                isatty(STDOUT_FILENO) ? QrTerminal::Coloured : QrTerminal::LightOnDark)
+            << std::flush;
+}
 
 ExitStatus ServeCommand::run() {
   std::vector<PanelLayout> layouts;
@@ -69,22 +114,33 @@ ExitStatus ServeCommand::run() {
     served.push_back(workbenches.back().get());
   }
   for (Workbench* workbench : served) workbench->start_rounds();
-  WorkbenchServer server(served, {web_.empty() ? GAUGES_WEB_FOLDER : web_, {}, *server_log_level(log_)});
-  if (bind_ != "127.0.0.1" && bind_ != "localhost" && bind_ != "::1")
-    std::cerr << "gaugehost: warning: serving on " << bind_
-              << ": anyone who reaches this address can drive the panel and read the modules' records\n";
+  ServerOptions options{web_.empty() ? GAUGES_WEB_FOLDER : web_, {}, *server_log_level(log_), {}};
+  // Beyond this machine, every request needs a key.
+  if (!keys_.empty() || !is_loopback(bind_))
+    options.access.keys = keys_.empty() ? std::make_shared<KeyStore>(make_access_keys()) : std::make_shared<KeyStore>(keys_);
+  for (const std::string& name : allowed_hosts_) options.access.allowed_hosts.push_back(read_allowed_host(name));
+  options.access.replaced = [this](const ServerAccess& access, const std::vector<AccessRole>& roles) {
+    std::cout << "New keys for ";
+    for (std::size_t i = 0; i < roles.size(); ++i) std::cout << (i > 0 ? ", " : "") << role_name(roles[i]);
+    std::cout << "; the pages holding the old ones are closed." << std::endl;
+    print_links(access);
+  };
+  WorkbenchServer server(served, options);
   const int port = server.start(bind_, port_);
   // Before the address is said: whoever waits for it may stop the server at once.
   StopSignal stop;
-  const std::string host = bind_.find(':') != std::string::npos ? "[" + bind_ + "]" : bind_;
-  const std::string base = "http://" + host + ":" + std::to_string(port) + "/";
   // The feed first: a script that waits for the address then finds the feed's port too.
   if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
-  std::cout << "The workbench serves " << panels_.front() << " at " << base << " (Ctrl-C stops it)" << std::endl;
-  if (panels_.size() > 1)
-    for (std::size_t i = 0; i < panels_.size(); ++i)
-      std::cout << "Panel " << i + 1 << ", " << panels_[i] << ": the workbench at " << base << i + 1
-                << "/ and the display at " << base << i + 1 << "/display" << std::endl;
+  const ServerAccess& access = server.access();
+  std::cout << "The workbench serves " << panels_.front() << " at " << access.link(AccessRole::Workbench, 1)
+            << " (Ctrl-C stops it)" << std::endl;
+  if (access.keys_on()) {
+    std::cout << "Every request needs a key: open the pages from their links";
+    if (!keys_.empty()) std::cout << " (the keys are kept in " << keys_ << ")";
+    std::cout << "." << std::endl;
+  }
+  (void)port;
+  print_links(access);
   stop.wait();
   server.stop();
   return ExitStatus::Done;
