@@ -4,10 +4,11 @@
 // service calls come through the static table of trampolines.
 //
 // On Linux the library is loaded from a private copy of the very bytes that
-// were checked, never from its file: writing over the file while the module is
+// were checked, not from its file: writing over the file while the module is
 // loaded (a rebuild, `cp` over it) cannot fault the host, and what runs is what
 // was checked. Each load is a library of its own, even of one file loaded
-// twice. On Windows the file itself is loaded, and the system does not let a
+// twice. (A process that may make no file as large as the module loads the
+// file itself, and says so: native_library_linux.cpp.) On Windows the file itself is loaded, and the system does not let a
 // loaded library's file be written over.
 #include <cstdint>
 #include <map>

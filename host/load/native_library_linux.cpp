@@ -12,7 +12,9 @@
 // loaded, so that no other copy takes that name, by which the loader knows its
 // libraries. Everything that names the module (the guard's messages, the
 // faults, the records' checks) names its file; only the system's own views
-// (dladdr, /proc/self/maps: private_copy_map_name) name the copy.
+// (dladdr, /proc/self/maps: private_copy_map_name) name the copy. A process
+// that may make no file as large as the module (ulimit -f), or no memory file,
+// loads the file itself, as the host did before, and says so on standard error.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <span>
 
 #include "frame/module_records.h"
@@ -60,37 +63,37 @@ std::string copy_name(const std::string& path) {
   return name.size() > kMaxCopyName ? name.substr(name.size() - kMaxCopyName) : name;
 }
 
-[[noreturn]] void refuse_copy(const std::string& path, const char* step) {
-  throw ModuleError(path, "file", std::string("cannot be loaded: the host cannot make its private copy (") + step +
-                                      ": " + std::strerror(errno) + ")");
+// Says why the copy could not be made, and gives up on it.
+int no_copy(const std::string& path, int fd, const char* step) {
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  std::cerr << "gauge host: " << path << ": loaded from its file, for no private copy of it can be made (" << step
+            << ": " << std::strerror(error)
+            << "); the host ends if the file is written over while the module is loaded\n";
+  return -1;
 }
 
-// The checked bytes in a sealed memory file of their own; returns its descriptor.
+// The checked bytes in a sealed memory file of their own; returns its
+// descriptor, or -1 where the process may make no such file (a limit on the
+// size of the files it makes, memory files refused it).
 int make_private_copy(const std::string& path, std::span<const std::uint8_t> bytes) {
   const std::string name = copy_name(path);
   int fd = memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
   if (fd < 0 && errno == EINVAL) fd = memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);  // before 6.3
-  if (fd < 0) refuse_copy(path, "memfd_create");
+  if (fd < 0) return no_copy(path, fd, "memfd_create");
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       if (wrote == 0) errno = ENOSPC;
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      refuse_copy(path, "write");
+      return no_copy(path, fd, "write");
     }
     done += std::size_t(wrote);
   }
   // Sealed, no one (another process of the user's through /proc included) can change what is mapped.
-  if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    refuse_copy(path, "seal");
-  }
+  if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+    return no_copy(path, fd, "seal");
   return fd;
 }
 
@@ -134,7 +137,9 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path, std:
   const int copy = make_private_copy(path, elf.bytes());
   // The library's own initialisation is module code too; where it lies is not known before it is loaded.
   const NativeModuleSite loading{path, 0, 0};
-  const std::string name = loader_name(copy);
+  const std::string name = copy >= 0                     ? loader_name(copy)
+                           : path.find('/') == std::string::npos ? "./" + path
+                                                                 : path;
   // Stopped in its initialisation (ModuleFault), the library stays as the loader
   // left it, and so does its copy, whose name it may still go by.
   void* handle = guarded_call(loading, "its initialisation", kLoadLimitSeconds,
@@ -142,9 +147,9 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path, std:
   if (handle == nullptr) {
     // The loader's message names the copy; the host's name the file.
     std::string why = dlerror();
-    for (std::size_t at = why.find(name); at != std::string::npos; at = why.find(name, at + path.size()))
+    for (std::size_t at = why.find(name); copy >= 0 && at != std::string::npos; at = why.find(name, at + path.size()))
       why.replace(at, name.size(), path);
-    ::close(copy);
+    if (copy >= 0) ::close(copy);
     throw ModuleError(path, "file", "cannot be loaded: " + why);
   }
   return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, copy, path, ModuleImage::of_library(handle),
@@ -154,6 +159,7 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path, std:
 
 NativeLibrary::~NativeLibrary() {
   dlclose(handle_);
+  if (private_copy_ < 0) return;
   // A library the loader keeps (one that marked itself never to be unloaded) keeps
   // its copy's name too: closed, the descriptor's number, and so the name, could
   // go to another copy, which the loader would take for this library.
@@ -162,5 +168,6 @@ NativeLibrary::~NativeLibrary() {
     dlclose(kept);
     return;
   }
+  dlerror();  // the probe's failure is no error of anyone's
   ::close(private_copy_);
 }

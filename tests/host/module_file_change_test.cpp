@@ -17,6 +17,7 @@
 #include "host/inspect/module_error.h"
 #include "host/load/native_library.h"
 #include "host/run/host.h"
+#include "tests/support/gaugehost_process.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/module_residency.h"
 #include "tests/support/scratch_folder.h"
@@ -206,6 +207,17 @@ TEST(NativePrivateCopy, ALibraryTheLoaderKeepsKeepsItsCopysName) {
   Host next;
   next.load(EPR_MODULE_PATH);
   EXPECT_EQ(next.module().gauge_name(), "Epr");
+}
+
+// A process that may make no file as large as the module loads the file itself, and says so.
+TEST(NativePrivateCopy, WhereNoCopyCanBeMadeTheFileItselfIsLoaded) {
+  const GaugehostOutcome outcome =
+      run_gaugehost_writing_at_most(2048, std::string("run ") + EPR_MODULE_PATH + " --set fuel_flow=5600 --updates 1");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find(std::string("gauge host: ") + EPR_MODULE_PATH +
+                             ": loaded from its file, for no private copy of it can be made (write: File too large)"),
+            std::string::npos)
+      << outcome.err;
 }
 
 }  // namespace
