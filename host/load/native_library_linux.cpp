@@ -99,6 +99,12 @@ int make_private_copy(const std::string& path, std::span<const std::uint8_t> byt
 
 std::string loader_name(int copy) { return "/proc/self/fd/" + std::to_string(copy); }
 
+// What dlopen is given: the copy, or where there is none the file, named as a path for it not to be searched for.
+std::string loader_name(int copy, const std::string& path) {
+  if (copy >= 0) return loader_name(copy);
+  return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
 // The bitmaps of a library file, everything that can be checked from its bytes
 // before any of its code may run (its format and machine, its relocations, its
 // two exported data records).
@@ -137,19 +143,19 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path, std:
   const int copy = make_private_copy(path, elf.bytes());
   // The library's own initialisation is module code too; where it lies is not known before it is loaded.
   const NativeModuleSite loading{path, 0, 0};
-  const std::string name = copy >= 0                     ? loader_name(copy)
-                           : path.find('/') == std::string::npos ? "./" + path
-                                                                 : path;
+  const std::string name = loader_name(copy, path);
   // Stopped in its initialisation (ModuleFault), the library stays as the loader
   // left it, and so does its copy, whose name it may still go by.
   void* handle = guarded_call(loading, "its initialisation", kLoadLimitSeconds,
                               [&] { return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL); });
   if (handle == nullptr) {
-    // The loader's message names the copy; the host's name the file.
     std::string why = dlerror();
-    for (std::size_t at = why.find(name); copy >= 0 && at != std::string::npos; at = why.find(name, at + path.size()))
-      why.replace(at, name.size(), path);
-    if (copy >= 0) ::close(copy);
+    if (copy >= 0) {
+      // The loader's message names the copy; the host's name the file.
+      for (std::size_t at = why.find(name); at != std::string::npos; at = why.find(name, at + path.size()))
+        why.replace(at, name.size(), path);
+      ::close(copy);
+    }
     throw ModuleError(path, "file", "cannot be loaded: " + why);
   }
   return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, copy, path, ModuleImage::of_library(handle),
