@@ -268,4 +268,29 @@ TEST(ModuleWatchFallback, PollsOnceAWatchedFolderIsGone) {
   EXPECT_TRUE(seen.wait_for(lock, kReportWait, [&] { return changes == 2; })) << "the file come back";
 }
 
+// A folder inotify cannot watch (missing, as one past the watch limit would be refused) is polled.
+TEST(ModuleWatchFallback, PollsWhereAFolderCannotBeWatched) {
+  const fs::path folder = scratch_folder() / "not_yet";
+  std::mutex mutex;
+  std::condition_variable seen;
+  std::vector<std::string> changed;
+  ModuleWatchOptions options;
+  options.quiet = kQuiet;
+  options.poll_period = 50ms;
+  ModuleWatch watch({[&](const std::string& path) {
+                       const std::lock_guard lock(mutex);
+                       changed.push_back(path);
+                       seen.notify_all();
+                     },
+                     {}},
+                    options);
+  watch.watch_files({(folder / "EPR.gau").string()});
+  EXPECT_TRUE(watch.polling());
+  fs::create_directories(folder);
+  write_file(folder / "EPR.gau", "built");
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(seen.wait_for(lock, kReportWait, [&] { return !changed.empty(); }));
+  EXPECT_EQ(changed[0], (folder / "EPR.gau").string());
+}
+
 }  // namespace
