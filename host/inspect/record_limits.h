@@ -57,5 +57,6 @@ PixelBox bounded(PixelBox box);
 inline constexpr std::int64_t kMaxPanelPixels = std::int64_t(1) << 24;  // 16 Mi: 4096 x 4096
 inline constexpr double kMaxPanelScale = 4.0;  // drawn at most 4 times its size, and within kMaxPanelPixels
 inline constexpr std::size_t kMaxPanelGauges = 64;
+inline constexpr int kMaxPanelCoordinate = 100000;  // pixels: a size's sides, and a position's coordinates either way
 inline constexpr double kMinCadence = 1.0;  // rounds a second
 inline constexpr double kMaxCadence = 240.0;

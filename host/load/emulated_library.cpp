@@ -30,9 +30,9 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 // The file, read without running it; a damaged Windows file is named as such.
-std::unique_ptr<ModuleFile> read_windows_file(const std::string& path) {
+std::unique_ptr<ModuleFile> read_windows_file(std::vector<std::uint8_t> bytes, const std::string& path) {
   try {
-    return ModuleFile::read(path);
+    return ModuleFile::parse(std::move(bytes), path);
   } catch (const ModuleError& e) {
     if (e.record() == "file") throw;
     throw ModuleError(path, "file", "is a Windows module the host cannot read: " + e.record() + " " + e.problem());
@@ -112,9 +112,10 @@ std::map<std::int32_t, Bitmap> resource_bitmaps(const ModuleFile& file, const st
 
 EmulatedLibrary::EmulatedLibrary(std::string path) : path_(std::move(path)) {}
 
-std::unique_ptr<EmulatedLibrary> EmulatedLibrary::open(const std::string& path, std::map<std::int32_t, Bitmap>& bitmaps) {
+std::unique_ptr<EmulatedLibrary> EmulatedLibrary::open(const std::string& path, std::vector<std::uint8_t> contents,
+                                                       std::map<std::int32_t, Bitmap>& bitmaps) {
   // Everything that can be checked from the file is checked before any of its code may run.
-  const std::unique_ptr<ModuleFile> file = read_windows_file(path);
+  const std::unique_ptr<ModuleFile> file = read_windows_file(std::move(contents), path);
   const PeFile* pe = file->pe();
   if (pe == nullptr || pe->plus())
     throw ModuleError(path, "file", "is a 64-bit Windows module; this host runs 32-bit Windows modules and native ones");

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/inspect/bitmap.h"
 #include "host/load/emulated_call_gate.h"
@@ -18,8 +19,11 @@
 
 class EmulatedLibrary final : public ModuleForm {
  public:
-  // Throws ModuleError when the file is no 32-bit gauge module the host can run.
-  static std::unique_ptr<EmulatedLibrary> open(const std::string& path, std::map<std::int32_t, Bitmap>& bitmaps);
+  // From the file's bytes, read whole: nothing of the file stays mapped or
+  // open, so the file may change while the module runs. Throws ModuleError
+  // naming `path` when they are no 32-bit gauge module the host can run.
+  static std::unique_ptr<EmulatedLibrary> open(const std::string& path, std::vector<std::uint8_t> contents,
+                                               std::map<std::int32_t, Bitmap>& bitmaps);
   ~EmulatedLibrary() override;
   EmulatedLibrary(const EmulatedLibrary&) = delete;
   EmulatedLibrary& operator=(const EmulatedLibrary&) = delete;

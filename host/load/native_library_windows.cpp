@@ -1,6 +1,8 @@
 // A Windows module: the file is first mapped inertly, with nothing of it run, to
 // check its exports and read its bitmap resources; only then does LoadLibrary
-// load it for use.
+// load it for use. The file itself is loaded, not a private copy as on Linux:
+// Windows does not let a loaded library's file be written over (a rebuild's
+// link or a copy over it fails), so the host's mapping cannot change under it.
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -145,20 +147,22 @@ ModuleAddress exported_record(HMODULE module, const char* name) {
   return ModuleAddress(reinterpret_cast<std::uintptr_t>(GetProcAddress(module, name)));
 }
 
-}  // namespace
-
+// Everything that can be checked from the file before any of its code may run
+// (its format and machine, its two exported data records); returns the bitmaps it carries.
 std::map<std::int32_t, Bitmap> check_library_file(const std::string& path) {
-  // Everything that can be checked from the file is checked before any of its code may run.
   const InertImage inert(path);
   inert.require_data_export("Linkage", kLinkageLayout.size.bytes(sizeof(void*)));
   inert.require_data_export("ImportTable", kImportTableLayout.size.bytes(sizeof(void*)));
   return read_bitmap_resources(inert.handle(), path);
 }
 
-std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path) {
+}  // namespace
+
+std::unique_ptr<NativeLibrary> NativeLibrary::open(const std::string& path, std::map<std::int32_t, Bitmap>& bitmaps) {
+  bitmaps = check_library_file(path);
   HMODULE handle = LoadLibraryA(path.c_str());
   if (handle == nullptr) throw ModuleError(path, "file", "cannot be loaded: " + last_error());
-  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, path, ModuleImage::of_library(handle),
+  return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, -1, path, ModuleImage::of_library(handle),
                                                           exported_record(handle, "Linkage"),
                                                           exported_record(handle, "ImportTable")));
 }

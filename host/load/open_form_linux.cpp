@@ -7,11 +7,12 @@
 
 namespace {
 
-// Read as the readers of either form will: only a regular file, only up to the bound.
-bool starts_like_a_windows_module(const std::string& path) {
+// Read once, as the readers of either form would: only a regular file, only up
+// to the bound. Both forms take what they check and run from these bytes, so a
+// file that changes meanwhile cannot slip between the check and the load.
+std::vector<std::uint8_t> module_bytes(const std::string& path) {
   try {
-    const std::vector<std::uint8_t> bytes = read_bounded_file(path, kMaxModuleFileBytes);
-    return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+    return read_bounded_file(path, kMaxModuleFileBytes);
   } catch (const FileReadError& e) {
     throw ModuleError(path, "file", e.what());
   }
@@ -20,7 +21,7 @@ bool starts_like_a_windows_module(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<ModuleForm> open_module_form(const std::string& path, std::map<std::int32_t, Bitmap>& bitmaps) {
-  if (starts_like_a_windows_module(path)) return EmulatedLibrary::open(path, bitmaps);
-  bitmaps = check_library_file(path);
-  return NativeLibrary::open(path);
+  std::vector<std::uint8_t> bytes = module_bytes(path);
+  if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') return EmulatedLibrary::open(path, std::move(bytes), bitmaps);
+  return NativeLibrary::open(path, std::move(bytes), bitmaps);
 }

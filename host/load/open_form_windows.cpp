@@ -2,6 +2,5 @@
 #include "host/load/open_form.h"
 
 std::unique_ptr<ModuleForm> open_module_form(const std::string& path, std::map<std::int32_t, Bitmap>& bitmaps) {
-  bitmaps = check_library_file(path);
-  return NativeLibrary::open(path);
+  return NativeLibrary::open(path, bitmaps);
 }

@@ -2,18 +2,7 @@
 
 #include <cmath>
 
-namespace {
-
-std::string entry_name(const PanelLayout& layout, std::size_t index) {
-  const std::string file = layout.source.empty() ? "panel \"" + layout.name + "\"" : layout.source;
-  return file + ": gauge " + std::to_string(index + 1) + " (\"" + layout.gauges[index].gauge + "\")";
-}
-
-bool overlap(const PanelGaugeLayout& a, const PanelGaugeLayout& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-}  // namespace
+#include "host/run/panel_rules.h"
 
 template <typename Call>
 void Panel::drive(Gauge& gauge, Call&& call) {
@@ -27,11 +16,16 @@ void Panel::drive(Gauge& gauge, Call&& call) {
 
 Panel::Panel(const PanelLayout& layout, Simulation* shared)
     : layout_(layout), simulation_(shared != nullptr ? shared : &own_simulation_) {
+  // As a panel file is held to them, whoever made the layout (a placement that grew the panel).
+  const std::string panel = panel_label(layout_);
+  check_panel_pair(panel, "size", PanelPair::size, layout_.width, layout_.height);
+  check_panel_pixels(panel, layout_.width, layout_.height);
+  check_panel_gauge_count(panel, layout_.gauges.size());
   for (std::size_t i = 0; i < layout_.gauges.size(); ++i) {
     Gauge gauge{layout_.gauges[i], std::make_unique<Host>(*simulation_)};
     gauge.host->load(gauge.layout.module);
     if (gauge.host->module().gauge_name() != gauge.layout.gauge)
-      throw PanelFileError(entry_name(layout_, i) + ": the module's gauge is \"" + gauge.host->module().gauge_name() +
+      throw PanelFileError(panel_gauge_label(layout_, i) + ": the module's gauge is \"" + gauge.host->module().gauge_name() +
                            "\"");
     gauges_.push_back(std::move(gauge));
   }
@@ -45,19 +39,14 @@ Panel::Panel(const PanelLayout& layout, Simulation* shared)
     const LoadedModule& module = gauge.host->module();
     const Bitmap* background =
         module.bitmap(module.records().elements.front().record.signed_word(kElementBaseLayout.bitmap_id));
-    if (background == nullptr) throw PanelFileError(entry_name(layout_, i) + ": the gauge has no background bitmap");
+    if (background == nullptr) throw PanelFileError(panel_gauge_label(layout_, i) + ": the gauge has no background bitmap");
     gauge.own_width = background->width;
     gauge.own_height = background->height;
     if (gauge.layout.width == 0) gauge.layout.width = gauge.own_width;
     if (gauge.layout.height == 0) gauge.layout.height = gauge.own_height;
     layout_.gauges[i] = gauge.layout;
-    if (gauge.layout.x < 0 || gauge.layout.y < 0 || gauge.layout.x + gauge.layout.width > layout_.width ||
-        gauge.layout.y + gauge.layout.height > layout_.height)
-      throw PanelFileError(entry_name(layout_, i) + ": lies off the panel");
-    for (std::size_t j = 0; j < i; ++j)
-      if (overlap(gauges_[j].layout, gauge.layout))
-        throw PanelFileError(entry_name(layout_, i) + ": overlaps gauge " + std::to_string(j + 1) + " (\"" +
-                             gauges_[j].layout.gauge + "\")");
+    check_gauge_on_panel(layout_, i);
+    check_gauge_apart(layout_, i, i);
   }
 }
 

@@ -30,6 +30,9 @@ struct PanelGaugeLayout {
   int y = 0;
   int width = 0;   // 0: the gauge's own background size
   int height = 0;
+  // The size was given (by the panel file, an edit or a placement) rather than
+  // the gauge's own: a saved panel file writes it.
+  bool size_given = false;
 };
 
 struct PanelLayout {
@@ -57,6 +60,9 @@ class PanelFileError : public std::runtime_error {
 PanelLayout read_panel_file(const std::string& path);  // a regular file of at most kMaxPanelFileBytes
 // The same from the file's text; path places relative module paths and names the file in errors.
 PanelLayout parse_panel_file(const std::string& text, const std::string& path);
+// The module file a panel file's entry names: `module` as written, taken from
+// the panel file's folder when it is relative.
+std::string panel_module_path(const std::string& panel_path, const std::string& module);
 
 class Panel final : public PanelScene {
  public:

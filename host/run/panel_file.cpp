@@ -7,6 +7,7 @@
 #include "host/inspect/bounded_file.h"
 #include "host/inspect/record_limits.h"
 #include "host/run/panel.h"
+#include "host/run/panel_rules.h"
 
 namespace {
 
@@ -37,11 +38,9 @@ class PanelFileReader {
     PanelLayout layout;
     layout.source = path_;
     layout.name = text(json, "name", path_);
-    read_size(json, "size", path_, layout.width, layout.height);
-    if (std::int64_t(layout.width) * layout.height > kMaxPanelPixels)
-      refuse(path_, "\"size\" holds " + std::to_string(std::int64_t(layout.width) * layout.height) +
-                        " pixels, more than " + std::to_string(kMaxPanelPixels));
-    layout.background = colour(json, path_);
+    read_pair(json, "size", path_, PanelPair::size, layout.width, layout.height);
+    check_panel_pixels(path_, layout.width, layout.height);
+    layout.background = read_panel_colour(path_, text(json, "background", path_));
     if (json.contains("cadence")) {
       const Json& cadence = json["cadence"];
       if (!cadence.is_number() || !(cadence.get<double>() >= kMinCadence && cadence.get<double>() <= kMaxCadence))
@@ -51,25 +50,21 @@ class PanelFileReader {
     }
     if (!json.contains("gauges") || !json["gauges"].is_array()) refuse(path_, "\"gauges\" must be a list");
     const Json& gauges = json["gauges"];
-    if (gauges.size() > kMaxPanelGauges)
-      refuse(path_, "\"gauges\" lists " + std::to_string(gauges.size()) + " gauges, more than " +
-                        std::to_string(kMaxPanelGauges));
+    check_panel_gauge_count(path_, gauges.size());
     for (std::size_t i = 0; i < gauges.size(); ++i) {
       layout.gauges.push_back(gauge(gauges[i], i));
-      // A module file once on a panel: a library loaded twice by the system would share its data.
+      // A module file once on a panel: a library loaded twice by Windows is one, its data shared by both gauges.
       for (std::size_t j = 0; j < i; ++j)
         if (std::filesystem::equivalent(layout.gauges[j].module, layout.gauges[i].module))
-          refuse(path_ + ": " + gauge_label(layout.gauges[i], i),
-                 "loads the module file of " + gauge_label(layout.gauges[j], j) + " again (" + layout.gauges[i].module + ")");
+          refuse(panel_gauge_label(layout, i),
+                 "loads the module file of " + gauge_label(j, layout.gauges[j].gauge) + " again (" +
+                     layout.gauges[i].module + ")");
     }
     return layout;
   }
 
  private:
   [[noreturn]] void refuse(const std::string& why) const { throw PanelFileError(path_ + ": " + why); }
-  static std::string gauge_label(const PanelGaugeLayout& gauge, std::size_t index) {
-    return "gauge " + std::to_string(index + 1) + " (\"" + gauge.gauge + "\")";
-  }
   static std::string number_text(double value) {
     std::ostringstream text;
     text << value;
@@ -81,40 +76,23 @@ class PanelFileReader {
 
   std::string text(const Json& json, const char* key, const std::string& where) const {
     if (!json.contains(key)) refuse(where, std::string("\"") + key + "\" is missing");
-    if (!json[key].is_string() || json[key].get<std::string>().empty())
-      refuse(where, std::string("\"") + key + "\" must be a text");
-    return json[key].get<std::string>();
+    if (!json[key].is_string()) refuse(where, std::string("\"") + key + "\" must be a text");
+    const std::string value = json[key].get<std::string>();
+    check_panel_text(where, key, value);
+    return value;
   }
 
-  // A pair of integers [A, B]; positive for a size.
-  void read_pair(const Json& json, const char* key, const std::string& where, bool size, int& a, int& b) const {
-    const char* form = size ? "must be [width, height], positive integers" : "must be [x, y], integers";
+  // A pair of integers [A, B].
+  void read_pair(const Json& json, const char* key, const std::string& where, PanelPair kind, int& a, int& b) const {
     if (!json.contains(key)) refuse(where, std::string("\"") + key + "\" is missing");
     const Json& pair = json[key];
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() || !pair[1].is_number_integer())
-      refuse(where, std::string("\"") + key + "\" " + form);
+      refuse(where, panel_pair_form(key, kind));
+    // A number past what a long long holds reads as its nearest; it is refused as out of bounds all the same.
     const long long first = pair[0].get<long long>(), second = pair[1].get<long long>();
-    const long long low = size ? 1 : -100000;
-    if (first < low || second < low || first > 100000 || second > 100000)
-      refuse(where, std::string("\"") + key + "\" " + form + " up to 100000");
+    check_panel_pair(where, key, kind, first, second);
     a = int(first);
     b = int(second);
-  }
-  void read_size(const Json& json, const char* key, const std::string& where, int& w, int& h) const {
-    read_pair(json, key, where, true, w, h);
-  }
-
-  std::uint32_t colour(const Json& json, const std::string& where) const {
-    const std::string value = text(json, "background", where);
-    std::size_t used = 0;
-    unsigned long rgb = 0;
-    try {
-      if (value.size() == 7 && value[0] == '#') rgb = std::stoul(value.substr(1), &used, 16);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used != 6) refuse(where, "\"background\" must be a colour \"#RRGGBB\", not \"" + value + "\"");
-    return std::uint32_t(rgb);
   }
 
   PanelGaugeLayout gauge(const Json& json, std::size_t index) const {
@@ -122,14 +100,12 @@ class PanelFileReader {
     if (!json.is_object()) refuse(where, "is no JSON object");
     PanelGaugeLayout gauge;
     gauge.gauge = text(json, "gauge", where);
-    where = path_ + ": " + gauge_label(gauge, index);
-    const std::filesystem::path module = text(json, "module", where);
-    gauge.module = (module.is_absolute() ? module : std::filesystem::path(path_).parent_path() / module)
-                       .lexically_normal()
-                       .string();
+    where = path_ + ": " + gauge_label(index, gauge.gauge);
+    gauge.module = panel_module_path(path_, text(json, "module", where));
     if (!std::filesystem::is_regular_file(gauge.module)) refuse(where, "no module file " + gauge.module);
-    read_pair(json, "position", where, false, gauge.x, gauge.y);
-    if (json.contains("size")) read_size(json, "size", where, gauge.width, gauge.height);
+    read_pair(json, "position", where, PanelPair::position, gauge.x, gauge.y);
+    gauge.size_given = json.contains("size");
+    if (gauge.size_given) read_pair(json, "size", where, PanelPair::size, gauge.width, gauge.height);
     return gauge;
   }
 
@@ -137,6 +113,13 @@ class PanelFileReader {
 };
 
 }  // namespace
+
+std::string panel_module_path(const std::string& panel_path, const std::string& module) {
+  const std::filesystem::path written = module;
+  return (written.is_absolute() ? written : std::filesystem::path(panel_path).parent_path() / written)
+      .lexically_normal()
+      .string();
+}
 
 PanelLayout read_panel_file(const std::string& path) { return PanelFileReader(path).read(); }
 

@@ -14,6 +14,7 @@ PanelLayout place_gauge(const PanelLayout& layout, PanelGaugeLayout added, int o
   const double scale = std::min(1.0, double(kAddedGaugeLargest) / std::max(own_width, own_height));
   added.width = std::max(1, int(own_width * scale));
   added.height = std::max(1, int(own_height * scale));
+  added.size_given = true;
   PanelLayout placed = layout;
   bool free = false;
   for (int y = kPanelGap; !free && y + added.height + kPanelGap <= placed.height; y += kPanelGap)

@@ -9,19 +9,19 @@
 #include "host/run/panel.h"
 #include "host/workbench/workbench_error.h"
 
-ModuleFolder::ModuleFolder(std::string folder) : folder_(std::move(folder)) {}
-
-std::vector<std::string> ModuleFolder::names() const {
+std::vector<std::string> module_file_names(const std::string& folder) {
   std::vector<std::string> names;
-  if (folder_.empty()) return names;
+  if (folder.empty()) return names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (it->is_regular_file(error) && it->path().extension() == ".gau") names.push_back(it->path().filename().string());
-    if (names.size() >= kModulesListed) break;
+    if (names.size() >= kMaxListedModules) break;
   }
   std::sort(names.begin(), names.end());
   return names;
 }
+
+ModuleFolder::ModuleFolder(std::string folder) : folder_(std::move(folder)) {}
 
 std::string ModuleFolder::path_of(const std::string& name) const {
   const std::vector<std::string> listed = names();

@@ -7,15 +7,20 @@
 
 struct PanelLayout;
 
+inline constexpr std::size_t kMaxListedModules = 1000;
+
+// The modules a folder offers: its regular files named *.gau, by name, sorted,
+// at most kMaxListedModules of them. Nothing else of the folder is listed, and
+// a folder that cannot be read lists nothing.
+std::vector<std::string> module_file_names(const std::string& folder);
+
 class ModuleFolder {
  public:
-  static constexpr std::size_t kModulesListed = 1000;
-
   // Empty: none, and nothing may be added.
   explicit ModuleFolder(std::string folder);
 
-  // The module files (.gau) the folder holds, by name, sorted; at most kModulesListed.
-  std::vector<std::string> names() const;
+  // The module files the folder offers (module_file_names).
+  std::vector<std::string> names() const { return module_file_names(folder_); }
   // The file of a module the folder lists; WorkbenchError (NotFound) for any other name.
   std::string path_of(const std::string& name) const;
 

@@ -67,6 +67,31 @@ std::string module_with_relocation(const std::string& name, std::uint32_t type,
   return EPR_MODULE_PATH;
 }
 
+// The module with its weak reference to a symbol nothing defines made strong:
+// its file checks out, and the system's loader refuses it.
+std::string module_with_unbound_symbol() {
+  auto bytes = read_file(EPR_MODULE_PATH);
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr section;
+    std::memcpy(&section, bytes.data() + header.e_shoff + i * sizeof section, sizeof section);
+    if (section.sh_type != SHT_DYNSYM) continue;
+    Elf64_Shdr names;
+    std::memcpy(&names, bytes.data() + header.e_shoff + section.sh_link * sizeof names, sizeof names);
+    for (std::uint64_t at = section.sh_offset; at < section.sh_offset + section.sh_size; at += sizeof(Elf64_Sym)) {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, bytes.data() + at, sizeof symbol);
+      if (std::strcmp(bytes.data() + names.sh_offset + symbol.st_name, "__gmon_start__") != 0) continue;
+      symbol.st_info = ELF64_ST_INFO(STB_GLOBAL, ELF64_ST_TYPE(symbol.st_info));
+      std::memcpy(bytes.data() + at, &symbol, sizeof symbol);
+      return write_temp("unbound_symbol.gau", bytes);
+    }
+  }
+  ADD_FAILURE() << "no weak __gmon_start__ in " << EPR_MODULE_PATH;
+  return EPR_MODULE_PATH;
+}
+
 struct LoadCase {
   const char* name;
   std::string path;
@@ -109,6 +134,8 @@ std::vector<LoadCase> load_cases() {
       {"relocation_target_outside_image",
        module_with_relocation("relocation_target_outside_image", R_X86_64_RELATIVE, [](Elf64_Rela& r) { r.r_addend = 0x7FFF0000; }),
        "relocation", "outside the module's image"},
+      // The system loader's own refusal, naming the file (not the private copy it was loaded from).
+      {"unbound_symbol", module_with_unbound_symbol(), "file", "unbound_symbol.gau: undefined symbol: __gmon_start__"},
   };
 }
 
@@ -125,6 +152,7 @@ TEST_P(ModuleLoad, IsRefusedWithAnErrorNamingFileAndRecord) {
     EXPECT_NE(e.record().find(c.record), std::string::npos) << e.what();
     EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
+    EXPECT_EQ(std::string(e.what()).find("/proc/self/fd"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(host.loaded());
 }

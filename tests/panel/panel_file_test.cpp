@@ -122,6 +122,26 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
   }
 }
 
+// A layout made in the host (a placement that grew the panel) is held to the bounds of a file before a module loads.
+TEST(PanelFile, APanelKeepsTheBoundsOfAFileWhateverMadeItsLayout) {
+  const auto refusal = [](const PanelLayout& layout) -> std::string {
+    try {
+      Panel panel(layout);
+    } catch (const PanelFileError& e) {
+      return e.what();
+    }
+    return "built";
+  };
+  PanelLayout layout;
+  layout.name = "placed";
+  layout.width = 4096;
+  layout.height = 4097;
+  EXPECT_EQ(refusal(layout), "panel \"placed\": \"size\" holds 16781312 pixels, more than 16777216");
+  layout.height = 100;
+  layout.gauges.assign(65, PanelGaugeLayout{"missing.gau", "EPR"});
+  EXPECT_EQ(refusal(layout), "panel \"placed\": \"gauges\" lists 65 gauges, more than 64");
+}
+
 TEST(PanelFile, GaugesTouchingEdgeToEdgeDoNotOverlap) {
   const std::string gauges = gauge_entry(kSpoilers, "vq4.spoilers", 0, 0) + ", " +
                              gauge_entry(second_spoilers(), "vq4.spoilers", 88, 0) + ", " +
