@@ -7,8 +7,8 @@
 LivePanel::LivePanel(const PanelLayout& layout, Simulation& simulation) : simulation_(simulation) { build(layout); }
 
 void LivePanel::build(const PanelLayout& layout) {
-  // The old panel's modules go first: a 64-bit Windows module loaded twice is
-  // one library sharing its data, and the probes below load each module alone.
+  // The old panel's modules go first: where the host can make no private copy
+  // of a module (native_library.h), a library loaded twice shares its data.
   panel_.reset();
   std::vector<std::vector<GaugeVariable>> reads;
   for (const PanelGaugeLayout& gauge : layout.gauges) reads.push_back(probe_gauge_variables(gauge.module));
