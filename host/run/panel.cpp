@@ -1,5 +1,6 @@
 #include "host/run/panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/run/panel_rules.h"
@@ -21,32 +22,81 @@ Panel::Panel(const PanelLayout& layout, Simulation* shared)
   check_panel_pair(panel, "size", PanelPair::size, layout_.width, layout_.height);
   check_panel_pixels(panel, layout_.width, layout_.height);
   check_panel_gauge_count(panel, layout_.gauges.size());
-  for (std::size_t i = 0; i < layout_.gauges.size(); ++i) {
-    Gauge gauge{layout_.gauges[i], std::make_unique<Host>(*simulation_)};
-    gauge.host->load(gauge.layout.module);
-    if (gauge.host->module().gauge_name() != gauge.layout.gauge)
-      throw PanelFileError(panel_gauge_label(layout_, i) + ": the module's gauge is \"" + gauge.host->module().gauge_name() +
-                           "\"");
-    gauges_.push_back(std::move(gauge));
-  }
+  for (std::size_t i = 0; i < layout_.gauges.size(); ++i) gauges_.push_back(load_gauge(i));
   for (std::size_t i = 0; i < gauges_.size(); ++i) {
-    Gauge& gauge = gauges_[i];
-    drive(gauge, [](Host& host) {
-      host.install();
-      host.init();
-    });
-    // The background, the root element, gives the gauge its size, as its records hold it.
-    const LoadedModule& module = gauge.host->module();
-    const Bitmap* background =
-        module.bitmap(module.records().elements.front().record.signed_word(kElementBaseLayout.bitmap_id));
-    if (background == nullptr) throw PanelFileError(panel_gauge_label(layout_, i) + ": the gauge has no background bitmap");
-    gauge.own_width = background->width;
-    gauge.own_height = background->height;
-    if (gauge.layout.width == 0) gauge.layout.width = gauge.own_width;
-    if (gauge.layout.height == 0) gauge.layout.height = gauge.own_height;
-    layout_.gauges[i] = gauge.layout;
+    start_gauge(gauges_[i], i);
     check_gauge_on_panel(layout_, i);
     check_gauge_apart(layout_, i, i);
+  }
+}
+
+Panel::Gauge Panel::load_gauge(std::size_t index) const {
+  Gauge gauge{layout_.gauges[index], std::make_unique<Host>(*simulation_)};
+  gauge.host->load(gauge.layout.module);
+  if (gauge.host->module().gauge_name() != gauge.layout.gauge)
+    throw PanelFileError(panel_gauge_label(layout_, index) + ": the module's gauge is \"" +
+                         gauge.host->module().gauge_name() + "\"");
+  return gauge;
+}
+
+void Panel::start_gauge(Gauge& gauge, std::size_t index) {
+  drive(gauge, [](Host& host) {
+    host.install();
+    host.init();
+  });
+  // The background, the root element, gives the gauge its size, as its records hold it.
+  const LoadedModule& module = gauge.host->module();
+  const Bitmap* background =
+      module.bitmap(module.records().elements.front().record.signed_word(kElementBaseLayout.bitmap_id));
+  if (background == nullptr)
+    throw PanelFileError(panel_gauge_label(layout_, index) + ": the gauge has no background bitmap");
+  gauge.own_width = background->width;
+  gauge.own_height = background->height;
+  if (gauge.layout.width == 0) gauge.layout.width = gauge.own_width;
+  if (gauge.layout.height == 0) gauge.layout.height = gauge.own_height;
+  layout_.gauges[index] = gauge.layout;
+}
+
+void Panel::relayout(const PanelLayout& layout) {
+  PanelLayout next = layout;
+  std::vector<std::size_t> from;  // by gauge of the new layout, its place now
+  for (std::size_t i = 0; i < next.gauges.size(); ++i) {
+    std::size_t found = gauges_.size();
+    for (std::size_t g = 0; g < gauges_.size(); ++g)
+      if (gauges_[g].layout.module == next.gauges[i].module && gauges_[g].layout.gauge == next.gauges[i].gauge) found = g;
+    if (found == gauges_.size() || std::find(from.begin(), from.end(), found) != from.end())
+      throw PanelFileError(panel_gauge_label(next, i) + ": the panel has no such gauge to place");
+    if (next.gauges[i].width == 0) next.gauges[i].width = gauges_[found].own_width;
+    if (next.gauges[i].height == 0) next.gauges[i].height = gauges_[found].own_height;
+    from.push_back(found);
+  }
+  check_panel_layout(next);
+  std::vector<Gauge> placed;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    placed.push_back(std::move(gauges_[from[i]]));
+    placed.back().layout = next.gauges[i];
+  }
+  // The gauges left out go here, unloaded as `placed` takes their place.
+  gauges_.swap(placed);
+  layout_ = std::move(next);
+}
+
+void Panel::reload_gauge(std::size_t index) {
+  const PanelGaugeLayout was = layout_.gauges.at(index);
+  PanelLayout before = layout_;
+  // At its own size when the layout gave none: the new module's.
+  if (!was.size_given) layout_.gauges[index].width = layout_.gauges[index].height = 0;
+  try {
+    Gauge gauge = load_gauge(index);
+    start_gauge(gauge, index);
+    // One that faults as it starts is no better than the one running.
+    if (gauge.fault) throw *gauge.fault;
+    check_gauge_on_panel(layout_, index);
+    check_gauge_apart(layout_, index, layout_.gauges.size());
+    std::swap(gauges_[index], gauge);  // the old one unloaded as `gauge` goes
+  } catch (...) {
+    layout_ = std::move(before);
+    throw;
   }
 }
 

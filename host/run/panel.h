@@ -129,7 +129,25 @@ class Panel final : public PanelScene {
   void fail_system(std::uint32_t system);
   void repair_system(std::uint32_t system);
 
+  // The same gauges laid out anew, as a designer moves, sizes and removes them:
+  // each gauge of `layout` is one of the panel's, by its module file, in any
+  // order, place and size (with sizes filled in); a gauge it leaves out is
+  // unloaded. The gauges go on as they were, their needles and state kept.
+  // Throws PanelFileError as a panel file of that layout would get (or naming
+  // a gauge the panel lacks), the panel left as it was.
+  void relayout(const PanelLayout& layout);
+  // The gauge's module loaded again from its file, in its place, as a gauge
+  // developer rebuilds it: installed and initialised over the panel's
+  // simulation, the old one unloaded after. A gauge laid out at its own size
+  // takes the new module's. Throws ModuleError, a ModuleFault of its start, or
+  // PanelFileError (the gauge no longer fits), the old gauge left running.
+  void reload_gauge(std::size_t index);
+
  private:
+  // A gauge of the layout's entry, loaded and checked, not yet installed.
+  Gauge load_gauge(std::size_t index) const;
+  // Installs and initialises it, and takes its size from its background.
+  void start_gauge(Gauge& gauge, std::size_t index);
   // Runs a call into the gauge's module unless it has faulted; marks it when it does.
   template <typename Call>
   void drive(Gauge& gauge, Call&& call);

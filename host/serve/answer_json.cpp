@@ -1,5 +1,7 @@
 #include "host/serve/answer_json.h"
 
+#include <cstdio>
+
 #include "host/json/module_json.h"
 #include "host/json/number_json.h"
 #include "host/json/state_json.h"
@@ -42,15 +44,21 @@ Json answer_json(const PanelAnswer& answer) {
                       {"box", box_json(g.box)},
                       {"own_size", Json::array({g.own_width, g.own_height})},
                       {"form", g.emulated ? "32-bit, emulated" : "native"},
-                      {"fault", text_or_null(g.fault)}});
+                      {"fault", text_or_null(g.fault)},
+                      {"reload_refused", text_or_null(g.reload_refused)}});
   }
+  char background[8];
+  std::snprintf(background, sizeof background, "#%06X", unsigned(answer.background & 0xFFFFFFu));
   return {{"name", answer.name},
           {"size", Json::array({answer.width, answer.height})},
+          {"background", background},
           {"cadence", answer.cadence},
           {"paint", answer.paint},
           {"gauges", gauges},
           {"events", answer.last_event},
-          {"feed", answer.feed ? feed_json(*answer.feed) : Json(nullptr)}};
+          {"feed", answer.feed ? feed_json(*answer.feed) : Json(nullptr)},
+          {"file", answer.file},
+          {"unsaved", answer.unsaved}};
 }
 
 Json answer_json(const VariableSweep::Settings& sweep) {
@@ -181,5 +189,6 @@ Json answer_json(const PanelState& state) {
           {"sweep", state.sweep ? answer_json(*state.sweep) : Json(nullptr)},
           {"failures", answer_json(state.failures)},
           {"flight", state.flight ? Json{{"time", state.flight->time}, {"playing", state.flight->playing}} : Json(nullptr)},
-          {"events", state.last_event}};
+          {"events", state.last_event},
+          {"modules", state.modules_listed}};
 }

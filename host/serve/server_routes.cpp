@@ -153,6 +153,45 @@ ServerReply post_flight(const Context& c, const Request& request, const Values&)
   throw ApiError(400, "\"action\" must be \"play\", \"pause\" or \"seek\"");
 }
 
+// A number of a layout's edit: the panel's rules judge it, with a panel file's message.
+long long layout_number(const Json& body, const char* key) {
+  return integer_field(body, key, -1000000000LL, 1000000000LL);
+}
+
+ServerReply post_layout(const Context& c, const Request& request, const Values&) {
+  const Json body = body_of(request);
+  const std::string kind = text_field(body, "edit");
+  LayoutEdit edit;
+  if (kind == "move") {
+    edit = {LayoutEdit::Kind::Move, int(integer_field(body, "gauge", 0, 100000)), layout_number(body, "x"),
+            layout_number(body, "y")};
+  } else if (kind == "resize") {
+    edit = {LayoutEdit::Kind::Resize, int(integer_field(body, "gauge", 0, 100000)), layout_number(body, "width"),
+            layout_number(body, "height")};
+  } else if (kind == "remove") {
+    edit = {LayoutEdit::Kind::Remove, int(integer_field(body, "gauge", 0, 100000))};
+  } else if (kind == "size") {
+    edit = {LayoutEdit::Kind::PanelSize, -1, layout_number(body, "width"), layout_number(body, "height")};
+  } else if (kind == "background") {
+    edit = {LayoutEdit::Kind::Background, -1, 0, 0, text_field(body, "background")};
+  } else {
+    throw ApiError(400, "\"edit\" must be \"move\", \"resize\", \"remove\", \"size\" or \"background\"");
+  }
+  return answer_reply(c.workbench.edit_layout(edit));
+}
+
+ServerReply post_panel_save(const Context& c, const Request& request, const Values&) {
+  const Json body = body_of(request);
+  PanelSave save;
+  if (body.contains("overwrite")) save.overwrite = boolean_field(body, "overwrite");
+  if (body.contains("as")) save.as = text_field(body, "as");
+  return json_reply(Json{{"saved", c.workbench.save_layout(save)}});
+}
+
+ServerReply post_panel_reload(const Context& c, const Request&, const Values&) {
+  return answer_reply(c.workbench.reload_layout());
+}
+
 ServerReply get_access(const Context& c, const Request&, const Values&) {
   return json_reply(Json{{"role", role_name(c.role)}, {"keys", c.access != nullptr && c.access->keys_on()}});
 }
@@ -230,6 +269,9 @@ constexpr Route kRoutes[] = {
     {"POST", "/api/modules", kWorkbench, post_modules, true},
     {"GET", "/api/flight", kWorkbench, get_flight},
     {"POST", "/api/flight", kWorkbench, post_flight},
+    {"POST", "/api/layout", kWorkbench, post_layout},
+    {"POST", "/api/panel/save", kWorkbench, post_panel_save},
+    {"POST", "/api/panel/reload", kWorkbench, post_panel_reload, true},
     {"GET", "/api/share", kWorkbench, get_share},
     {"GET", "/api/share/display.png", kWorkbench, get_share_picture, true},
     {"POST", "/api/share/rotate", kWorkbench, post_share_rotate},

@@ -13,11 +13,36 @@ void LivePanel::build(const PanelLayout& layout) {
   std::vector<std::vector<GaugeVariable>> reads;
   for (const PanelGaugeLayout& gauge : layout.gauges) reads.push_back(probe_gauge_variables(gauge.module));
   panel_ = std::make_unique<Panel>(layout, &simulation_);
+  take_reads(std::move(reads));
+}
+
+void LivePanel::take_reads(std::vector<std::vector<GaugeVariable>> reads) {
   reads_ = std::move(reads);
   read_ids_.clear();
   for (const auto& gauge : reads_)
     for (const GaugeVariable& v : gauge) read_ids_.insert(v.id);
   ++builds_;
+}
+
+void LivePanel::relayout(const PanelLayout& layout) {
+  std::vector<std::vector<GaugeVariable>> reads;
+  for (const PanelGaugeLayout& placed : layout.gauges)
+    for (std::size_t g = 0; g < panel_->gauges().size(); ++g)
+      if (panel_->gauges()[g].layout.module == placed.module) reads.push_back(reads_[g]);
+  try {
+    panel_->relayout(layout);
+  } catch (const PanelFileError& e) {
+    throw WorkbenchError(WorkbenchError::Kind::Refused, e.what());
+  }
+  take_reads(std::move(reads));
+}
+
+void LivePanel::reload_gauge(std::size_t index) {
+  std::vector<GaugeVariable> probed = probe_gauge_variables(panel_->gauges().at(index).layout.module);
+  panel_->reload_gauge(index);
+  std::vector<std::vector<GaugeVariable>> reads = reads_;
+  reads[index] = std::move(probed);
+  take_reads(std::move(reads));
 }
 
 void LivePanel::check_modules(const std::string& why) const {

@@ -37,9 +37,18 @@ class LivePanel {
   // panel is built again as it was (failing that, without its gauges), and
   // WorkbenchError (Refused) says why, its message after `why`.
   void rebuild(const PanelLayout& layout, const std::string& why);
+  // The same gauges laid out anew, running on (Panel::relayout); counted as a
+  // build, since the pages' pictures are of the old layout. Throws
+  // WorkbenchError (Refused), the panel left as it was.
+  void relayout(const PanelLayout& layout);
+  // A gauge's module loaded again from its file (Panel::reload_gauge), what it
+  // reads found again; counted as a build. Throws what loading throws, the
+  // old gauge left running.
+  void reload_gauge(std::size_t index);
 
  private:
   void build(const PanelLayout& layout);
+  void take_reads(std::vector<std::vector<GaugeVariable>> reads);
 
   Simulation& simulation_;
   std::unique_ptr<Panel> panel_;

@@ -34,5 +34,6 @@ bool same_state(const PanelState& a, const PanelState& b) {
     return s.flight ? std::make_tuple(true, s.flight->time, s.flight->playing) : std::make_tuple(false, 0.0, false);
   };
   return sweep(a) == sweep(b) && flight(a) == flight(b) && a.last_event == b.last_event &&
+         a.modules_listed == b.modules_listed &&
          same_failures(a.failures, b.failures);
 }

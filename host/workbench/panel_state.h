@@ -22,6 +22,7 @@ struct PanelState {
   };
   std::optional<Flight> flight;
   std::uint64_t last_event = 0;
+  std::uint64_t modules_listed = 0;  // changes as modules come to and go from the modules folder
 };
 
 // Whether the page would be shown the same: a value that is not a number is the same as another.

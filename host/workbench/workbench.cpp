@@ -17,21 +17,31 @@ std::unique_ptr<SharedSimulation> own_unless_shared(const WorkbenchOptions& opti
 Workbench::Workbench(const WorkbenchOptions& options)
     : options_(options), own_simulation_(own_unless_shared(options)),
       shared_(options.shared != nullptr ? *options.shared : *own_simulation_), mutex_(shared_.mutex()),
-      feed_(options.feed), folder_(options.modules_dir) {
+      feed_(options.feed), folder_(options.modules_dir), design_(options.panel_path, options.new_panel) {
   if (!options_.flight_path.empty())
     flight_.emplace(read_flight_recording(options_.flight_path),
                     std::filesystem::path(options_.flight_path).filename().string());
-  const PanelLayout layout = read_panel_file(options_.panel_path);
+  const PanelLayout layout = design_.read();
   const std::lock_guard lock(mutex_);
   for (const PanelGaugeLayout& gauge : layout.gauges)
     if (const std::optional<SharedSimulation::Shown> other = shared_.shown_elsewhere(gauge.module, this))
       throw PanelFileError(options_.panel_path + ": the module " + gauge.module + " is on the panel \"" + other->panel +
                            "\" already, as gauge \"" + other->gauge + "\"; a module can be on one panel only");
   live_ = std::make_unique<LivePanel>(layout, shared_.simulation());
+  if (options_.watch) {
+    watch_ = std::make_unique<ModuleWatch>(ModuleWatchReports{
+        [this](const std::string& path) { module_changed(path); },
+        [this](const std::vector<std::string>&) {
+          const std::lock_guard listed(mutex_);
+          ++modules_listed_;
+        }});
+    watch_->watch_folder(options_.modules_dir);
+  }
   built();
 }
 
 Workbench::~Workbench() {
+  watch_.reset();
   stop_rounds();
   const std::lock_guard lock(mutex_);
   shared_.forget(this);
@@ -47,6 +57,11 @@ void Workbench::stop_rounds() { clock_.reset(); }
 void Workbench::built() {
   Panel& panel = live_->panel();
   shared_.show(this, panel.layout());
+  if (watch_) {
+    std::vector<std::string> modules;
+    for (const PanelGaugeLayout& g : panel.layout().gauges) modules.push_back(g.module);
+    watch_->watch_files(modules);
+  }
   feed_.connect(panel.simulation());
   failures_.apply(panel, playing_flight());
   log_.forget_faults();
@@ -69,11 +84,12 @@ void Workbench::show_frame() {
   Panel& panel = live_->panel();
   std::size_t faults = 0;
   for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
-  if (live_->builds() != revised_.first || faults != revised_.second) {
-    revised_ = {live_->builds(), faults};
+  if (const auto now = std::make_tuple(live_->builds(), faults, refusals_changed_); now != revised_) {
+    revised_ = now;
     ++revision_;
   }
-  PanelState state{{}, sweep_.settings(), failures_.answer(panel, playing_flight()), std::nullopt, log_.last()};
+  PanelState state{{}, sweep_.settings(), failures_.answer(panel, playing_flight()), std::nullopt, log_.last(),
+                   modules_listed_};
   for (const std::uint32_t id : live_->read_ids()) state.values.emplace_back(id, panel.simulation().get(id));
   if (flight_) state.flight = PanelState::Flight{flight_->time(), flight_->playing()};
   if (!state_ || !same_state(*state_, state)) {
@@ -112,12 +128,16 @@ std::uint64_t Workbench::run_round() {
 
 PanelAnswer Workbench::panel_locked() {
   const PanelLayout& layout = live_->layout();
-  PanelAnswer answer{layout.name, layout.width, layout.height, layout.cadence, 0, log_.last(), {}, feed_.view()};
-  for (const Panel::Gauge& g : live_->panel().gauges())
+  PanelAnswer answer{layout.name, layout.width, layout.height,  layout.background, layout.cadence, 0,
+                     log_.last(), {},           feed_.view(),   design_.path(),   unsaved_};
+  for (const Panel::Gauge& g : live_->panel().gauges()) {
+    const auto refused = reload_refusals_.find(g.layout.module);
     answer.gauges.push_back({g.layout.gauge, std::filesystem::path(g.layout.module).filename().string(),
                              PixelBox{g.layout.x, g.layout.y, g.layout.width, g.layout.height}, g.own_width,
                              g.own_height, g.host->module().records().pointer_size == 4,
-                             g.fault ? std::optional<std::string>(g.fault->what()) : std::nullopt});
+                             g.fault ? std::optional<std::string>(g.fault->what()) : std::nullopt,
+                             refused != reload_refusals_.end() ? std::optional(refused->second) : std::nullopt});
+  }
   return answer;
 }
 
@@ -249,6 +269,7 @@ PanelAnswer Workbench::add_module(const std::string& name) {
     gauge.module = path;
     gauge.gauge = added.name;
     rebuild(place_gauge(live_->layout(), gauge, added.width, added.height), why);
+    unsaved_ = true;
   }
   return panel();
 }
@@ -277,4 +298,63 @@ FlightAnswer Workbench::control_flight(const FlightCommand& command) {
       break;
   }
   return flight_locked();
+}
+
+void Workbench::relayout(const PanelLayout& layout) {
+  // Holds name gauges by place, which the new layout may give to others.
+  mouse_.release_all(live_->panel());
+  live_->relayout(layout);
+  built();
+}
+
+PanelAnswer Workbench::edit_layout(const LayoutEdit& edit) {
+  {
+    const std::lock_guard lock(mutex_);
+    relayout(PanelDesign::edited(live_->layout(), edit));
+    unsaved_ = true;
+  }
+  return panel();
+}
+
+std::string Workbench::save_layout(const PanelSave& save) {
+  const std::lock_guard lock(mutex_);
+  const std::string path = design_.save(live_->layout(), save);
+  unsaved_ = false;
+  // Saved as another file: the panel is that file's from now on.
+  if (path != live_->layout().source) {
+    PanelLayout renamed = live_->layout();
+    renamed.source = path;
+    relayout(renamed);
+  }
+  return path;
+}
+
+PanelAnswer Workbench::reload_layout() {
+  {
+    const std::lock_guard lock(mutex_);
+    rebuild(design_.read(), "cannot load " + design_.path() + " again");
+    unsaved_ = false;
+  }
+  return panel();
+}
+
+void Workbench::module_changed(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  const auto& gauges = live_->panel().gauges();
+  for (std::size_t i = 0; i < gauges.size(); ++i) {
+    if (gauges[i].layout.module != path) continue;
+    mouse_.release_all(live_->panel());
+    try {
+      live_->reload_gauge(i);
+      if (reload_refusals_.erase(path) != 0) ++refusals_changed_;
+      log_.add(int(i), "event", "module loaded again", {{"file", path}});
+      built();
+    } catch (const std::exception& e) {
+      reload_refusals_[path] = e.what();
+      ++refusals_changed_;
+      log_.add(int(i), "violation", "module not loaded again", {{"file", path}, {"why", e.what()}});
+      show_frame();
+    }
+    return;
+  }
 }

@@ -13,7 +13,9 @@
 // guards the panel and every panel over that simulation. A call throws
 // WorkbenchError for what it cannot honour.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <optional>
 #include <string>
 
@@ -22,8 +24,10 @@
 #include "host/workbench/flight_player.h"
 #include "host/workbench/live_panel.h"
 #include "host/workbench/module_folder.h"
+#include "host/workbench/module_watch.h"
 #include "host/workbench/panel_failures.h"
 #include "host/workbench/panel_feed.h"
+#include "host/workbench/panel_design.h"
 #include "host/workbench/panel_mouse.h"
 #include "host/workbench/panel_pictures.h"
 #include "host/workbench/round_clock.h"
@@ -41,6 +45,10 @@ struct WorkbenchOptions {
   SimulatorFeed* feed = nullptr;
   // The simulation the panel shares with others, which outlives the workbench; null: its own.
   SharedSimulation* shared = nullptr;
+  // A new panel of no gauges, to be saved at panel_path, where no file is yet; none: read panel_path.
+  std::optional<NewPanel> new_panel;
+  // Each module file watched: a gauge whose module changes is loaded again in its place.
+  bool watch = false;
 };
 
 struct FlightCommand {
@@ -93,10 +101,19 @@ class Workbench {
   PanelAnswer add_module(const std::string& name);
   FlightAnswer flight();
   FlightAnswer control_flight(const FlightCommand& command);
+  // The designer's steps: one edit of the layout, the gauges running on in
+  // their new places; the layout saved to the panel's file (or a new one
+  // beside it), answering its path; the layout read again from the file.
+  PanelAnswer edit_layout(const LayoutEdit& edit);
+  std::string save_layout(const PanelSave& save);
+  PanelAnswer reload_layout();
 
  private:
   // Under the lock, each below.
   void rebuild(const PanelLayout& layout, const std::string& why);
+  void relayout(const PanelLayout& layout);
+  // A watched module changed: its gauge loaded again, or marked with why not. On the watcher's thread.
+  void module_changed(const std::string& path);
   void built();
   void show_frame();
   const Panel::Gauge& gauge_at(int index) const;
@@ -112,6 +129,8 @@ class Workbench {
   std::mutex& mutex_;
   PanelFeed feed_;
   ModuleFolder folder_;
+  PanelDesign design_;
+  bool unsaved_ = false;  // the layout was edited since it was read or saved
   std::optional<FlightPlayer> flight_;
   std::unique_ptr<LivePanel> live_;
   PanelFailures failures_;
@@ -119,10 +138,16 @@ class Workbench {
   PanelMouse mouse_;
   VariableSweep sweep_;
   std::uint64_t rounds_ = 0;
-  std::pair<std::uint64_t, std::size_t> revised_;  // the builds and the gauges faulted at the last revision
+  // By module file: why its new file was not taken, the old gauge running on.
+  std::map<std::string, std::string> reload_refusals_;
+  std::uint64_t refusals_changed_ = 0;
+  std::uint64_t modules_listed_ = 0;  // counts the modules folder's changes
+  // The builds, the gauges faulted and the refusals' changes at the last revision.
+  std::tuple<std::uint64_t, std::size_t, std::uint64_t> revised_;
   std::uint64_t revision_ = 0;
   std::shared_ptr<const PanelState> state_;  // as the last frame showed it
   std::uint64_t state_number_ = 0;
   PanelPictures pictures_;
-  std::unique_ptr<RoundClock> clock_;  // last: its rounds use the rest
+  std::unique_ptr<RoundClock> clock_;  // its rounds use the rest
+  std::unique_ptr<ModuleWatch> watch_;  // last: its reports use the rest
 };

@@ -35,14 +35,19 @@ struct PanelAnswer {
     int own_width = 0, own_height = 0;
     bool emulated = false;
     std::optional<std::string> fault;
+    // Its module file changed and the new one was refused: why; the old gauge runs on.
+    std::optional<std::string> reload_refused;
   };
   std::string name;
   int width = 0, height = 0;
+  std::uint32_t background = 0;  // 0xRRGGBB
   double cadence = 0;
   std::uint64_t paint = 0;
   std::uint64_t last_event = 0;
   std::vector<Gauge> gauges;
   std::optional<FeedView> feed;
+  std::string file;      // the panel file, as saved to
+  bool unsaved = false;  // the layout was edited since it was read or saved
 };
 
 struct VariablesAnswer {

@@ -1,8 +1,10 @@
 // gaugehost serve: the workbench, a panel live in the browser.
 #include <unistd.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "host/access/access_keys.h"
 #include "host/access/host_check.h"
@@ -38,6 +40,23 @@ class ServeCommand final : public Command {
                          "folder whose modules (.gau) the page may add (default: the folder of each panel's first module, "
                          "else the panel's folder)");
     command().add_option("--flight", flight_, "recorded flight (CSV) for the first panel's timeline");
+    command().add_option("--new", new_name_,
+                         "make the panel named so from nothing, to be laid out in the page and saved as PANEL, "
+                         "where no file is yet");
+    command()
+        .add_option("--size", new_size_, "the size of the panel --new makes, WIDTHxHEIGHT (default 800x480)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              int width = 0, height = 0;
+              char x = 0, rest = 0;
+              return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 && x == 'x'
+                         ? std::string()
+                         : std::string("must be WIDTHxHEIGHT, e.g. 800x480");
+            },
+            "WIDTHxHEIGHT"));
+    command().add_flag("--watch", watch_,
+                       "load a gauge again in its place whenever its module file changes (a rebuild), keeping the "
+                       "old one running when the new file is refused");
     command()
         .add_option("--port", port_, "port to listen on (0: any free port; default 8080)")
         ->check(FiniteNumber(0, 65535));
@@ -81,6 +100,9 @@ class ServeCommand final : public Command {
   std::string log_ = "errors";
   std::string keys_;
   std::vector<std::string> allowed_hosts_;
+  std::string new_name_;
+  std::string new_size_ = "800x480";
+  bool watch_ = false;
   int port_ = 8080;
   FeedOptions feed_;
 };
@@ -101,15 +123,30 @@ void ServeCommand::print_links(const ServerAccess& access) const {
 }
 
 ExitStatus ServeCommand::run() {
+  if (!new_name_.empty() && panels_.size() != 1)
+    throw CLI::ValidationError("--new", "makes one panel: give one PANEL, the file to save it as");
+  std::optional<NewPanel> made;
+  if (!new_name_.empty()) {
+    made = NewPanel{new_name_};
+    std::sscanf(new_size_.c_str(), "%dx%d", &made->width, &made->height);
+  }
   std::vector<PanelLayout> layouts;
-  for (const std::string& path : panels_) layouts.push_back(read_panel_file(path));
+  for (const std::string& path : panels_) {
+    if (made) {
+      PanelLayout empty;
+      empty.source = path;
+      layouts.push_back(empty);
+    } else {
+      layouts.push_back(read_panel_file(path));
+    }
+  }
   const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
   SharedSimulation simulation;
   std::vector<std::unique_ptr<Workbench>> workbenches;
   std::vector<Workbench*> served;
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     WorkbenchOptions options{panels_[i], modules_.empty() ? default_modules_folder(panels_[i], layouts[i]) : modules_,
-                             i == 0 ? flight_ : "", feed.get(), panels_.size() > 1 ? &simulation : nullptr};
+                             i == 0 ? flight_ : "", feed.get(), panels_.size() > 1 ? &simulation : nullptr, made, watch_};
     workbenches.push_back(std::make_unique<Workbench>(options));
     served.push_back(workbenches.back().get());
   }
