@@ -1,0 +1,122 @@
+// A watched panel loads a gauge's module again in its place when its file
+// changes, whichever way it was written: renamed over, as a linker writes, or
+// copied over in place, which the host survives; a file it refuses leaves the
+// old gauge running, marked with why; a burst of writes is one reload. In
+// every form of module.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "host/serve/answer_json.h"
+#include "host/workbench/workbench.h"
+#include "tests/support/module_forms.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
+ protected:
+  void SetUp() override {
+    const std::string name = "reload_" + GetParam().name;
+    folder = scratch_folder() / name;
+    fs::create_directories(folder);
+    module = (folder / "EPR.gau").string();
+    fs::copy_file(GetParam().path("EPR"), module, fs::copy_options::overwrite_existing);
+    const std::string panel = write_scratch_file(name + ".json", R"({"name": "reload", "size": [400, 400],
+        "background": "#202428", "gauges": [{"module": ")" + module + R"(", "gauge": "Epr", "position": [10, 10]}]})");
+    WorkbenchOptions options{panel, folder.string(), ""};
+    options.watch = true;
+    workbench = std::make_unique<Workbench>(options);
+    workbench->run_round();
+  }
+
+  // The log's entries named so since the test began.
+  int logged(const std::string& name) {
+    int count = 0;
+    const Json events = answer_json(workbench->events(0, -1));
+    for (const Json& e : events["events"]) count += e["name"] == name ? 1 : 0;
+    return count;
+  }
+  bool eventually(const std::function<bool()>& holds, milliseconds within = milliseconds(10000)) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (!holds()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+  }
+  Json gauge() { return answer_json(workbench->panel())["gauges"][0]; }
+  // The gauge still runs: its needle follows its variable, 5600 / 14 = 400.
+  void runs() {
+    workbench->set_variable(208, 5600);
+    for (int i = 0; i < 40; ++i) workbench->run_round();
+    const Json records = answer_json(workbench->records(0));
+    const Json& needle = records["state"][1];
+    EXPECT_EQ(needle["kind"], "needle");
+    EXPECT_EQ(needle["value"], 400) << needle;
+  }
+  void write_in_place(const std::string& bytes) {
+    std::ofstream(module, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::string module_bytes() {
+    std::ifstream in(GetParam().path("EPR"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path folder;
+  std::string module;
+  std::unique_ptr<Workbench> workbench;
+};
+
+TEST_P(ModuleReload, AModuleRenamedOverItIsLoadedAgain) {
+  const fs::path built = folder / ".EPR.gau.new";
+  fs::copy_file(GetParam().path("EPR"), built);
+  fs::rename(built, module);
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }));
+  EXPECT_TRUE(gauge()["reload_refused"].is_null());
+  runs();
+}
+
+TEST_P(ModuleReload, AModuleCopiedOverInPlaceIsLoadedAgainAndTheHostLives) {
+  // Running the gauge while its file is cut and written again under it.
+  const std::string bytes = module_bytes();
+  write_in_place(bytes.substr(0, bytes.size() / 3));
+  for (int i = 0; i < 10; ++i) workbench->run_round();
+  write_in_place(bytes);
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }));
+  EXPECT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+  runs();
+}
+
+TEST_P(ModuleReload, AFileItRefusesKeepsTheOldGaugeRunningMarkedWithWhy) {
+  write_in_place("this is no module");
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+  EXPECT_FALSE(gauge()["reload_refused"].get<std::string>().empty());
+  EXPECT_EQ(logged("module not loaded again"), 1);
+  runs();
+  // A good file again: the mark goes.
+  write_in_place(module_bytes());
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+  EXPECT_EQ(logged("module loaded again"), 1);
+}
+
+TEST_P(ModuleReload, ABurstOfWritesIsOneReload) {
+  const std::string bytes = module_bytes();
+  for (int i = 0; i < 10; ++i) {
+    write_in_place(bytes);
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }));
+  // Past the watcher's quiet period, nothing more comes.
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_EQ(logged("module loaded again"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ModuleReload, testing::ValuesIn(module_forms()), form_test_name);
+
+}  // namespace
