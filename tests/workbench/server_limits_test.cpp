@@ -30,6 +30,29 @@ TEST_F(ServedPanel, SlowHeadsHoldUpNoOneAndAreCutAtTheirDeadline) {
   EXPECT_EQ(panel_status(), 200);
 }
 
+// The body's deadline runs from the head's end, however steadily its bytes come.
+TEST_F(ServedPanel, ABodyTrickledPastItsDeadlineIsCutAndNotApplied) {
+  std::string body = Json{{"id", 325}, {"value", 8000}}.dump();
+  body.insert(body.size() - 1, 64, ' ');
+  RawConnection slow(port);
+  ASSERT_TRUE(slow.send("POST /api/variables HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n"));
+  // A byte each 100 ms: the whole body would take several times the deadline of a second.
+  std::size_t sent = 0;
+  bool closed = false;
+  while (!closed && sent < body.size()) {
+    slow.send(body.substr(sent++, 1));
+    closed = slow.closed_within(milliseconds(100));
+  }
+  EXPECT_TRUE(closed) << "the whole body was taken";
+  EXPECT_LT(sent, body.size() / 2);
+  EXPECT_EQ(panel_status(), 200);
+  const std::vector<VariablesAnswer::Variable> variables = workbench->variables().variables;
+  const auto spoiler = std::find_if(variables.begin(), variables.end(), [](const auto& v) { return v.id == 325; });
+  ASSERT_NE(spoiler, variables.end());
+  EXPECT_EQ(spoiler->value, 0) << "the cut request was applied";
+}
+
 TEST_F(ServedPanel, AnIdleConnectionIsLetGoAtTheHeadDeadline) {
   RawConnection idle(port);
   EXPECT_TRUE(idle.closed_within(milliseconds(3000)));
