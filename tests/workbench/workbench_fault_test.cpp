@@ -10,6 +10,7 @@
 #include "tests/fixtures/misbehaving_gauge.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/workbench/workbench_fixture.h"
 
 namespace {
 
@@ -41,10 +42,9 @@ TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
   EXPECT_EQ(press["action"], "handler");
   workbench.run_round();
   const Json variables = answer_json(workbench.variables());
-  for (const Json& v : variables["variables"])
-    if (v["id"] == kSpoilerLeftVariable) {
-      EXPECT_GT(v["value"].get<double>(), 0);
-    }
+  const Json* spoiler = find_by(variables["variables"], "id", kSpoilerLeftVariable);
+  ASSERT_NE(spoiler, nullptr) << "no variable " << kSpoilerLeftVariable;
+  EXPECT_GT((*spoiler)["value"].get<double>(), 0);
   EXPECT_FALSE(answer_json(workbench.pictures().open_lane(1)->changes(0, PictureFormat::Png))["boxes"].empty());
   // A press on the faulted gauge reaches no module code.
   EXPECT_EQ(answer_json(workbench.mouse(MouseAction::Press, 200, 50))["fault"], panel["gauges"][1]["fault"]);

@@ -35,6 +35,12 @@ WorkbenchOptions small_panel(const TestedModuleForm& form) {
   return WorkbenchOptions{panel_path, form.directory, flight_path};
 }
 
+const Json* find_by(const Json& list, const char* key, const Json& value) {
+  for (const Json& item : list)
+    if (item[key] == value) return &item;
+  return nullptr;
+}
+
 void WorkbenchApi::SetUp() {
   workbench = std::make_unique<Workbench>(small_panel(GetParam()));
   workbench->start_rounds();

@@ -24,6 +24,9 @@ struct Reply {
 // The small panel of one form's modules, with its folder and flight, written to scratch files.
 WorkbenchOptions small_panel(const TestedModuleForm& form);
 
+// The first item of a JSON list whose `key` is `value`; null when none is.
+const Json* find_by(const Json& list, const char* key, const Json& value);
+
 class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
  protected:
   void SetUp() override;
