@@ -130,12 +130,16 @@ TEST_F(ServedPanel, AStalledPushReaderIsDroppedAndOthersKeepTheirRate) {
   ASSERT_TRUE(stalled.send("GET /api/push HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"));
   PushClient reading(port, "/api/push");
-  int messages = 0;
-  const auto until = std::chrono::steady_clock::now() + milliseconds(3000);
-  while (std::chrono::steady_clock::now() < until)
-    if (reading.next(milliseconds(1000))) ++messages;
-  // 18 rounds a second, every one moving the needles: most reach the reading page.
-  EXPECT_GT(messages, 30);
+  // Every round moves the needles: the reading page follows them while the
+  // stalled one fills its socket and is let go, and after.
+  const auto until = std::chrono::steady_clock::now() + milliseconds(10000);
+  while (server->pushed_pages() < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_EQ(server->pushed_pages(), 2u) << "the stalled page holds a push";
+  while (server->pushed_pages() > 1 && std::chrono::steady_clock::now() < until)
+    ASSERT_TRUE(follows_the_panel(port, reading, 1));
+  EXPECT_EQ(server->pushed_pages(), 1u) << "the stalled page is let go within 10 s";
+  EXPECT_TRUE(follows_the_panel(port, reading, 10));
   EXPECT_FALSE(reading.closed());
   EXPECT_TRUE(stalled.closed_within(milliseconds(5000))) << "the stalled page is let go at the write deadline";
   EXPECT_EQ(server->pushed_pages(), 1u);

@@ -1,5 +1,6 @@
 #include "tests/workbench/workbench_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,31 @@ const Json* find_by(const Json& list, const char* key, const Json& value) {
   for (const Json& item : list)
     if (item[key] == value) return &item;
   return nullptr;
+}
+
+testing::AssertionResult follows_the_panel(int port, PushClient& page, int paints) {
+  using Clock = std::chrono::steady_clock;
+  const auto latest_paint = [port] {
+    return Json::parse(HttpClient(port).request("GET", "/api/panel").body)["paint"].get<std::uint64_t>();
+  };
+  std::uint64_t held = 0;
+  for (int i = 0; i < paints; ++i) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    std::uint64_t latest = latest_paint();
+    for (; latest <= held; latest = latest_paint()) {
+      if (Clock::now() > until) return testing::AssertionFailure() << "the panel stayed at paint " << held;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    while (held < latest) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      const std::optional<std::string> message = page.next(std::max(left, std::chrono::milliseconds(1)));
+      if (!message)
+        return testing::AssertionFailure() << "paint " << latest << " did not reach the page within 5 s; it holds "
+                                           << held << " (" << i << " paints followed)";
+      held = std::max(held, Json::parse(*message)["paint"].get<std::uint64_t>());
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 void WorkbenchApi::SetUp() {
