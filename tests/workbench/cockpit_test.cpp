@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/workbench/workbench_fixture.h"
 
@@ -85,12 +86,8 @@ TEST_F(Cockpit, EveryPanelsGaugesActOnTheOneSimulation) {
 TEST_F(Cockpit, APanelShowingAModuleOfAnotherIsRefused) {
   const TestedModuleForm& form = module_forms().front();
   const std::string third = panel_file("third", gauge(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3"));
-  try {
-    Workbench refused(WorkbenchOptions{third, form.directory, "", nullptr, &simulation});
-    FAIL() << "a module on two panels was taken";
-  } catch (const PanelFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("is on the panel \"engine\" already"), std::string::npos) << e.what();
-  }
+  expect_error<PanelFileError>([&] { Workbench refused(WorkbenchOptions{third, form.directory, "", nullptr, &simulation}); },
+                               "is on the panel \"engine\" already", "a module on two panels was taken");
   EXPECT_EQ(get("/api/panels")["panels"].size(), 2u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -42,13 +43,11 @@ TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
   const Json listed = answer_json(workbench.modules());
   for (const Json& module : listed["modules"])
     EXPECT_EQ(module["on_panel"], module["name"] != "EPR.gau") << module["name"];
-  try {
-    answer_json(workbench.add_module("spoilers_again.gau"));
-    ADD_FAILURE() << "a link to the module on the panel was added";
-  } catch (const WorkbenchError& e) {
-    EXPECT_EQ(e.kind(), WorkbenchError::Kind::Conflict);
-    EXPECT_NE(std::string(e.what()).find("already on the panel, as gauge \"vq4.spoilers\""), std::string::npos)
-        << e.what();
+  if (const auto e = thrown<WorkbenchError>([&] { workbench.add_module("spoilers_again.gau"); },
+                                            "a link to the module on the panel was added")) {
+    EXPECT_EQ(e->kind(), WorkbenchError::Kind::Conflict);
+    EXPECT_NE(std::string(e->what()).find("already on the panel, as gauge \"vq4.spoilers\""), std::string::npos)
+        << e->what();
   }
   EXPECT_EQ(answer_json(workbench.add_module("EPR.gau"))["gauges"].size(), 2u);
 }
@@ -79,12 +78,10 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
     const std::uint64_t paint = answer_json(workbench.pictures().open_lane(1)->changes(0, PictureFormat::Png))["paint"];
 
     breakage.apply(folder / "vq4.spoilers.gau");
-    try {
-      answer_json(workbench.add_module("EPR.gau"));
-      ADD_FAILURE() << "the module was added";
-    } catch (const WorkbenchError& e) {
-      EXPECT_EQ(e.kind(), WorkbenchError::Kind::Refused);
-      EXPECT_NE(std::string(e.what()).find("vq4.spoilers.gau could not be loaded again"), std::string::npos) << e.what();
+    if (const auto e = thrown<WorkbenchError>([&] { workbench.add_module("EPR.gau"); }, "the module was added")) {
+      EXPECT_EQ(e->kind(), WorkbenchError::Kind::Refused);
+      EXPECT_NE(std::string(e->what()).find("vq4.spoilers.gau could not be loaded again"), std::string::npos)
+          << e->what();
     }
     const Json running = answer_json(workbench.panel());
     ASSERT_EQ(running["gauges"].size(), 1u);
