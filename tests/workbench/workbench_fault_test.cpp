@@ -2,14 +2,11 @@
 // of the panel goes on, in either form of module.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
 #include "tests/fixtures/misbehaving_gauge.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/module_forms.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/workbench/workbench_fixture.h"
 
 namespace {
@@ -19,10 +16,11 @@ class WorkbenchFault : public testing::TestWithParam<TestedModuleForm> {};
 TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
   // A crash in either form: a write to memory the module may not touch.
   const std::string fixture = GetParam().fixture(GetParam().in_process ? "native_segv" : "writes_code");
-  const std::string path = scratch_path("faulting.json");
-  std::ofstream(path) << R"({"name": "faulting", "size": [300, 200], "background": "#202428", "gauges": [
-      {"module": ")" << GetParam().path("vq4.spoilers") << R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
-      {"module": ")" << fixture << R"(", "gauge": "fixture", "position": [100, 0], "size": [150, 150]}]})";
+  const std::string path = write_panel_file(
+      "faulting.json", panel_json(300, 200,
+                                  gauge_entry(GetParam().path("vq4.spoilers"), "vq4.spoilers", 0, 0) + ", " +
+                                      gauge_entry(fixture, "fixture", 100, 0, 150, 150),
+                                  {.name = "faulting"}));
   Workbench workbench({path, GetParam().directory, ""});
   workbench.run_round();
   EXPECT_TRUE(answer_json(workbench.panel())["gauges"][1]["fault"].is_null());

@@ -6,14 +6,10 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/panel/panel_files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
-
-std::string entry(const std::string& module, const std::string& gauge, int x, int y, const char* size = "") {
-  return "{\"module\": \"" + module + "\", \"gauge\": \"" + gauge + "\", \"position\": [" + std::to_string(x) + ", " +
-         std::to_string(y) + "]" + size + "}";
-}
 
 Reply reply_of(const HttpReply& answer) {
   Reply reply{answer.status, nullptr, answer.body};
@@ -24,12 +20,13 @@ Reply reply_of(const HttpReply& answer) {
 }  // namespace
 
 WorkbenchOptions small_panel(const TestedModuleForm& form) {
-  const std::string panel_path = write_scratch_file(
+  const std::string panel_path = write_panel_file(
       "workbench_" + form.name + ".json",
-      "{\"name\": \"bench\", \"size\": [400, 300], \"background\": \"#202428\", \"gauges\": [" +
-          entry(form.path("vq4.spoilers"), "vq4.spoilers", 10, 10) + ", " +
-          entry(form.path("PEX3.AltSelector"), "MOLT4 AltSelector by RIGO", 120, 10) + ", " +
-          entry(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3", 10, 110, ", \"size\": [140, 140]") + "]}");
+      panel_json(400, 300,
+                 gauge_entry(form.path("vq4.spoilers"), "vq4.spoilers", 10, 10) + ", " +
+                     gauge_entry(form.path("PEX3.AltSelector"), "MOLT4 AltSelector by RIGO", 120, 10) + ", " +
+                     gauge_entry(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3", 10, 110, 140, 140),
+                 {.name = "bench"}));
   // A short flight: the spoilers out over two seconds, system 2 failed after the first.
   const std::string flight_path =
       write_scratch_file("workbench_flight.csv", "time,325:spoiler_left,fail:2\n0,0,0\n1,8000,1\n2,16000,1\n");

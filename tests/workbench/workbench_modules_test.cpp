@@ -8,6 +8,7 @@
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
 #include "tests/support/expect_error.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -27,10 +28,9 @@ class WorkbenchModules : public testing::TestWithParam<TestedModuleForm> {
     return folder;
   }
   std::string spoilers_panel(const fs::path& folder) const {
-    return write_scratch_file(folder.filename().string() + ".json",
-                              R"({"name": "spoilers", "size": [400, 300], "background": "#202428", "gauges": [
-          {"module": ")" + (folder / "vq4.spoilers.gau").string() +
-                                  R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
+    return write_panel_file(folder.filename().string() + ".json",
+                            panel_json(400, 300, gauge_entry((folder / "vq4.spoilers.gau").string(), "vq4.spoilers", 0, 0),
+                                       {.name = "spoilers"}));
   }
 };
 
@@ -96,10 +96,9 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
 // offers the modules that sit beside it.
 TEST_P(WorkbenchModules, APanelOffersTheModulesBesideItWhateverPathNamesIt) {
   const fs::path folder = module_folder("beside");
-  std::ofstream(folder / "panel.json") << R"({"name": "beside", "size": [400, 300], "background": "#202428",
-      "gauges": [{"module": "vq4.spoilers.gau", "gauge": "vq4.spoilers", "position": [0, 0]}]})";
-  std::ofstream(folder / "empty.json") << R"({"name": "empty", "size": [400, 300], "background": "#202428",
-      "gauges": []})";
+  std::ofstream(folder / "panel.json")
+      << panel_json(400, 300, gauge_entry("vq4.spoilers.gau", "vq4.spoilers", 0, 0), {.name = "beside"});
+  std::ofstream(folder / "empty.json") << panel_json(400, 300, "", {.name = "empty"});
 
   const struct WorkingFolder {
     fs::path before = fs::current_path();
