@@ -123,7 +123,7 @@ TEST_F(ServedPanel, PipelinedSettingsAreEachApplied) {
   }
 }
 
-TEST_F(ServedPanel, AStalledPushReaderIsDroppedAndOthersKeepTheirRate) {
+TEST_F(ServedPanel, AStalledPushReaderIsDroppedAndOthersFollowThePanel) {
   HttpClient(port).request("POST", "/api/sweep", Json{{"id", 214}, {"from", 0}, {"to", 28000}, {"seconds", 1}}.dump());
   // A page that takes the push but never reads it: its socket fills and stalls.
   RawConnection stalled(port);

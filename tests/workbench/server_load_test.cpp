@@ -1,6 +1,6 @@
 // What pages and requests, careless or hostile, can make the server spend:
-// the rounds keep the panel's cadence whatever the pages ask, pages keep their
-// rate beside a client looping over costly requests, and the server's memory
+// the rounds keep the panel's cadence whatever the pages ask, pages follow the
+// panel beside a client looping over costly requests, and the server's memory
 // stays bounded however pages ask from paints and scales.
 #include <atomic>
 #include <filesystem>
@@ -141,7 +141,7 @@ TEST_F(Load, TheRoundsKeepThePanelsCadenceWhateverThePagesAsk) {
   EXPECT_GT(flight_time() - start, 1.5);
 }
 
-TEST_F(Load, AClientLoopingCostlyRequestsSlowsNoPage) {
+TEST_F(Load, AClientLoopingCostlyRequestsLeavesPagesFollowingThePanel) {
   serve(small_panel(module_forms().front()).panel_path);
   play(true);
   std::atomic<bool> done{false};
