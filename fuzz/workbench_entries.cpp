@@ -15,6 +15,7 @@
 #include "host/serve/server_routes.h"
 #include "host/serve/web_files.h"
 #include "host/workbench/workbench.h"
+#include "tests/panel/panel_files.h"
 
 namespace {
 
@@ -35,14 +36,14 @@ Workbench& workbench() {
         throw std::runtime_error("fuzz_workbench_request: no native module " + (modules / name).string() +
                                  "; build the release preset (./run) or set GAUGES_FUZZ_MODULES to a folder of them");
     const auto entry = [&](const char* file, const char* gauge, int x, int y) {
-      return "{\"module\": \"" + (modules / file).string() + "\", \"gauge\": \"" + gauge + "\", \"position\": [" +
-             std::to_string(x) + ", " + std::to_string(y) + "], \"size\": [100, 100]}";
+      return gauge_entry((modules / file).string(), gauge, x, y, 100, 100);
     };
     const fs::path panel = fs::temp_directory_path() / ("fuzz_workbench_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(panel) << "{\"name\": \"fuzz\", \"size\": [400, 300], \"background\": \"#202428\", \"gauges\": ["
-                         << entry("vq4.spoilers.gau", "vq4.spoilers", 10, 10) << ", "
-                         << entry("PEX3.AltSelector.gau", "MOLT4 AltSelector by RIGO", 120, 10) << ", "
-                         << entry("OWK_QL6.egt.3.gau", "OWK_QL6.egt.3", 10, 150) << "]}";
+    std::ofstream(panel) << panel_json(400, 300,
+                                       entry("vq4.spoilers.gau", "vq4.spoilers", 10, 10) + ", " +
+                                           entry("PEX3.AltSelector.gau", "MOLT4 AltSelector by RIGO", 120, 10) + ", " +
+                                           entry("OWK_QL6.egt.3.gau", "OWK_QL6.egt.3", 10, 150),
+                                       {.name = "fuzz"});
     struct Remove {
       fs::path path;
       ~Remove() { fs::remove(path); }

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
       {"seek", "POST", "/api/flight", "", R"({"action": "seek", "time": 1.5})"},
       {"page", "GET", "/{file}", "main.js", ""},
       {"page_escaped", "GET", "/{file}", "%2e%2e%2fREADME.md", ""},
+      {"page_traversal", "GET", "/{file}", "../README.md", ""},
+      {"page_broken_escape", "GET", "/{file}", "main.js%2", ""},
+      {"page_nul", "GET", "/{file}", "main.js%00", ""},
+      {"events_broken_escape", "GET", "/api/events", "?since=%zz&gauge=1", ""},
   };
   for (const Seed& seed : seeds) {
     const int route = fuzz_workbench_route(seed.method, seed.route);

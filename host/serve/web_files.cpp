@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uintmax_t kLargestFile = 4 * 1024 * 1024;
-
 bool plain_name(const std::string& name) {
   if (name.empty() || name.front() == '.') return false;
   for (const char c : name)
@@ -36,7 +34,7 @@ std::optional<ServerReply> WebFiles::file(const std::string& path) const {
   if (!plain_name(name)) return std::nullopt;
   const std::filesystem::path file = std::filesystem::path(folder_) / name;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > kLargestFile)
+  if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > kLargestWebFile)
     return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;

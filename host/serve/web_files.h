@@ -1,12 +1,17 @@
 #pragma once
 // The page's own files, served from one folder: "/" is index.html, "/display"
 // is display.html, and any other file is asked for by its name. Nothing outside
-// the folder is reached: a name is plain letters, digits, '_', '-' and '.', with
-// no folder part and no leading dot.
+// the folder is reached by a name: a name is plain letters, digits, '_', '-'
+// and '.', with no folder part and no leading dot. A link the folder holds is
+// followed, as the folder's own file: what the folder holds is its owner's.
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "host/serve/server_reply.h"
+
+// The largest file served, in bytes: a page's file is far smaller.
+inline constexpr std::uintmax_t kLargestWebFile = 4 * 1024 * 1024;
 
 class WebFiles {
  public:

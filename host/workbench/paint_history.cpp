@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kPaintsKept = 64;
-constexpr std::size_t kBoxesPerAnswer = 16;
 constexpr std::size_t kEncodedBoxesKept = 32;  // the pictures of the latest paints, for the pages asking alike
 
 // A random multiple of 2^20 below 2^51: far from any other history's numbers,

@@ -11,6 +11,7 @@
 // so a page holding a paint of an earlier server or panel is sent the whole panel.
 //
 // Not for use from several threads at once, but for encoded().
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -26,6 +27,11 @@
 
 class PaintHistory {
  public:
+  // The latest paints whose boxes are kept: a page holding an older one is sent the whole panel.
+  static constexpr std::size_t kPaintsKept = 64;
+  // The most boxes a cut gives one by one; past it, the box around each gauge's changed boxes.
+  static constexpr std::size_t kBoxesPerAnswer = 16;
+
   // Throws std::invalid_argument for a scale the panel cannot be drawn at.
   PaintHistory(const PanelSnapshot& first, double scale);
 

@@ -10,7 +10,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { openBrowser, pagePoint, onGauge } from './harness.mjs';
+import { openBrowser, pagePoint, onGauge, canvasAgainstPicture, heldPaint } from './harness.mjs';
 
 const [url, shots, referenceAt2] = process.argv.slice(2);
 if (!url || !shots || !referenceAt2) {
@@ -61,30 +61,19 @@ const gaugePixels = (page, gauge) => page.evaluate(([x, y, w, h]) => {
 
 // The page's canvas against the server's picture, when the page holds the
 // server's latest paint before and after the picture is fetched; null otherwise.
-const comparedWithServer = (page, holder) => page.evaluate(async (holder) => {
-  const view = window[holder].view;
-  const paint = view.paint;
-  const canvas = document.getElementById('panel');
-  const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-  const picture = await createImageBitmap(await (await fetch('/api/picture.png', { cache: 'no-store' })).blob());
-  const check = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
-  check.drawImage(picture, 0, 0);
-  const served = check.getImageData(0, 0, picture.width, picture.height).data;
-  const latest = (await (await fetch('/api/panel', { cache: 'no-store' })).json()).paint;
-  if (latest !== paint || view.paint !== paint) return null;
-  let differing = 0;
-  for (let i = 0; i < served.length; i += 4)
-    if (shown[i] !== served[i] || shown[i + 1] !== served[i + 1] || shown[i + 2] !== served[i + 2]) ++differing;
-  return { paint, differing, sameSize: canvas.width === picture.width && canvas.height === picture.height };
-}, holder);
+async function comparedWithServer(page) {
+  const compared = await canvasAgainstPicture(page);
+  const latest = await page.evaluate(async () => (await (await fetch('/api/panel', { cache: 'no-store' })).json()).paint);
+  return latest === compared.paint && (await heldPaint(page)) === compared.paint ? compared : null;
+}
 
 // Waits until the pages all hold the server's latest paint, the same one, then
 // checks that each canvas is the server's picture pixel for pixel.
 async function assertServersPicture(among) {
   const outcomes = await waitFor('the pages to hold the server\'s latest paint', async () => {
     const list = [];
-    for (const { page, holder } of among) {
-      const outcome = await comparedWithServer(page, holder);
+    for (const { page } of among) {
+      const outcome = await comparedWithServer(page);
       if (!outcome) return false;
       list.push(outcome);
     }
@@ -128,24 +117,7 @@ await check('a display at device scale 2 gets the panel drawn at twice its size,
     const reference = readFileSync(referenceAt2).toString('base64');
     let last = null;
     await waitFor('the canvas to be the reference', async () => {
-      last = await sharp.evaluate(async (png) => {
-        const canvas = document.getElementById('panel');
-        // As an image, not a fetch: the pages' policy lets them connect to their server alone.
-        const image = new Image();
-        image.src = `data:image/png;base64,${png}`;
-        await image.decode();
-        const picture = await createImageBitmap(image);
-        if (canvas.width !== picture.width || canvas.height !== picture.height)
-          return { size: [canvas.width, canvas.height], wanted: [picture.width, picture.height] };
-        const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        const check = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
-        check.drawImage(picture, 0, 0);
-        const drawn = check.getImageData(0, 0, picture.width, picture.height).data;
-        let differing = 0;
-        for (let i = 0; i < drawn.length; i += 4)
-          if (shown[i] !== drawn[i] || shown[i + 1] !== drawn[i + 1] || shown[i + 2] !== drawn[i + 2]) ++differing;
-        return { size: [canvas.width, canvas.height], differing };
-      }, reference);
+      last = await canvasAgainstPicture(sharp, `data:image/png;base64,${reference}`);
       return last.differing === 0;
     }, 15000).catch(() => {
       throw new Error(`the display's canvas is not the reference: ${JSON.stringify(last)}`);

@@ -1,7 +1,8 @@
 // What every browser check needs: Debian's Chromium, headless, with a profile of
 // its own; named checks that screenshot a failure; the page's API; waiting for a
-// condition; a summary whose exit status says whether all passed; and where a
-// panel point or a gauge's point lies on a page.
+// condition; a summary whose exit status says whether all passed; where a
+// panel point or a gauge's point lies on a page; and a page's canvas held
+// against a picture.
 import { chromium } from 'playwright-core';
 import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -21,6 +22,34 @@ export function onGauge(gauge, gx, gy) {
   const [x, y, w, h] = gauge.box;
   return [x + Math.floor((gx + 0.5) * w / gauge.own_size[0]), y + Math.floor((gy + 0.5) * h / gauge.own_size[1])];
 }
+
+// The page's canvas against a picture the page fetches, by default the
+// server's own: their sizes, whether they agree, and how many pixels differ in
+// colour (null for pictures of other sizes); with the paint the page held as
+// its canvas was read.
+export const canvasAgainstPicture = (page, source = '/api/picture.png') => page.evaluate(async (source) => {
+  const paint = (window.display ?? window.workbench)?.view?.paint;
+  const canvas = document.getElementById('panel');
+  const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  // As an image rather than a fetch: the pages' policy lets them fetch from their server alone, a data: URL not.
+  const image = new Image();
+  image.src = source.startsWith('data:') ? source : `${source}${source.includes('?') ? '&' : '?'}fresh=${Date.now()}`;
+  await image.decode();
+  const picture = await createImageBitmap(image);
+  const size = [canvas.width, canvas.height];
+  const wanted = [picture.width, picture.height];
+  if (size[0] !== wanted[0] || size[1] !== wanted[1]) return { paint, size, wanted, sameSize: false, differing: null };
+  const check = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
+  check.drawImage(picture, 0, 0);
+  const drawn = check.getImageData(0, 0, picture.width, picture.height).data;
+  let differing = 0;
+  for (let i = 0; i < drawn.length; i += 4)
+    if (shown[i] !== drawn[i] || shown[i + 1] !== drawn[i + 1] || shown[i + 2] !== drawn[i + 2]) ++differing;
+  return { paint, size, wanted, sameSize: true, differing };
+}, source);
+
+// The paint the page holds now.
+export const heldPaint = (page) => page.evaluate(() => (window.display ?? window.workbench)?.view?.paint);
 
 export async function openBrowser(shots) {
   mkdirSync(shots, { recursive: true });

@@ -4,7 +4,7 @@
 // as the server draws it, a click, a hold, a failure and the recorded flight.
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { openBrowser, pagePoint, onGauge } from './harness.mjs';
+import { openBrowser, pagePoint, onGauge, canvasAgainstPicture, heldPaint } from './harness.mjs';
 
 const [url, shots] = process.argv.slice(2);
 if (!url || !shots) {
@@ -36,26 +36,13 @@ await check('the page loads and shows the panel', async () => {
 
 await check("the panel's pixels are the server's picture", async () => {
   // Once the panel is still, the canvas must hold exactly the server's picture.
-  const differing = await waitFor('a still panel matching the server', async () => {
-    const outcome = await page.evaluate(async () => {
-      const view = window.workbench.view;
-      const paint = view.paint;
-      const canvas = document.getElementById('panel');
-      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const picture = await createImageBitmap(await (await fetch('/api/picture.png')).blob());
-      const check = new OffscreenCanvas(picture.width, picture.height).getContext('2d');
-      check.drawImage(picture, 0, 0);
-      const served = check.getImageData(0, 0, picture.width, picture.height).data;
-      const still = (await (await fetch(`/api/changes?since=${paint}`)).json()).boxes.length === 0;
-      let count = 0;
-      for (let i = 0; i < served.length; i += 4)
-        if (shown[i] !== served[i] || shown[i + 1] !== served[i + 1] || shown[i + 2] !== served[i + 2]) ++count;
-      return { still: still && view.paint === paint, count, length: served.length === shown.length };
-    });
-    return outcome.still ? outcome : false;
+  const outcome = await waitFor('a still panel matching the server', async () => {
+    const compared = await canvasAgainstPicture(page);
+    const still = (await api(`/api/changes?since=${compared.paint}`)).boxes.length === 0;
+    return still && (await heldPaint(page)) === compared.paint ? compared : false;
   }, 20000);
-  assert.ok(differing.length, 'the canvas has the picture size');
-  assert.equal(differing.count, 0, `${differing.count} pixels differ`);
+  assert.ok(outcome.sameSize, 'the canvas has the picture size');
+  assert.equal(outcome.differing, 0, `${outcome.differing} pixels differ`);
 });
 
 await check('a click on the right half of the spoiler indicator steps the spoilers up', async () => {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/panel/panel_files.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
@@ -21,12 +22,10 @@ std::string panel_of_every_module() {
   std::string gauges;
   int x = 0;
   for (const auto& [deliverable, gauge] : modules) {
-    gauges += std::string(x == 0 ? "" : ", ") + R"({"module": ")" + module_form("windows_x86").path(deliverable) +
-              R"(", "gauge": ")" + gauge + R"(", "position": [)" + std::to_string(x) + R"(, 0], "size": [100, 100]})";
+    gauges += std::string(x == 0 ? "" : ", ") + gauge_entry(module_form("windows_x86").path(deliverable), gauge, x, 0, 100, 100);
     x += 100;
   }
-  return write_scratch_file("every_module.json",
-                            R"({"name": "all", "size": [800, 100], "background": "#000000", "gauges": [)" + gauges + "]}");
+  return write_panel_file("every_module.json", panel_json(800, 100, gauges, {.name = "all", .background = "#000000"}));
 }
 
 TEST(EngineRoom, AProcessThatCannotReserveAnEmulatorRefusesTheModuleByName) {

@@ -11,6 +11,7 @@
 #include "host/load/module_fault.h"
 #include "host/run/host.h"
 #include "tests/fixtures/misbehaving_gauge.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/module_forms.h"
 
 namespace {
@@ -50,16 +51,13 @@ TEST_F(WsprintfMisuse, ATextArgumentTheModuleCannotReadIsAViolation) {
 
 TEST_F(WsprintfMisuse, AFormatThatReadsPastTheCallersArgumentsSaysSo) {
   start(3);
-  try {
-    host.update();
-    FAIL() << "the format read past the stack";
-  } catch (const ModuleFault& fault) {
-    EXPECT_EQ(fault.record(), "input callback");
-    EXPECT_EQ(fault.problem().rfind("called wsprintfA with a format that takes more arguments than the call passes, "
-                                    "past the top of its stack (return address at module offset 0x",
-                                    0),
+  if (const auto fault = thrown<ModuleFault>([&] { host.update(); }, "the format read past the stack")) {
+    EXPECT_EQ(fault->record(), "input callback");
+    EXPECT_EQ(fault->problem().rfind("called wsprintfA with a format that takes more arguments than the call passes, "
+                                     "past the top of its stack (return address at module offset 0x",
+                                     0),
               0u)
-        << fault.problem();
+        << fault->problem();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -135,12 +136,10 @@ TEST(FlightRecording, RefusesMalformedFilesNamingTheLine) {
       {"time,208\n0,1\n2,2\n1.5,3\n", "flight.csv:4: time 1.5 does not rise after 2"},
   };
   for (const Case& c : cases) {
-    try {
-      parse_flight_recording(c.text, "flight.csv");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const FlightRecordingError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
-    }
+    EXPECT_EQ(thrown_message<FlightRecordingError>([&] { parse_flight_recording(c.text, "flight.csv"); },
+                                                   std::string("accepted: ") + c.text),
+              c.message)
+        << c.text;
   }
 }
 
@@ -148,12 +147,9 @@ TEST(FlightRecording, RefusesMoreRowsThanItsBound) {
   std::string text = "time\n";
   for (std::size_t row = 0; row <= kFlightRecordingMaxRows; ++row) text += std::to_string(row) + "\n";
   const std::string line = std::to_string(kFlightRecordingMaxRows + 2);
-  try {
-    parse_flight_recording(text, "long.csv");
-    ADD_FAILURE() << "accepted more rows than the bound";
-  } catch (const FlightRecordingError& e) {
-    EXPECT_EQ(std::string(e.what()), "long.csv:" + line + ": more than 1000000 rows");
-  }
+  EXPECT_EQ(thrown_message<FlightRecordingError>([&] { parse_flight_recording(text, "long.csv"); },
+                                                 "accepted more rows than the bound"),
+            "long.csv:" + line + ": more than 1000000 rows");
 }
 
 class FlightRecordingFile : public testing::Test {

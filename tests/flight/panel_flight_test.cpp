@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/expect_error.h"
+
 namespace {
 
 TEST(FlightFrameCount, IsAFrameAtTheStartAndEveryWholeStepAfter) {
@@ -43,12 +45,8 @@ TEST(FlightFrameCount, RefusesACutOfMoreFramesThanAFilmHolds) {
       {0, double(kMaxFlightFrames) / 18, 18, "more than a film holds"},
   };
   for (const Case& c : cases) {
-    try {
-      flight_frame_count(c.from, c.to, c.cadence);
-      ADD_FAILURE() << c.from << ".." << c.to << " at " << c.cadence << " was counted";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-    }
+    SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << " at " << c.cadence);
+    expect_error<std::invalid_argument>([&] { flight_frame_count(c.from, c.to, c.cadence); }, c.says, "it was counted");
   }
   EXPECT_EQ(flight_frame_count(0, double(kMaxFlightFrames - 1) / 18, 18), kMaxFlightFrames);
 }

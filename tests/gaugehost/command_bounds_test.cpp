@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/panel/panel_files.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_simulator.h"
@@ -17,9 +18,8 @@ namespace {
 
 // The EPR gauge alone on a small panel, at 18 rounds a second.
 std::string epr_panel() {
-  static const std::string path = write_scratch_file(
-      "epr_panel.json", std::string(R"({"name": "epr", "size": [320, 320], "background": "#202428", "gauges": [
-          {"module": ")") + EPR_MODULE_PATH + R"(", "gauge": "Epr", "position": [0, 0]}]})");
+  static const std::string path = write_panel_file(
+      "epr_panel.json", panel_json(320, 320, gauge_entry(EPR_MODULE_PATH, "Epr", 0, 0), {.name = "epr"}));
   return path;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/draw/panel_painter.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
 
@@ -17,10 +18,11 @@ constexpr double kEprRaw = 7000;
 
 // The spoilers at their own size beside the EPR gauge drawn larger than its own.
 std::string two_gauge_panel() {
-  static const std::string path = write_scratch_file(
-      "two_gauges.json", std::string(R"({"name": "two", "size": [330, 170], "background": "#202428", "gauges": [
-          {"module": ")") + SPOILERS_MODULE_PATH + R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
-          {"module": ")" + EPR_MODULE_PATH + R"(", "gauge": "Epr", "position": [150, 5], "size": [160, 160]}]})");
+  static const std::string path = write_panel_file(
+      "two_gauges.json", panel_json(330, 170,
+                                    gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 0, 0) + ", " +
+                                        gauge_entry(EPR_MODULE_PATH, "Epr", 150, 5, 160, 160),
+                                    {.name = "two"}));
   return path;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "host/run/flight_recording.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_simulator.h"
@@ -31,8 +32,8 @@ std::string text_of(const fs::path& path) {
 
 // The ADI alone on a small panel.
 std::string adi_panel() {
-  return write_scratch_file("adi_panel.json", std::string(R"({"name": "adi", "size": [256, 256], "background": "#202428", "gauges": [
-      {"module": ")") + ADI_MODULE_PATH + R"(", "gauge": "XJ_tavolern.adi", "position": [0, 0]}]})");
+  return write_panel_file("adi_panel.json",
+                          panel_json(256, 256, gauge_entry(ADI_MODULE_PATH, "XJ_tavolern.adi", 0, 0), {.name = "adi"}));
 }
 
 // Records in gaugehost.xml's output order to the port, the bank rising, until the recorder ends.

@@ -15,6 +15,7 @@
 #include "host/run/flight_recording.h"
 #include "host/run/host.h"
 #include "host/run/panel.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -46,13 +47,7 @@ class FileLimits : public testing::TestWithParam<Reader> {
 
   // The reader's error for path, or a failure when it reads the file.
   std::string refusal(const std::string& path) {
-    try {
-      GetParam().read(path);
-    } catch (const std::runtime_error& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << path << " was read";
-    return {};
+    return thrown_message<std::runtime_error>([&] { GetParam().read(path); }, path + " was read");
   }
 
   fs::path folder_;

@@ -13,6 +13,7 @@
 
 #include "host/run/host.h"
 #include "host/inspect/module_error.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -144,15 +145,12 @@ class ModuleLoad : public testing::TestWithParam<LoadCase> {};
 TEST_P(ModuleLoad, IsRefusedWithAnErrorNamingFileAndRecord) {
   const LoadCase& c = GetParam();
   Host host;
-  try {
-    host.load(c.path);
-    FAIL() << c.path << " was accepted";
-  } catch (const ModuleError& e) {
-    EXPECT_EQ(e.file(), c.path);
-    EXPECT_NE(e.record().find(c.record), std::string::npos) << e.what();
-    EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
-    EXPECT_EQ(std::string(e.what()).find("/proc/self/fd"), std::string::npos) << e.what();
+  if (const auto e = thrown<ModuleError>([&] { host.load(c.path); }, c.path + " was accepted")) {
+    EXPECT_EQ(e->file(), c.path);
+    EXPECT_NE(e->record().find(c.record), std::string::npos) << e->what();
+    EXPECT_NE(e->problem().find(c.problem), std::string::npos) << e->what();
+    EXPECT_NE(std::string(e->what()).find(c.path), std::string::npos);
+    EXPECT_EQ(std::string(e->what()).find("/proc/self/fd"), std::string::npos) << e->what();
   }
   EXPECT_FALSE(host.loaded());
 }

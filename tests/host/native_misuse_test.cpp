@@ -15,6 +15,7 @@
 #include "host/load/service_sink.h"
 #include "host/run/host.h"
 #include "tests/fixtures/misbehaving_gauge.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -68,22 +69,16 @@ TEST(NativeMisuseTest, ACallPastTheHostsLimitFaultsTheModuleAndTheHostGoesOn) {
   host.simulation().set(kMisbehaveVariable, 1);
   host.install();
   host.init();
-  try {
-    host.update();
-    FAIL() << "the endless callback returned";
-  } catch (const ModuleFault& fault) {
-    EXPECT_EQ(fault.stop(), ModuleFault::Stop::Hung);
-    EXPECT_EQ(fault.record(), "input callback");
-    EXPECT_EQ(fault.problem().rfind("did not return within 0.25 s (instruction at module offset 0x", 0), 0u)
-        << fault.problem();
-    // The module is not called again: every later call raises the same fault.
-    try {
-      host.update();
-      FAIL() << "a faulted module was called again";
-    } catch (const ModuleFault& again) {
-      EXPECT_STREQ(again.what(), fault.what());
-    }
-  }
+  const std::optional<ModuleFault> fault = thrown<ModuleFault>([&] { host.update(); }, "the endless callback returned");
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->stop(), ModuleFault::Stop::Hung);
+  EXPECT_EQ(fault->record(), "input callback");
+  EXPECT_EQ(fault->problem().rfind("did not return within 0.25 s (instruction at module offset 0x", 0), 0u)
+      << fault->problem();
+  // The module is not called again: every later call raises the same fault.
+  const std::optional<ModuleFault> again = thrown<ModuleFault>([&] { host.update(); }, "a faulted module was called again");
+  ASSERT_TRUE(again);
+  EXPECT_STREQ(again->what(), fault->what());
   // The host goes on: another module runs in the same process.
   Host other;
   other.load(FIXTURE_NATIVE_REENTRY_PATH);

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -54,13 +55,7 @@ fs::perms permissions_of(const std::string& path) { return fs::status(path).perm
 
 // The message of the refusal to write at path.
 std::string refusal(const std::string& path) {
-  try {
-    ReplacementFile file(path);
-  } catch (const FileWriteError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << path << " was taken";
-  return {};
+  return thrown_message<FileWriteError>([&] { ReplacementFile file(path); }, path + " was taken");
 }
 
 TEST_F(ReplacementFileTest, ReplacesTheTargetOnlyOnCommitKeepingItsPermissions) {

@@ -12,6 +12,7 @@
 #include "host/load/module_fault.h"
 #include "host/run/host.h"
 #include "tests/fixtures/misbehaving_gauge.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/module_forms.h"
 
 namespace {
@@ -64,20 +65,17 @@ TEST_P(SystemInstruction, StopsTheModuleAtTheInstruction) {
   host.init();
   host.update();
   host.simulation().set(kMisbehaveVariable, instruction.number);
-  try {
-    host.update();
-    FAIL() << instruction.name << " ran";
-  } catch (const ModuleFault& fault) {
-    EXPECT_EQ(fault.record(), "input callback");
+  if (const auto fault = thrown<ModuleFault>([&] { host.update(); }, std::string(instruction.name) + " ran")) {
+    EXPECT_EQ(fault->record(), "input callback");
     if (form.in_process) {
-      EXPECT_EQ(fault.stop(), ModuleFault::Stop::Crashed);
-      EXPECT_EQ(fault.problem().rfind("crashed: ", 0), 0u) << fault.problem();
+      EXPECT_EQ(fault->stop(), ModuleFault::Stop::Crashed);
+      EXPECT_EQ(fault->problem().rfind("crashed: ", 0), 0u) << fault->problem();
     } else {
-      EXPECT_EQ(fault.stop(), ModuleFault::Stop::Emulated);
-      EXPECT_EQ(fault.problem().rfind(instruction.emulated, 0), 0u) << fault.problem();
+      EXPECT_EQ(fault->stop(), ModuleFault::Stop::Emulated);
+      EXPECT_EQ(fault->problem().rfind(instruction.emulated, 0), 0u) << fault->problem();
     }
     const std::string place = form.in_process ? "instruction" : instruction.emulated_place;
-    EXPECT_NE(fault.problem().find("(" + place + " at module offset 0x"), std::string::npos) << fault.problem();
+    EXPECT_NE(fault->problem().find("(" + place + " at module offset 0x"), std::string::npos) << fault->problem();
   }
   // Nothing the module asked of the host after it faulted was carried out.
   EXPECT_TRUE(host.sent_events().empty());

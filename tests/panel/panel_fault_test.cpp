@@ -12,6 +12,7 @@
 #include "host/load/native_call_guard.h"
 #include "host/run/panel.h"
 #include "tests/fixtures/misbehaving_gauge.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
@@ -47,12 +48,13 @@ class PanelFault : public testing::TestWithParam<FaultCase> {
  protected:
   void SetUp() override {
     const TestedModuleForm& form = module_form(GetParam().form);
-    panel_path_ = write_scratch_file(
+    panel_path_ = write_panel_file(
         std::string(GetParam().fixture) + ".json",
-        R"({"name": "faulting", "size": [520, 200], "background": "#202428", "cadence": 18, "gauges": [
-            {"module": ")" + form.path("vq4.spoilers") + R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
-            {"module": ")" + form.fixture(GetParam().fixture) + R"(", "gauge": "fixture", "position": [130, 0], "size": [150, 150]},
-            {"module": ")" + form.path("EPR") + R"(", "gauge": "Epr", "position": [300, 0], "size": [150, 150]}]})");
+        panel_json(520, 200,
+                   gauge_entry(form.path("vq4.spoilers"), "vq4.spoilers", 0, 0) + ", " +
+                       gauge_entry(form.fixture(GetParam().fixture), "fixture", 130, 0, 150, 150) + ", " +
+                       gauge_entry(form.path("EPR"), "Epr", 300, 0, 150, 150),
+                   {.name = "faulting", .cadence = 18}));
     Host::set_default_call_limit(0.25);
   }
   void TearDown() override { Host::set_default_call_limit(kDefaultCallLimitSeconds); }

@@ -5,6 +5,7 @@
 
 #include "host/run/panel.h"
 #include "tests/panel/panel_files.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -113,12 +114,8 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = write_panel_file("refused.json", c.json);
-    try {
-      Panel panel(read_panel_file(path));
-      ADD_FAILURE() << "not refused";
-    } catch (const PanelFileError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(path + c.message, 0), 0u) << e.what();
-    }
+    const std::string message = thrown_message<PanelFileError>([&] { Panel panel(read_panel_file(path)); }, "not refused");
+    EXPECT_EQ(message.rfind(path + c.message, 0), 0u) << message;
   }
 }
 

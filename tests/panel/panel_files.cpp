@@ -1,6 +1,7 @@
 #include "tests/panel/panel_files.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/scratch_folder.h"
 
@@ -21,7 +22,9 @@ std::string gauge_entry(const std::string& module, const std::string& gauge, int
   return entry + "}";
 }
 
-std::string panel_json(int width, int height, const std::string& gauges) {
-  return "{\"name\": \"test\", \"size\": [" + std::to_string(width) + ", " + std::to_string(height) +
-         "], \"background\": \"#202428\", \"gauges\": [" + gauges + "]}";
+std::string panel_json(int width, int height, const std::string& gauges, const PanelFileFields& fields) {
+  std::ostringstream cadence;
+  if (fields.cadence != 0) cadence << "\"cadence\": " << fields.cadence << ", ";
+  return "{\"name\": \"" + fields.name + "\", \"size\": [" + std::to_string(width) + ", " + std::to_string(height) +
+         "], \"background\": \"" + fields.background + "\", " + cadence.str() + "\"gauges\": [" + gauges + "]}";
 }

@@ -12,5 +12,12 @@ std::string gauge_entry(const std::string& module, const std::string& gauge, int
 // that shows a gauge twice: a panel loads each module file once.
 std::string module_copy(const std::string& module, const std::string& name);
 
+// What a panel file says beside its size and gauges; no cadence keeps the panel's default.
+struct PanelFileFields {
+  std::string name = "test";
+  std::string background = "#202428";
+  double cadence = 0;
+};
+
 // A whole panel file's text with the given gauge entries.
-std::string panel_json(int width, int height, const std::string& gauges);
+std::string panel_json(int width, int height, const std::string& gauges, const PanelFileFields& fields = {});

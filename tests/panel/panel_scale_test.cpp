@@ -13,6 +13,7 @@
 #include "host/draw/panel_scale.h"
 #include "host/inspect/record_limits.h"
 #include "tests/panel/panel_files.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -63,12 +64,8 @@ TEST(PanelScale, AScaleOutOfBoundsIsRefusedWithItsReason) {
   };
   for (const BadScale& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      PanelPainter painter(panel, c.scale);
-      ADD_FAILURE() << "drawn at scale " << c.scale;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-    }
+    expect_error<std::invalid_argument>([&] { PanelPainter painter(panel, c.scale); }, c.says,
+                                        "drawn at scale " + std::to_string(c.scale));
   }
   EXPECT_NO_THROW((PanelPainter{panel, kMaxPanelScale}));
 }
@@ -80,12 +77,9 @@ TEST(PanelScale, APictureLargerThanAPanelFileMayAskForIsRefused) {
   layout.height = 2048;
   EXPECT_NO_THROW(check_panel_scale(layout, 2.0));
   layout.width = 2049;
-  try {
-    check_panel_scale(layout, 2.0);
-    ADD_FAILURE() << "a picture of more than " << kMaxPanelPixels << " pixels was let through";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("4098 x 4096 pixels, more than 16777216"), std::string::npos) << e.what();
-  }
+  expect_error<std::invalid_argument>([&] { check_panel_scale(layout, 2.0); }, "4098 x 4096 pixels, more than 16777216",
+                                      "a picture of more than " + std::to_string(kMaxPanelPixels) +
+                                          " pixels was let through");
   Panel large(read_panel_file(write_panel_file("large.json", panel_json(2100, 2100, gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 0, 0)))));
   EXPECT_THROW((PanelPainter{large, 2.0}), std::invalid_argument);
 }

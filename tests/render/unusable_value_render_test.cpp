@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tests/render/render_support.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -50,12 +51,8 @@ TEST(UnusableValueRenderTest, ADrawingErrorFailsNamingTheElement) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const RecordView sphere = host.record(host.elements()[1]);
   host.module().memory().write(sphere.address_of(kSpriteLayout.magnification_x), &nan, sizeof nan);
-  try {
-    render_gauge(host);
-    FAIL() << "drawn without the sphere";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("element 1 (sprite) cannot be drawn"), std::string::npos) << e.what();
-  }
+  expect_error<std::runtime_error>([&] { render_gauge(host); }, "element 1 (sprite) cannot be drawn",
+                                   "drawn without the sphere");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/inspect/module_error.h"
 #include "host/inspect/record_limits.h"
 #include "host/inspect/static_module.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -91,12 +92,8 @@ struct HandMadeModule {
     memory.put64(descriptor + kDescriptorLayout.root_cell.at64, cell);
   }
   std::string refusal() {
-    try {
-      decode_records(memory, linkage, import_table, "deep.gau");
-    } catch (const ModuleError& e) {
-      return e.what();
-    }
-    return "decoded";
+    return thrown_message<ModuleError>([&] { decode_records(memory, linkage, import_table, "deep.gau"); },
+                                       "the records were decoded");
   }
 };
 

@@ -15,6 +15,7 @@
 #include "host/inspect/static_module.h"
 #include "host/load/record_check.h"
 #include "tests/static_decode/module_bytes.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -227,13 +228,10 @@ TEST_P(StaticDecodeFailure, NamesTheFileAndTheRecord) {
     if (HasFatalFailure()) return;
     path = write_temp_module(std::string(c.name) + ".gau", bytes);
   }
-  try {
-    check_module_file(*ModuleFile::read(path));
-    FAIL() << path << " was decoded";
-  } catch (const ModuleError& e) {
-    EXPECT_EQ(e.file(), path);
-    EXPECT_NE(e.record().find(c.record), std::string::npos) << e.what();
-    EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+  if (const auto e = thrown<ModuleError>([&] { check_module_file(*ModuleFile::read(path)); }, path + " was decoded")) {
+    EXPECT_EQ(e->file(), path);
+    EXPECT_NE(e->record().find(c.record), std::string::npos) << e->what();
+    EXPECT_NE(e->problem().find(c.problem), std::string::npos) << e->what();
   }
 }
 

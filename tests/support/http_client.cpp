@@ -125,6 +125,7 @@ HttpReply HttpClient::request(const std::string& method, const std::string& targ
 struct RawConnection::Socket {
   asio::io_context io;
   tcp::socket socket{io};
+  bool closed = false;  // by the server, as a read found
 };
 
 RawConnection::RawConnection(int port, const std::string& from) : socket_(std::make_unique<Socket>()) {
@@ -141,18 +142,23 @@ bool RawConnection::send(const std::string& bytes) {
 
 RawConnection::Read RawConnection::read(std::chrono::milliseconds timeout) {
   Read read;
+  // Closed once, closed for good: a socket read again after its end may wait for nothing.
+  if (socket_->closed) {
+    read.closed = true;
+    return read;
+  }
   std::array<char, 4096> chunk{};
   std::function<void()> more = [&] {
     socket_->socket.async_read_some(asio::buffer(chunk), [&](beast::error_code error, std::size_t n) {
       read.bytes.append(chunk.data(), n);
-      if (error)
-        read.closed = true;
-      else
-        more();
+      if (!error) return more();
+      // Cancelled at the timeout, the connection is still open.
+      read.closed = error != asio::error::operation_aborted;
     });
   };
   more();
   run(socket_->io, timeout, [&] { socket_->socket.cancel(); });
+  socket_->closed = read.closed;
   return read;
 }
 

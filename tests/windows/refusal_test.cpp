@@ -10,6 +10,7 @@
 
 #include "host/run/host.h"
 #include "host/inspect/module_error.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -49,12 +50,9 @@ TEST_P(WindowsHostRefusal, NamesTheProblemWithoutLoadingTheFile) {
   const Refusal& refusal = GetParam();
   const bool was_loaded = GetModuleHandleA(refusal.path.c_str()) != nullptr;
   Host host;
-  try {
-    host.load(refusal.path);
-    ADD_FAILURE() << "the host accepted it";
-  } catch (const ModuleError& e) {
-    EXPECT_EQ(e.record(), refusal.record);
-    EXPECT_EQ(e.problem().substr(0, refusal.problem_start.size()), refusal.problem_start);
+  if (const auto e = thrown<ModuleError>([&] { host.load(refusal.path); }, "the host accepted it")) {
+    EXPECT_EQ(e->record(), refusal.record);
+    EXPECT_EQ(e->problem().substr(0, refusal.problem_start.size()), refusal.problem_start);
   }
   EXPECT_EQ(GetModuleHandleA(refusal.path.c_str()) != nullptr, was_loaded) << "not loaded on the way";
 }

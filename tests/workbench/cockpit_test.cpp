@@ -4,7 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/support/scratch_folder.h"
+#include "tests/panel/panel_files.h"
+#include "tests/support/expect_error.h"
 #include "tests/workbench/workbench_fixture.h"
 
 namespace {
@@ -12,14 +13,10 @@ namespace {
 using std::chrono::milliseconds;
 
 std::string panel_file(const std::string& name, const std::string& gauges) {
-  return write_scratch_file("cockpit_" + name + ".json", "{\"name\": \"" + name +
-                                                             "\", \"size\": [300, 200], \"background\": \"#202428\", "
-                                                             "\"gauges\": [" + gauges + "]}");
+  return write_panel_file("cockpit_" + name + ".json", panel_json(300, 200, gauges, {.name = name}));
 }
 
-std::string gauge(const std::string& module, const std::string& name) {
-  return "{\"module\": \"" + module + "\", \"gauge\": \"" + name + "\", \"position\": [10, 10], \"size\": [140, 140]}";
-}
+std::string gauge(const std::string& module, const std::string& name) { return gauge_entry(module, name, 10, 10, 140, 140); }
 
 class Cockpit : public testing::Test {
  protected:
@@ -85,12 +82,8 @@ TEST_F(Cockpit, EveryPanelsGaugesActOnTheOneSimulation) {
 TEST_F(Cockpit, APanelShowingAModuleOfAnotherIsRefused) {
   const TestedModuleForm& form = module_forms().front();
   const std::string third = panel_file("third", gauge(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3"));
-  try {
-    Workbench refused(WorkbenchOptions{third, form.directory, "", nullptr, &simulation});
-    FAIL() << "a module on two panels was taken";
-  } catch (const PanelFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("is on the panel \"engine\" already"), std::string::npos) << e.what();
-  }
+  expect_error<PanelFileError>([&] { Workbench refused(WorkbenchOptions{third, form.directory, "", nullptr, &simulation}); },
+                               "is on the panel \"engine\" already", "a module on two panels was taken");
   EXPECT_EQ(get("/api/panels")["panels"].size(), 2u);
 }
 
@@ -99,9 +92,8 @@ TEST_F(Cockpit, APanelShowingAModuleOfAnotherIsRefused) {
 TEST(Cockpits, EachPanelRunsAtItsOwnCadence) {
   const TestedModuleForm& form = module_forms().front();
   const auto at_cadence = [&](const std::string& name, const std::string& module, const std::string& gauge_name, int cadence) {
-    return write_scratch_file("cadence_" + name + ".json",
-                              "{\"name\": \"" + name + "\", \"size\": [300, 200], \"background\": \"#202428\", \"cadence\": " +
-                                  std::to_string(cadence) + ", \"gauges\": [" + gauge(form.path(module), gauge_name) + "]}");
+    return write_panel_file("cadence_" + name + ".json", panel_json(300, 200, gauge(form.path(module), gauge_name),
+                                                                    {.name = name, .cadence = double(cadence)}));
   };
   SharedSimulation simulation;
   Workbench slow(WorkbenchOptions{at_cadence("slow", "vq4.spoilers", "vq4.spoilers", 6), form.directory, "", nullptr, &simulation});

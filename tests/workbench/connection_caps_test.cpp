@@ -138,6 +138,23 @@ class DefaultCaps : public ServedPanel {
   DefaultCaps() : ServedPanel(HttpLimits{}) {}
 };
 
+// Clients each within their share fill the server: its bound in all is met, not any address's.
+TEST_F(DefaultCaps, ClientsWithinTheirSharesFillTheServerToItsBound) {
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (std::size_t i = 0; i < limits.connections; ++i)
+    held.push_back(std::make_unique<RawConnection>(
+        port, "127.0.1." + std::to_string(1 + i / limits.connections_per_address)));
+  const std::string newcomer = "127.0.2.1";
+  {
+    RawConnection refused(port, newcomer);
+    expect_busy(refused.read_until_closed(kWait), "the server holds " + std::to_string(limits.connections) + " connections",
+                limits);
+  }
+  EXPECT_EQ(status_from(port, kClientAddress, "/api/panel"), 503) << "an address holding none waits too";
+  held.pop_back();
+  EXPECT_TRUE(eventually([&] { return status_from(port, newcomer, "/api/panel") == 200; }));
+}
+
 TEST_F(DefaultCaps, AClientHoldingAllItMayLeavesACockpitWorking) {
   // One address opens idle pushes and never reads them: it holds its share, and no more.
   std::vector<std::unique_ptr<PushClient>> idle;

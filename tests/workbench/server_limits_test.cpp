@@ -30,6 +30,29 @@ TEST_F(ServedPanel, SlowHeadsHoldUpNoOneAndAreCutAtTheirDeadline) {
   EXPECT_EQ(panel_status(), 200);
 }
 
+// The body's deadline runs from the head's end, however steadily its bytes come.
+TEST_F(ServedPanel, ABodyTrickledPastItsDeadlineIsCutAndNotApplied) {
+  std::string body = Json{{"id", 325}, {"value", 8000}}.dump();
+  body.insert(body.size() - 1, 64, ' ');
+  RawConnection slow(port);
+  ASSERT_TRUE(slow.send("POST /api/variables HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n"));
+  // A byte each 100 ms: the whole body would take several times the deadline of a second.
+  std::size_t sent = 0;
+  bool closed = false;
+  while (!closed && sent < body.size()) {
+    slow.send(body.substr(sent++, 1));
+    closed = slow.closed_within(milliseconds(100));
+  }
+  EXPECT_TRUE(closed) << "the whole body was taken";
+  EXPECT_LT(sent, body.size() / 2);
+  EXPECT_EQ(panel_status(), 200);
+  const std::vector<VariablesAnswer::Variable> variables = workbench->variables().variables;
+  const auto spoiler = std::find_if(variables.begin(), variables.end(), [](const auto& v) { return v.id == 325; });
+  ASSERT_NE(spoiler, variables.end());
+  EXPECT_EQ(spoiler->value, 0) << "the cut request was applied";
+}
+
 TEST_F(ServedPanel, AnIdleConnectionIsLetGoAtTheHeadDeadline) {
   RawConnection idle(port);
   EXPECT_TRUE(idle.closed_within(milliseconds(3000)));
@@ -100,19 +123,23 @@ TEST_F(ServedPanel, PipelinedSettingsAreEachApplied) {
   }
 }
 
-TEST_F(ServedPanel, AStalledPushReaderIsDroppedAndOthersKeepTheirRate) {
+TEST_F(ServedPanel, AStalledPushReaderIsDroppedAndOthersFollowThePanel) {
   HttpClient(port).request("POST", "/api/sweep", Json{{"id", 214}, {"from", 0}, {"to", 28000}, {"seconds", 1}}.dump());
   // A page that takes the push but never reads it: its socket fills and stalls.
   RawConnection stalled(port);
   ASSERT_TRUE(stalled.send("GET /api/push HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"));
   PushClient reading(port, "/api/push");
-  int messages = 0;
-  const auto until = std::chrono::steady_clock::now() + milliseconds(3000);
-  while (std::chrono::steady_clock::now() < until)
-    if (reading.next(milliseconds(1000))) ++messages;
-  // 18 rounds a second, every one moving the needles: most reach the reading page.
-  EXPECT_GT(messages, 30);
+  // Every round moves the needles: the reading page follows them while the
+  // stalled one fills its socket and is let go, and after.
+  const auto until = std::chrono::steady_clock::now() + milliseconds(10000);
+  while (server->pushed_pages() < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_EQ(server->pushed_pages(), 2u) << "the stalled page holds a push";
+  while (server->pushed_pages() > 1 && std::chrono::steady_clock::now() < until)
+    ASSERT_TRUE(follows_the_panel(port, reading, 1));
+  EXPECT_EQ(server->pushed_pages(), 1u) << "the stalled page is let go within 10 s";
+  EXPECT_TRUE(follows_the_panel(port, reading, 10));
   EXPECT_FALSE(reading.closed());
   EXPECT_TRUE(stalled.closed_within(milliseconds(5000))) << "the stalled page is let go at the write deadline";
   EXPECT_EQ(server->pushed_pages(), 1u);

@@ -1,6 +1,6 @@
 // What pages and requests, careless or hostile, can make the server spend:
-// the rounds keep the panel's cadence whatever the pages ask, pages keep their
-// rate beside a client looping over costly requests, and the server's memory
+// the rounds keep the panel's cadence whatever the pages ask, pages follow the
+// panel beside a client looping over costly requests, and the server's memory
 // stays bounded however pages ask from paints and scales.
 #include <atomic>
 #include <filesystem>
@@ -141,7 +141,7 @@ TEST_F(Load, TheRoundsKeepThePanelsCadenceWhateverThePagesAsk) {
   EXPECT_GT(flight_time() - start, 1.5);
 }
 
-TEST_F(Load, AClientLoopingCostlyRequestsSlowsNoPage) {
+TEST_F(Load, AClientLoopingCostlyRequestsLeavesPagesFollowingThePanel) {
   serve(small_panel(module_forms().front()).panel_path);
   play(true);
   std::atomic<bool> done{false};
@@ -152,15 +152,11 @@ TEST_F(Load, AClientLoopingCostlyRequestsSlowsNoPage) {
       while (!done) client.request("GET", "/api/picture.webp?scale=4");
     });
   PushClient page(port, "/api/push");
-  int messages = 0;
-  const auto until = std::chrono::steady_clock::now() + milliseconds(3000);
-  while (std::chrono::steady_clock::now() < until)
-    if (page.next(milliseconds(500))) ++messages;
+  // Every round moves a needle: while the greedy clients loop, the page follows.
+  EXPECT_TRUE(follows_the_panel(port, page, 30));
   EXPECT_EQ(HttpClient(port).request("GET", "/api/panel").status, 200);
   done = true;
   for (std::thread& t : greedy) t.join();
-  // 18 rounds a second, every one moving a needle: most reach the page.
-  EXPECT_GT(messages, 30);
 }
 
 TEST_F(Load, PagesAskingFromAnyPaintKeepTheServersMemoryBounded) {

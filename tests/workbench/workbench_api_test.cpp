@@ -8,12 +8,6 @@
 
 namespace {
 
-const Json* find_by(const Json& list, const char* key, const Json& value) {
-  for (const Json& item : list)
-    if (item[key] == value) return &item;
-  return nullptr;
-}
-
 TEST_P(WorkbenchApi, ThePanelListsItsGaugesWhereTheyStand) {
   EXPECT_EQ(panel["name"], "bench");
   EXPECT_EQ(panel["size"], Json::array({400, 300}));
@@ -161,6 +155,7 @@ TEST_P(WorkbenchApi, TheEventLogGoesOnFromASequenceNumber) {
   ASSERT_FALSE(later.empty());
   EXPECT_EQ(later[0]["sequence"], last + 1);
   const Reply filtered = get("/api/events?since=0&gauge=2");
+  ASSERT_FALSE(filtered.body["events"].empty()) << "the exhaust temperature gauge logged nothing";
   for (const Json& e : filtered.body["events"]) EXPECT_EQ(e["gauge"], 2);
 }
 

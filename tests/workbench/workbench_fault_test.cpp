@@ -2,14 +2,12 @@
 // of the panel goes on, in either form of module.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
 #include "tests/fixtures/misbehaving_gauge.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/module_forms.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/workbench/workbench_fixture.h"
 
 namespace {
 
@@ -18,10 +16,11 @@ class WorkbenchFault : public testing::TestWithParam<TestedModuleForm> {};
 TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
   // A crash in either form: a write to memory the module may not touch.
   const std::string fixture = GetParam().fixture(GetParam().in_process ? "native_segv" : "writes_code");
-  const std::string path = scratch_path("faulting.json");
-  std::ofstream(path) << R"({"name": "faulting", "size": [300, 200], "background": "#202428", "gauges": [
-      {"module": ")" << GetParam().path("vq4.spoilers") << R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
-      {"module": ")" << fixture << R"(", "gauge": "fixture", "position": [100, 0], "size": [150, 150]}]})";
+  const std::string path = write_panel_file(
+      "faulting.json", panel_json(300, 200,
+                                  gauge_entry(GetParam().path("vq4.spoilers"), "vq4.spoilers", 0, 0) + ", " +
+                                      gauge_entry(fixture, "fixture", 100, 0, 150, 150),
+                                  {.name = "faulting"}));
   Workbench workbench({path, GetParam().directory, ""});
   workbench.run_round();
   EXPECT_TRUE(answer_json(workbench.panel())["gauges"][1]["fault"].is_null());
@@ -41,10 +40,9 @@ TEST_P(WorkbenchFault, AFaultingModuleStopsAloneOnItsGauge) {
   EXPECT_EQ(press["action"], "handler");
   workbench.run_round();
   const Json variables = answer_json(workbench.variables());
-  for (const Json& v : variables["variables"])
-    if (v["id"] == kSpoilerLeftVariable) {
-      EXPECT_GT(v["value"].get<double>(), 0);
-    }
+  const Json* spoiler = find_by(variables["variables"], "id", kSpoilerLeftVariable);
+  ASSERT_NE(spoiler, nullptr) << "no variable " << kSpoilerLeftVariable;
+  EXPECT_GT((*spoiler)["value"].get<double>(), 0);
   EXPECT_FALSE(answer_json(workbench.pictures().open_lane(1)->changes(0, PictureFormat::Png))["boxes"].empty());
   // A press on the faulted gauge reaches no module code.
   EXPECT_EQ(answer_json(workbench.mouse(MouseAction::Press, 200, 50))["fault"], panel["gauges"][1]["fault"]);

@@ -22,10 +22,9 @@ TEST(WorkbenchFeed, APressWhileTheFeedWaitsIsSaidNotToBeSent) {
   workbench.mouse(MouseAction::Release, x, y);
   workbench.run_round();
   const Json variables = answer_json(workbench.variables());
-  for (const Json& v : variables["variables"])
-    if (v["id"] == 109) {
-      EXPECT_EQ(v["value"], 0) << "the host's own simulation does not take it either";
-    }
+  const Json* selected = find_by(variables["variables"], "id", 109);
+  ASSERT_NE(selected, nullptr) << "no variable 109";
+  EXPECT_EQ((*selected)["value"], 0) << "the host's own simulation does not take it either";
   bool logged = false;
   const Json events = answer_json(workbench.events(0, kAltitudeSelector));
   for (const Json& e : events["events"])

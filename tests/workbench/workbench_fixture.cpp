@@ -1,18 +1,15 @@
 #include "tests/workbench/workbench_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "tests/panel/panel_files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
-
-std::string entry(const std::string& module, const std::string& gauge, int x, int y, const char* size = "") {
-  return "{\"module\": \"" + module + "\", \"gauge\": \"" + gauge + "\", \"position\": [" + std::to_string(x) + ", " +
-         std::to_string(y) + "]" + size + "}";
-}
 
 Reply reply_of(const HttpReply& answer) {
   Reply reply{answer.status, nullptr, answer.body};
@@ -23,16 +20,48 @@ Reply reply_of(const HttpReply& answer) {
 }  // namespace
 
 WorkbenchOptions small_panel(const TestedModuleForm& form) {
-  const std::string panel_path = write_scratch_file(
+  const std::string panel_path = write_panel_file(
       "workbench_" + form.name + ".json",
-      "{\"name\": \"bench\", \"size\": [400, 300], \"background\": \"#202428\", \"gauges\": [" +
-          entry(form.path("vq4.spoilers"), "vq4.spoilers", 10, 10) + ", " +
-          entry(form.path("PEX3.AltSelector"), "MOLT4 AltSelector by RIGO", 120, 10) + ", " +
-          entry(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3", 10, 110, ", \"size\": [140, 140]") + "]}");
+      panel_json(400, 300,
+                 gauge_entry(form.path("vq4.spoilers"), "vq4.spoilers", 10, 10) + ", " +
+                     gauge_entry(form.path("PEX3.AltSelector"), "MOLT4 AltSelector by RIGO", 120, 10) + ", " +
+                     gauge_entry(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3", 10, 110, 140, 140),
+                 {.name = "bench"}));
   // A short flight: the spoilers out over two seconds, system 2 failed after the first.
   const std::string flight_path =
       write_scratch_file("workbench_flight.csv", "time,325:spoiler_left,fail:2\n0,0,0\n1,8000,1\n2,16000,1\n");
   return WorkbenchOptions{panel_path, form.directory, flight_path};
+}
+
+const Json* find_by(const Json& list, const char* key, const Json& value) {
+  for (const Json& item : list)
+    if (item[key] == value) return &item;
+  return nullptr;
+}
+
+testing::AssertionResult follows_the_panel(int port, PushClient& page, int paints) {
+  using Clock = std::chrono::steady_clock;
+  const auto latest_paint = [port] {
+    return Json::parse(HttpClient(port).request("GET", "/api/panel").body)["paint"].get<std::uint64_t>();
+  };
+  std::uint64_t held = 0;
+  for (int i = 0; i < paints; ++i) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    std::uint64_t latest = latest_paint();
+    for (; latest <= held; latest = latest_paint()) {
+      if (Clock::now() > until) return testing::AssertionFailure() << "the panel stayed at paint " << held;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    while (held < latest) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      const std::optional<std::string> message = page.next(std::max(left, std::chrono::milliseconds(1)));
+      if (!message)
+        return testing::AssertionFailure() << "paint " << latest << " did not reach the page within 5 s; it holds "
+                                           << held << " (" << i << " paints followed)";
+      held = std::max(held, Json::parse(*message)["paint"].get<std::uint64_t>());
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 void WorkbenchApi::SetUp() {

@@ -24,6 +24,14 @@ struct Reply {
 // The small panel of one form's modules, with its folder and flight, written to scratch files.
 WorkbenchOptions small_panel(const TestedModuleForm& form);
 
+// The first item of a JSON list whose `key` is `value`; null when none is.
+const Json* find_by(const Json& list, const char* key, const Json& value);
+
+// Whether a page's push follows a panel that moves on: `paints` times over,
+// the panel moves past the paint the page holds, and the page is sent the
+// paint the server held when asked, or a later one, each within 5 seconds.
+testing::AssertionResult follows_the_panel(int port, PushClient& page, int paints);
+
 class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
  protected:
   void SetUp() override;

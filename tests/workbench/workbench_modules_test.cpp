@@ -7,6 +7,8 @@
 
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
+#include "tests/support/expect_error.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -26,10 +28,9 @@ class WorkbenchModules : public testing::TestWithParam<TestedModuleForm> {
     return folder;
   }
   std::string spoilers_panel(const fs::path& folder) const {
-    return write_scratch_file(folder.filename().string() + ".json",
-                              R"({"name": "spoilers", "size": [400, 300], "background": "#202428", "gauges": [
-          {"module": ")" + (folder / "vq4.spoilers.gau").string() +
-                                  R"(", "gauge": "vq4.spoilers", "position": [0, 0]}]})");
+    return write_panel_file(folder.filename().string() + ".json",
+                            panel_json(400, 300, gauge_entry((folder / "vq4.spoilers.gau").string(), "vq4.spoilers", 0, 0),
+                                       {.name = "spoilers"}));
   }
 };
 
@@ -42,13 +43,11 @@ TEST_P(WorkbenchModules, ALinkToAModuleOnThePanelIsThatModule) {
   const Json listed = answer_json(workbench.modules());
   for (const Json& module : listed["modules"])
     EXPECT_EQ(module["on_panel"], module["name"] != "EPR.gau") << module["name"];
-  try {
-    answer_json(workbench.add_module("spoilers_again.gau"));
-    ADD_FAILURE() << "a link to the module on the panel was added";
-  } catch (const WorkbenchError& e) {
-    EXPECT_EQ(e.kind(), WorkbenchError::Kind::Conflict);
-    EXPECT_NE(std::string(e.what()).find("already on the panel, as gauge \"vq4.spoilers\""), std::string::npos)
-        << e.what();
+  if (const auto e = thrown<WorkbenchError>([&] { workbench.add_module("spoilers_again.gau"); },
+                                            "a link to the module on the panel was added")) {
+    EXPECT_EQ(e->kind(), WorkbenchError::Kind::Conflict);
+    EXPECT_NE(std::string(e->what()).find("already on the panel, as gauge \"vq4.spoilers\""), std::string::npos)
+        << e->what();
   }
   EXPECT_EQ(answer_json(workbench.add_module("EPR.gau"))["gauges"].size(), 2u);
 }
@@ -79,12 +78,10 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
     const std::uint64_t paint = answer_json(workbench.pictures().open_lane(1)->changes(0, PictureFormat::Png))["paint"];
 
     breakage.apply(folder / "vq4.spoilers.gau");
-    try {
-      answer_json(workbench.add_module("EPR.gau"));
-      ADD_FAILURE() << "the module was added";
-    } catch (const WorkbenchError& e) {
-      EXPECT_EQ(e.kind(), WorkbenchError::Kind::Refused);
-      EXPECT_NE(std::string(e.what()).find("vq4.spoilers.gau could not be loaded again"), std::string::npos) << e.what();
+    if (const auto e = thrown<WorkbenchError>([&] { workbench.add_module("EPR.gau"); }, "the module was added")) {
+      EXPECT_EQ(e->kind(), WorkbenchError::Kind::Refused);
+      EXPECT_NE(std::string(e->what()).find("vq4.spoilers.gau could not be loaded again"), std::string::npos)
+          << e->what();
     }
     const Json running = answer_json(workbench.panel());
     ASSERT_EQ(running["gauges"].size(), 1u);
@@ -99,10 +96,9 @@ TEST_P(WorkbenchModules, AnAdditionThePanelCannotTakeLeavesTheRunningPanel) {
 // offers the modules that sit beside it.
 TEST_P(WorkbenchModules, APanelOffersTheModulesBesideItWhateverPathNamesIt) {
   const fs::path folder = module_folder("beside");
-  std::ofstream(folder / "panel.json") << R"({"name": "beside", "size": [400, 300], "background": "#202428",
-      "gauges": [{"module": "vq4.spoilers.gau", "gauge": "vq4.spoilers", "position": [0, 0]}]})";
-  std::ofstream(folder / "empty.json") << R"({"name": "empty", "size": [400, 300], "background": "#202428",
-      "gauges": []})";
+  std::ofstream(folder / "panel.json")
+      << panel_json(400, 300, gauge_entry("vq4.spoilers.gau", "vq4.spoilers", 0, 0), {.name = "beside"});
+  std::ofstream(folder / "empty.json") << panel_json(400, 300, "", {.name = "empty"});
 
   const struct WorkingFolder {
     fs::path before = fs::current_path();

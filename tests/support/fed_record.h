@@ -1,0 +1,22 @@
+#pragma once
+// A record sent to a live feed as a simulator sends it, and the wait until the
+// feed has taken it, so that a test's next round applies it.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "host/feed/simulator_feed.h"
+#include "tests/support/stand_in_simulator.h"
+
+// Sends the record to the feed's port; whether the feed took it within two seconds.
+inline bool send_record(const StandInSimulator& simulator, const SimulatorFeed& feed, const std::string& record) {
+  const std::uint64_t before = feed.status().records;
+  simulator.send(feed.port(), record);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (feed.status().records == before) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
