@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "host/serve/media_types.h"
@@ -34,11 +33,14 @@ std::optional<ServerReply> WebFiles::file(const std::string& path) const {
   if (!plain_name(name)) return std::nullopt;
   const std::filesystem::path file = std::filesystem::path(folder_) / name;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > kLargestWebFile)
-    return std::nullopt;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error || size > kLargestWebFile) return std::nullopt;
+  // No more than it measured: a file growing meanwhile is not read past its bound.
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) return std::nullopt;
-  return ServerReply{200, std::string(media_type_of_extension(file.extension().string())), bytes.str(), {}};
+  std::string bytes(std::size_t(size) + 1, '\0');
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  if (in.bad() || std::size_t(in.gcount()) > size) return std::nullopt;
+  bytes.resize(std::size_t(in.gcount()));
+  return ServerReply{200, std::string(media_type_of_extension(file.extension().string())), std::move(bytes), {}};
 }
