@@ -11,7 +11,8 @@
 
 namespace {
 
-using Json = nlohmann::json;
+// A panel file as JSON, its keys in the order the file gives them.
+using PanelJson = nlohmann::ordered_json;
 
 class PanelFileReader {
  public:
@@ -28,10 +29,10 @@ class PanelFileReader {
   }
 
   PanelLayout parse(const std::string& contents) {
-    Json json;
+    PanelJson json;
     try {
-      json = Json::parse(contents);
-    } catch (const Json::exception& e) {  // a syntax error, or a number past what a double holds
+      json = PanelJson::parse(contents);
+    } catch (const PanelJson::exception& e) {  // a syntax error, or a number past what a double holds
       refuse(std::string("is no JSON: ") + e.what());
     }
     if (!json.is_object()) refuse("is no JSON object");
@@ -42,14 +43,14 @@ class PanelFileReader {
     check_panel_pixels(path_, layout.width, layout.height);
     layout.background = read_panel_colour(path_, text(json, "background", path_));
     if (json.contains("cadence")) {
-      const Json& cadence = json["cadence"];
+      const PanelJson& cadence = json["cadence"];
       if (!cadence.is_number() || !(cadence.get<double>() >= kMinCadence && cadence.get<double>() <= kMaxCadence))
         refuse(path_, "\"cadence\" must be updates a second, from " + number_text(kMinCadence) + " to " +
                           number_text(kMaxCadence));
       layout.cadence = cadence.get<double>();
     }
     if (!json.contains("gauges") || !json["gauges"].is_array()) refuse(path_, "\"gauges\" must be a list");
-    const Json& gauges = json["gauges"];
+    const PanelJson& gauges = json["gauges"];
     check_panel_gauge_count(path_, gauges.size());
     for (std::size_t i = 0; i < gauges.size(); ++i) {
       layout.gauges.push_back(gauge(gauges[i], i));
@@ -74,7 +75,7 @@ class PanelFileReader {
     throw PanelFileError(where + ": " + why);
   }
 
-  std::string text(const Json& json, const char* key, const std::string& where) const {
+  std::string text(const PanelJson& json, const char* key, const std::string& where) const {
     if (!json.contains(key)) refuse(where, std::string("\"") + key + "\" is missing");
     if (!json[key].is_string()) refuse(where, std::string("\"") + key + "\" must be a text");
     const std::string value = json[key].get<std::string>();
@@ -83,9 +84,9 @@ class PanelFileReader {
   }
 
   // A pair of integers [A, B].
-  void read_pair(const Json& json, const char* key, const std::string& where, PanelPair kind, int& a, int& b) const {
+  void read_pair(const PanelJson& json, const char* key, const std::string& where, PanelPair kind, int& a, int& b) const {
     if (!json.contains(key)) refuse(where, std::string("\"") + key + "\" is missing");
-    const Json& pair = json[key];
+    const PanelJson& pair = json[key];
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() || !pair[1].is_number_integer())
       refuse(where, panel_pair_form(key, kind));
     // A number past what a long long holds reads as its nearest; it is refused as out of bounds all the same.
@@ -95,7 +96,7 @@ class PanelFileReader {
     b = int(second);
   }
 
-  PanelGaugeLayout gauge(const Json& json, std::size_t index) const {
+  PanelGaugeLayout gauge(const PanelJson& json, std::size_t index) const {
     std::string where = path_ + ": gauge " + std::to_string(index + 1);
     if (!json.is_object()) refuse(where, "is no JSON object");
     PanelGaugeLayout gauge;

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 // Keys keep the order the file gave them.
-using Json = nlohmann::ordered_json;
+using PanelJson = nlohmann::ordered_json;
 
 // Room for the temporary's name beside it (replacement_file.h) within a folder entry's 255 bytes.
 constexpr std::size_t kMaxSavedName = 200;
@@ -36,16 +36,16 @@ bool something_at(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-Json pair(int a, int b) { return Json::array({a, b}); }
+PanelJson pair(int a, int b) { return PanelJson::array({a, b}); }
 
-bool same_pair(const Json& json, const char* key, int a, int b) {
+bool same_pair(const PanelJson& json, const char* key, int a, int b) {
   if (!json.contains(key)) return false;
-  const Json& p = json[key];
+  const PanelJson& p = json[key];
   return p.is_array() && p.size() == 2 && p[0].is_number_integer() && p[1].is_number_integer() &&
          p[0].get<long long>() == a && p[1].get<long long>() == b;
 }
 
-bool same_text(const Json& json, const char* key, const std::string& text) {
+bool same_text(const PanelJson& json, const char* key, const std::string& text) {
   return json.contains(key) && json[key].is_string() && json[key].get<std::string>() == text;
 }
 
@@ -55,16 +55,16 @@ std::string colour_text(std::uint32_t rgb) {
   return text;
 }
 
-Json number(double value) {
-  if (value == std::floor(value) && std::fabs(value) < 1e15) return Json(static_cast<long long>(value));
-  return Json(value);
+PanelJson number(double value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return PanelJson(static_cast<long long>(value));
+  return PanelJson(value);
 }
 
 // Each value set to the layout's unless the file's reads the same: then its text stays.
-void set_text(Json& json, const char* key, const std::string& text) {
+void set_text(PanelJson& json, const char* key, const std::string& text) {
   if (!same_text(json, key, text)) json[key] = text;
 }
-void set_pair(Json& json, const char* key, int a, int b) {
+void set_pair(PanelJson& json, const char* key, int a, int b) {
   if (!same_pair(json, key, a, b)) json[key] = pair(a, b);
 }
 
@@ -84,15 +84,15 @@ bool same_file(const std::string& a, const std::string& b) {
 
 // The file's gauge entries, each with the module file it names, for the layout's gauges to find theirs.
 struct Entry {
-  Json json;
+  PanelJson json;
   std::string module;  // as the reader resolves it; empty when the entry names none
   bool taken = false;
 };
 
-std::vector<Entry> entries_of(const Json& original, const std::string& origin_path) {
+std::vector<Entry> entries_of(const PanelJson& original, const std::string& origin_path) {
   std::vector<Entry> entries;
   if (!original.contains("gauges") || !original["gauges"].is_array()) return entries;
-  for (const Json& json : original["gauges"]) {
+  for (const PanelJson& json : original["gauges"]) {
     Entry entry{json, {}};
     if (json.is_object() && json.contains("module") && json["module"].is_string())
       entry.module = panel_module_path(origin_path, json["module"].get<std::string>());
@@ -110,13 +110,13 @@ Entry* entry_for(std::vector<Entry>& entries, const PanelGaugeLayout& gauge) {
   return nullptr;
 }
 
-Json gauge_entry(std::vector<Entry>& entries, const PanelGaugeLayout& gauge, const std::string& path) {
-  Json json;
+PanelJson gauge_entry(std::vector<Entry>& entries, const PanelGaugeLayout& gauge, const std::string& path) {
+  PanelJson json;
   if (Entry* entry = entry_for(entries, gauge)) {
     entry->taken = true;
     json = entry->json;
   } else {
-    json = Json::object();
+    json = PanelJson::object();
     json["module"] = module_text(path, gauge.module);
   }
   set_text(json, "gauge", gauge.gauge);
@@ -129,25 +129,25 @@ Json gauge_entry(std::vector<Entry>& entries, const PanelGaugeLayout& gauge, con
 }
 
 // One line for a value: {"key": value, ...} and [a, b], as the panel files are written.
-std::string compact(const Json& json) {
+std::string compact(const PanelJson& json) {
   std::string text;
   if (json.is_object()) {
-    for (const auto& [key, value] : json.items()) text += (text.empty() ? "" : ", ") + Json(key).dump() + ": " + compact(value);
+    for (const auto& [key, value] : json.items()) text += (text.empty() ? "" : ", ") + PanelJson(key).dump() + ": " + compact(value);
     return "{" + text + "}";
   }
   if (json.is_array()) {
-    for (const Json& value : json) text += (text.empty() ? "" : ", ") + compact(value);
+    for (const PanelJson& value : json) text += (text.empty() ? "" : ", ") + compact(value);
     return "[" + text + "]";
   }
   return json.dump();
 }
 
 // A key a line, and the gauges an entry a line.
-std::string document(const Json& json) {
+std::string document(const PanelJson& json) {
   std::string text = "{\n";
   bool first = true;
   for (const auto& [key, value] : json.items()) {
-    text += std::string(first ? "" : ",\n") + "  " + Json(key).dump() + ": ";
+    text += std::string(first ? "" : ",\n") + "  " + PanelJson(key).dump() + ": ";
     first = false;
     if (key == "gauges" && value.is_array() && !value.empty()) {
       text += "[\n";
@@ -228,11 +228,11 @@ bool panel_file_changed(const PanelFileOrigin& origin) {
 }
 
 std::string panel_file_text(const PanelFileOrigin& origin, const PanelLayout& layout, const std::string& path) {
-  Json json = Json::object();
+  PanelJson json = PanelJson::object();
   if (origin.text) {
     try {
-      json = Json::parse(*origin.text);
-    } catch (const Json::exception& e) {
+      json = PanelJson::parse(*origin.text);
+    } catch (const PanelJson::exception& e) {
       throw PanelFileError(origin.path + ": is no JSON: " + e.what());
     }
     if (!json.is_object()) throw PanelFileError(origin.path + ": is no JSON object");
@@ -254,7 +254,7 @@ std::string panel_file_text(const PanelFileOrigin& origin, const PanelLayout& la
                   : layout.cadence != kDefaultCadence)
     json["cadence"] = number(layout.cadence);
   std::vector<Entry> entries = entries_of(json, origin.path);
-  Json gauges = Json::array();
+  PanelJson gauges = PanelJson::array();
   for (const PanelGaugeLayout& gauge : layout.gauges) gauges.push_back(gauge_entry(entries, gauge, path));
   json["gauges"] = std::move(gauges);
 

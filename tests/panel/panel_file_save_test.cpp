@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "host/inspect/write_target.h"
+#include "host/json/json.h"
 #include "host/run/panel_layout_edit.h"
 #include "host/run/panel_placement.h"
 #include "tests/support/scratch_folder.h"
@@ -22,7 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
 std::string text_of(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
