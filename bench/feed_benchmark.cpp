@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/flightgear_feed.h"
 #include "tests/support/stand_in_simulator.h"
 
 namespace {
@@ -33,7 +33,7 @@ BENCHMARK(BM_ReadRecord);
 
 void BM_SentToSet(benchmark::State& state) {
   const StandInSimulator simulator;
-  SimulatorFeed feed(protocol(), FeedAddress{"127.0.0.1", 0, simulator.input_port()});
+  FlightGearFeed feed(protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()});
   Simulation simulation;
   const std::string datagram = std::string(kLine) + "\n";
   for (auto _ : state) {

@@ -217,8 +217,8 @@ PanelAnswer Workbench::panel_locked() {
                              g.host->module().records().pointer_size == 4,
                              g.fault ? std::optional<std::string>(g.fault->what()) : std::nullopt});
   if (options_.feed != nullptr) {
-    const SimulatorFeed& feed = *options_.feed;
-    answer.feed = FeedView{feed.status(), feed.protocol().source, feed.port(), feed.timeout()};
+    const Feed& feed = *options_.feed;
+    answer.feed = FeedView{feed.status(), feed.description()};
   }
   return answer;
 }

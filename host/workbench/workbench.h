@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/feed.h"
 #include "host/run/panel.h"
 #include "host/workbench/event_log.h"
 #include "host/workbench/flight_player.h"
@@ -45,7 +45,7 @@ struct WorkbenchOptions {
   std::string flight_path;  // a recorded flight for the timeline; empty: none
   // A live simulator's feed, which outlives the workbench; null: none. Each
   // round takes its newest record, and the gauges' key events go to it.
-  SimulatorFeed* feed = nullptr;
+  Feed* feed = nullptr;
   // The simulation the panel shares with others, which outlives the workbench; null: its own.
   SharedSimulation* shared = nullptr;
 };

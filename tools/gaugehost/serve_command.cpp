@@ -53,7 +53,7 @@ class ServeCommand final : public Command {
 ExitStatus ServeCommand::run() {
   std::vector<PanelLayout> layouts;
   for (const std::string& path : panels_) layouts.push_back(read_panel_file(path));
-  const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
+  const std::unique_ptr<Feed> feed = open_feed(feed_, bind_);
   SharedSimulation simulation;
   std::vector<std::unique_ptr<Workbench>> workbenches;
   std::vector<Workbench*> served;
@@ -71,7 +71,7 @@ ExitStatus ServeCommand::run() {
   const std::string host = bind_.find(':') != std::string::npos ? "[" + bind_ + "]" : bind_;
   const std::string base = "http://" + host + ":" + std::to_string(port) + "/";
   // The feed first: a script that waits for the address then finds the feed's port too.
-  if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
+  if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed) << std::endl;
   std::cout << "The workbench serves " << panels_.front() << " at " << base << " (Ctrl-C stops it)" << std::endl;
   if (panels_.size() > 1)
     for (std::size_t i = 0; i < panels_.size(); ++i)
