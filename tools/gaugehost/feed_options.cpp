@@ -6,7 +6,8 @@ void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
   CLI::Option* feed = command.add_option(
       "--feed", options.feed,
       "take the simulation live from a simulator: flightgear:PORT (its clicks answered on PORT + 1, or "
-      "flightgear:PORT:INPUT_PORT; @HOST after either hears that host alone)");
+      "flightgear:PORT:INPUT_PORT; @HOST after either hears that host alone), xplane:HOST[:PORT] (X-Plane's UDP, "
+      "port 49000 by default) or xplane-web:HOST[:PORT] (X-Plane 12's web API, port 8086 by default)");
   // Read at once, so a feed that could never be opened is a bad argument, known before the work.
   feed->check(CLI::Validator(
       [](std::string& text) {
@@ -17,11 +18,11 @@ void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
         }
         return std::string();
       },
-      "flightgear:PORT[:INPUT_PORT][@HOST]"));
+      "flightgear:PORT[:INPUT_PORT][@HOST] | xplane:HOST[:PORT] | xplane-web:HOST[:PORT]"));
   if (required) feed->required();
   command.add_option("--protocol,--mapping", options.protocol,
                      "the file the feed reads: FlightGear's generic protocol file (default: the source tree's "
-                     "feeds/flightgear/gaugehost.xml)");
+                     "feeds/flightgear/gaugehost.xml) or X-Plane's mapping file (default: feeds/xplane/gaugehost.json)");
   command
       .add_option("--feed-timeout", options.timeout,
                   "seconds without a record before the feed shows as lost (default 1)")

@@ -18,8 +18,9 @@ class ServeCommand final : public Command {
     command().footer(
         "Example: the default panel with the sample flight, at http://127.0.0.1:8080/\n"
         "  gaugehost serve panels/default.json --flight panels/flights/sample.csv\n"
-        "Live from FlightGear (README, Live from FlightGear):\n"
+        "Live from FlightGear (README, Live from FlightGear), or from X-Plane:\n"
         "  gaugehost serve panels/default.json --feed flightgear:5500\n"
+        "  gaugehost serve panels/default.json --feed xplane:127.0.0.1\n"
         "Two screens over one aircraft (README, Cockpit displays), at /1/display and /2/display:\n"
         "  gaugehost serve panels/flight.json panels/engine.json --flight panels/flights/sample.csv");
     command()
