@@ -28,7 +28,8 @@ Json feed_json(const FeedView& feed) {
           {"dropped_by", dropped},
           {"sent", status.sent},
           {"unsent", status.unsent},
-          {"problems", status.problems}};
+          {"problems", status.problems},
+          {"when_silent", feed.description.when_silent}};
 }
 
 }  // namespace

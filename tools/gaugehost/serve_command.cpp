@@ -79,7 +79,17 @@ ExitStatus ServeCommand::run() {
       std::cout << "Panel " << i + 1 << ", " << panels_[i] << ": the workbench at " << base << i + 1
                 << "/ and the display at " << base << i + 1 << "/display" << std::endl;
   catch_stop_signals();
-  while (!stop_asked()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A simulator that has sent nothing by the feed's timeout is told where to look, once.
+  const auto started = std::chrono::steady_clock::now();
+  bool said_silent = feed == nullptr;
+  while (!stop_asked()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!said_silent && std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > feed->timeout()) {
+      said_silent = true;
+      if (feed->status().state == FeedStatus::State::Waiting)
+        std::cerr << "gaugehost: " << feed->description().when_silent << std::endl;
+    }
+  }
   server.stop();
   return ExitStatus::Done;
 }
