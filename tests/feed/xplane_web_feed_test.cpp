@@ -115,14 +115,19 @@ TEST_F(XPlaneWebFeedTest, WhatXPlaneRefusesIsNamedAndTheRestOfTheFeedGoesOn) {
   StandInXPlaneWeb partial;
   define_cockpit(partial, kOil);
   partial.refuse_subscription(kEgt);
+  partial.refuse_lookup(kBrake);
   XPlaneWebFeed feed(mapping, XPlaneAddress{"127.0.0.1", partial.port()}, 0.3);
-  ASSERT_TRUE(eventually([&] { return feed.status().fed.size() == 8; }));
-  ASSERT_TRUE(eventually([&] { return feed.status().problems.size() == 2; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().fed.size() == 6; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().problems.size() == 3; }));
   EXPECT_TRUE(has_problem(feed, std::string(kOil) + ": X-Plane knows no such dataref (404)"));
+  EXPECT_TRUE(has_problem(feed, std::string(kBrake) + ": the dataref's lookup was refused (403 Forbidden)"));
   EXPECT_TRUE(has_problem(feed, std::string("subscribing to ") + kEgt +
                                     ": failed (refused: this dataref cannot be subscribed to)"));
+  EXPECT_FALSE(feed.send({kSpoilerPositionEvent, 8192}));
+  EXPECT_STREQ(feed.status().last_unsent, "X-Plane gave no id for the dataref it writes");
   const std::vector<std::uint32_t> fed = feed.status().fed;
-  for (const char* unfed : {"oil_pressure", "exhaust_temperature_1", "exhaust_temperature_2"})
+  for (const char* unfed : {"oil_pressure", "exhaust_temperature_1", "exhaust_temperature_2", "left_spoiler",
+                            "right_spoiler"})
     EXPECT_EQ(std::count(fed.begin(), fed.end(), find_catalogue_variable(unfed)->id), 0) << unfed;
   EXPECT_EQ(feed.status().state, FeedStatus::State::Live);
 

@@ -272,7 +272,10 @@ struct StandInXPlaneWeb::Server {
     {
       const std::lock_guard lock(mutex);
       ++lookups;
-      if (target.starts_with("/api/v2/datarefs?") && datarefs.contains(name)) {
+      if (refused_lookups.contains(name)) {
+        response.result(http::status::forbidden);
+        body = {{"error_code", "forbidden"}, {"error_message", "not for you"}};
+      } else if (target.starts_with("/api/v2/datarefs?") && datarefs.contains(name)) {
         const Dataref& dataref = datarefs.at(name);
         body = {{"data", Json::array({{{"id", dataref.id},
                                        {"name", name},
@@ -313,6 +316,7 @@ struct StandInXPlaneWeb::Server {
   mutable std::mutex mutex;
   std::map<std::string, Dataref> datarefs;
   std::map<std::string, std::uint64_t> commands;
+  std::set<std::string> refused_lookups;
   std::uint64_t next_id = 1001;
   std::vector<std::string> run;
   std::vector<Write> writes;
@@ -358,6 +362,11 @@ double StandInXPlaneWeb::value(const std::string& name, int index) const {
 void StandInXPlaneWeb::refuse_subscription(const std::string& name) {
   const std::lock_guard lock(server_->mutex);
   server_->datarefs.at(name).refused = true;
+}
+
+void StandInXPlaneWeb::refuse_lookup(const std::string& name) {
+  const std::lock_guard lock(server_->mutex);
+  server_->refused_lookups.insert(name);
 }
 
 std::vector<std::string> StandInXPlaneWeb::commands() const {

@@ -37,6 +37,8 @@ class StandInXPlaneWeb {
   std::uint64_t id(const std::string& name) const;  // a dataref's or a command's, this session's
   // Its subscription fails, with an error, from now on.
   void refuse_subscription(const std::string& name);
+  // Its lookup is answered 403, from now on.
+  void refuse_lookup(const std::string& name);
 
   std::vector<std::string> commands() const;  // run, by name
   struct Write {
