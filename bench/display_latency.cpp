@@ -65,7 +65,7 @@
 #include <vector>
 
 #include "bench/pushed_pages.h"
-#include "host/feed/simulator_feed.h"
+#include "host/feed/flightgear_feed.h"
 #include "host/serve/push_hub.h"
 #include "host/serve/workbench_server.h"
 #include "host/workbench/workbench.h"
@@ -164,7 +164,7 @@ struct Served {
   Served()
       : protocol(read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL)),
         altitude_field(field_of(protocol.output, 74)),
-        feed(protocol, FeedAddress{"127.0.0.1", 0, simulator.input_port()}, kDefaultFeedTimeout,
+        feed(protocol, FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, kDefaultFeedTimeout,
              [this](const FeedRecord& record, Clock::time_point) {
                const std::lock_guard lock(ledger.mutex);
                ledger.taken.push_back(std::uint64_t(std::llround(record.values[altitude_field] - kAltitudeBase)));
@@ -197,7 +197,7 @@ struct Served {
   FeedProtocol protocol;
   std::size_t altitude_field;
   StandInSimulator simulator;
-  SimulatorFeed feed;
+  FlightGearFeed feed;
   Workbench workbench;
   double cadence;  // rounds a second
   WorkbenchServer server;

@@ -35,6 +35,12 @@ int fuzz_workbench_route(std::string_view method, std::string_view path);
 void fuzz_feed_protocol(std::span<const std::uint8_t> bytes);
 // A datagram from a simulator, read by feeds/flightgear/gaugehost.xml.
 void fuzz_feed_datagram(std::span<const std::uint8_t> bytes);
+// X-Plane's mapping file (JSON).
+void fuzz_feed_xplane_mapping(std::span<const std::uint8_t> bytes);
+// A datagram from X-Plane, read as an RREF reply to feeds/xplane/gaugehost.json's subscriptions.
+void fuzz_feed_rref_reply(std::span<const std::uint8_t> bytes);
+// A message from X-Plane's web API, read as the WebSocket's message and as a lookup's answer.
+void fuzz_feed_web_message(std::span<const std::uint8_t> bytes);
 
 // A keys file's text, a request's Authorization, link key and cookies, its
 // Host and Origin, and its target with the key taken out; the first byte picks which.
@@ -51,5 +57,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"bitmap", fuzz_bitmap},               {"bitmap_pack", fuzz_bitmap_pack},
     {"panel_file", fuzz_panel_file},       {"flight_recording", fuzz_flight_recording},
     {"workbench_request", fuzz_workbench_request}, {"feed_protocol", fuzz_feed_protocol},
-    {"feed_datagram", fuzz_feed_datagram},         {"access_request", fuzz_access_request},
+    {"feed_datagram", fuzz_feed_datagram},         {"feed_xplane_mapping", fuzz_feed_xplane_mapping},
+    {"feed_rref_reply", fuzz_feed_rref_reply},     {"feed_web_message", fuzz_feed_web_message},
+    {"access_request", fuzz_access_request},
 };

@@ -17,19 +17,22 @@ Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*
 Json feed_json(const FeedView& feed) {
   const FeedStatus& status = feed.status;
   Json dropped = Json::object();
-  for (const RecordProblem problem : {RecordProblem::FieldCount, RecordProblem::NotANumber, RecordProblem::TooLong})
-    dropped[record_problem_text(problem)] = status.dropped_by[std::size_t(problem)];
+  for (const FeedDrops& drops : status.dropped_by) dropped[drops.reason] = drops.count;
   return {{"state", feed_state_text(status.state)},
-          {"protocol", feed.protocol},
-          {"port", feed.port},
-          {"timeout", feed.timeout},
+          {"simulator", feed.description.simulator},
+          {"address", feed.description.address},
+          {"protocol", feed.description.file},
+          {"port", feed.description.port},
+          {"timeout", feed.description.timeout},
           {"since_record", status.since_record},
           {"records", status.records},
           {"applied", status.applied},
           {"dropped", status.dropped},
           {"dropped_by", dropped},
           {"sent", status.sent},
-          {"unsent", status.unsent}};
+          {"unsent", status.unsent},
+          {"problems", status.problems},
+          {"when_silent", feed.description.when_silent}};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "host/serve/page_facts.h"
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/feed.h"
 #include "host/inspect/record_limits.h"
 #include "host/serve/api_arguments.h"
 #include "host/serve/push_session.h"

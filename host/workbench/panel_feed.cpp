@@ -15,7 +15,7 @@ std::optional<std::string> PanelFeed::state() const {
 
 std::optional<FeedView> PanelFeed::view() const {
   if (feed_ == nullptr) return std::nullopt;
-  return FeedView{feed_->status(), feed_->protocol().source, feed_->port(), feed_->timeout()};
+  return FeedView{feed_->status(), feed_->description()};
 }
 
 std::uint64_t PanelFeed::unsent() const { return feed_ != nullptr ? feed_->status().unsent : 0; }

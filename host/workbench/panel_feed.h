@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/feed.h"
 #include "host/run/simulation.h"
 #include "host/workbench/workbench_answers.h"
 
 class PanelFeed {
  public:
   // The feed outlives the panel; null: none.
-  explicit PanelFeed(SimulatorFeed* feed) : feed_(feed) {}
+  explicit PanelFeed(Feed* feed) : feed_(feed) {}
 
   // Sets the variables of the newest record not yet applied.
   void apply(Simulation& simulation) const;
@@ -29,5 +29,5 @@ class PanelFeed {
   const char* why_not_sent(std::uint64_t before) const;
 
  private:
-  SimulatorFeed* feed_;
+  Feed* feed_;
 };

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/feed.h"
 #include "host/workbench/event_log.h"
 #include "host/workbench/flight_player.h"
 #include "host/workbench/live_panel.h"
@@ -42,7 +42,7 @@ struct WorkbenchOptions {
   std::string flight_path;  // a recorded flight for the timeline; empty: none
   // A live simulator's feed, which outlives the workbench; null: none. Each
   // round takes its newest record, and the gauges' key events go to it.
-  SimulatorFeed* feed = nullptr;
+  Feed* feed = nullptr;
   // The simulation the panel shares with others, which outlives the workbench; null: its own.
   SharedSimulation* shared = nullptr;
   // A new panel of no gauges, to be saved at panel_path, where no file is yet; none: read panel_path.

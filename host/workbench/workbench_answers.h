@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/draw/pixel_box.h"
-#include "host/feed/simulator_feed.h"
+#include "host/feed/feed.h"
 #include "host/inspect/module_file.h"
 #include "host/inspect/static_module.h"
 #include "host/run/element_state.h"
@@ -22,9 +22,7 @@
 // A simulator's feed as the panel sees it.
 struct FeedView {
   FeedStatus status;
-  std::string protocol;
-  int port = 0;
-  double timeout = 0;
+  FeedDescription description;
 };
 
 struct PanelAnswer {

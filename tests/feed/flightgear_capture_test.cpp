@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/draw/panel_renderer.h"
-#include "host/feed/simulator_feed.h"
+#include "host/feed/flightgear_feed.h"
 #include "host/run/panel.h"
 #include "tests/support/stand_in_simulator.h"
 
@@ -36,7 +36,7 @@ TEST(FlightGearCapture, EveryRecordReachesThePanelWholeAndTheAdiShowsIt) {
   const std::vector<std::string> lines = capture_lines();
   ASSERT_GE(lines.size(), 40u);
   const StandInSimulator simulator;
-  SimulatorFeed feed(protocol, FeedAddress{"127.0.0.1", 0, simulator.input_port()});
+  FlightGearFeed feed(protocol, FlightGearAddress{"127.0.0.1", 0, simulator.input_port()});
   Panel fed(adi_panel());
   Panel by_hand(adi_panel());
   fed.before_each_round([&] { feed.apply(fed.simulation()); });

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/flightgear_feed.h"
 #include "host/run/panel.h"
 #include "tests/support/stand_in_simulator.h"
 
@@ -30,7 +30,7 @@ std::string record(int selected_altitude, int spoilers) {
 
 TEST(LiveClicks, LeaveAsInputLinesAndShowWhenTheSimulatorReportsThem) {
   const StandInSimulator simulator;
-  SimulatorFeed feed(read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL), FeedAddress{"127.0.0.1", 0, simulator.input_port()});
+  FlightGearFeed feed(read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()});
   Panel panel(clicked_panel());
   panel.before_each_round([&] { feed.apply(panel.simulation()); });
   feed.take_key_events(panel.simulation());

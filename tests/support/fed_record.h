@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/feed.h"
 #include "tests/support/stand_in_simulator.h"
 
 // Sends the record to the feed's port; whether the feed took it within two seconds.
-inline bool send_record(const StandInSimulator& simulator, const SimulatorFeed& feed, const std::string& record) {
+inline bool send_record(const StandInSimulator& simulator, const Feed& feed, const std::string& record) {
   const std::uint64_t before = feed.status().records;
-  simulator.send(feed.port(), record);
+  simulator.send(feed.description().port, record);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (feed.status().records == before) {
     if (std::chrono::steady_clock::now() > until) return false;

@@ -2,37 +2,42 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace {
 
-sockaddr_in loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
+sockaddr_in at(const std::string& address, int port) {
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1)
+    throw std::invalid_argument("no IPv4 address: " + address);
+  return where;
 }
 
-// Binds to any free loopback port and says which.
-int bind_any(int socket_fd) {
-  sockaddr_in address = loopback(0);
-  bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &size);
-  return ntohs(address.sin_port);
+// Binds to the port on the address (0: any free one) and says which.
+int bind_at(int socket_fd, const std::string& address, int port) {
+  sockaddr_in where = at(address, port);
+  if (bind(socket_fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0)
+    throw std::runtime_error("cannot bind " + address + ":" + std::to_string(port));
+  socklen_t size = sizeof where;
+  getsockname(socket_fd, reinterpret_cast<sockaddr*>(&where), &size);
+  return ntohs(where.sin_port);
 }
 
 }  // namespace
 
-StandInSimulator::StandInSimulator() {
+StandInSimulator::StandInSimulator(const std::string& address, int input_port) {
   sender_ = socket(AF_INET, SOCK_DGRAM, 0);
   input_ = socket(AF_INET, SOCK_DGRAM, 0);
-  input_port_ = bind_any(input_);
+  bind_at(sender_, address, 0);
+  input_port_ = bind_at(input_, address, input_port);
   const timeval wait{2, 0};
   setsockopt(input_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 }
@@ -43,7 +48,7 @@ StandInSimulator::~StandInSimulator() {
 }
 
 void StandInSimulator::send(int port, const std::string& datagram) const {
-  const sockaddr_in to = loopback(port);
+  const sockaddr_in to = at("127.0.0.1", port);
   sendto(sender_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
@@ -53,9 +58,15 @@ std::string StandInSimulator::next_input() const {
   return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
 }
 
+std::string StandInSimulator::input_within(double seconds) const {
+  pollfd ready{input_, POLLIN, 0};
+  if (poll(&ready, 1, int(seconds * 1000)) != 1) return "";
+  return next_input();
+}
+
 int StandInSimulator::free_port() {
   const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-  const int port = bind_any(probe);
+  const int port = bind_at(probe, "127.0.0.1", 0);
   close(probe);
   return port;
 }

@@ -2,13 +2,14 @@
 // event has nowhere to go changes nothing, and says so.
 #include <gtest/gtest.h>
 
+#include "host/feed/flightgear_feed.h"
 #include "host/serve/answer_json.h"
 #include "tests/workbench/workbench_fixture.h"
 
 namespace {
 
 TEST(WorkbenchFeed, APressWhileTheFeedWaitsIsSaidNotToBeSent) {
-  SimulatorFeed feed(read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL), FeedAddress{"127.0.0.1", 0, 0});
+  FlightGearFeed feed(read_feed_protocol(GAUGES_FLIGHTGEAR_PROTOCOL), FlightGearAddress{"127.0.0.1", 0, 0});
   WorkbenchOptions options = small_panel(module_forms().front());
   options.feed = &feed;
   Workbench workbench(options);

@@ -1,26 +1,27 @@
 #pragma once
-// The options of a command a simulator can feed: --feed flightgear:PORT, the
-// protocol file both sides read, and how long a silence loses the feed.
+// The options of a command a simulator can feed: --feed and the simulator's
+// address (feed_factory.h), the protocol or mapping file the feed reads, and
+// how long a silence loses the feed.
 #include <CLI/CLI.hpp>
 
 #include <memory>
 #include <string>
 
-#include "host/feed/simulator_feed.h"
+#include "host/feed/feed_factory.h"
 
 struct FeedOptions {
-  std::string feed;  // empty: no feed
-  std::string protocol = GAUGES_FLIGHTGEAR_PROTOCOL;
+  std::string feed;      // empty: no feed
+  std::string protocol;  // empty: the simulator's own file in feeds/
   double timeout = kDefaultFeedTimeout;
 };
 
-// Adds --feed, --protocol and --feed-timeout; --feed is required when asked.
+// Adds --feed, --protocol (also --mapping) and --feed-timeout; --feed is required when asked.
 void add_feed_options(CLI::App& command, FeedOptions& options, bool required = false);
 
-// Opens the feed on the address given (the command's --bind, loopback by
-// default); null without --feed. Throws FeedError or FeedProtocolError.
-std::unique_ptr<SimulatorFeed> open_feed(const FeedOptions& options, const std::string& bind,
-                                         SimulatorFeed::Listener listener = nullptr);
+// Opens the feed; a FlightGear feed listens on the address given (the
+// command's --bind, loopback by default). Null without --feed. Throws
+// FeedError, FeedProtocolError or XPlaneMappingError.
+std::unique_ptr<Feed> open_feed(const FeedOptions& options, const std::string& bind, Feed::Listener listener = nullptr);
 
 // "listening for FlightGear on 127.0.0.1:5500 (protocol ...), answering on port 5501"
-std::string feed_banner(const SimulatorFeed& feed, const std::string& bind);
+std::string feed_banner(const Feed& feed);

@@ -100,7 +100,7 @@ class PanelCommand final : public Command {
       throw CLI::ValidationError("--scale", e.what());
     }
     // Opened before the panel, so it outlives the panel whose key events it takes.
-    const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
+    const std::unique_ptr<Feed> feed = open_feed(feed_, bind_);
     Panel panel(layout);
     check_rounds(steps, panel.layout().cadence);
     Findings findings;
@@ -108,9 +108,10 @@ class PanelCommand final : public Command {
     apply_settings(panel.simulation(), settings_);
     // Live: the steps run on the simulator's newest record, and clicks go to it.
     if (feed) {
-      std::cout << feed_banner(*feed, bind_) << "\n";
+      std::cout << feed_banner(*feed) << "\n";
       if (!feed->wait_for_record(feed->timeout()))
-        throw FeedError("the feed sent no record within " + fixed(feed->timeout(), 3) + " s");
+        throw FeedError("the feed sent no record within " + fixed(feed->timeout(), 3) + " s (" +
+                        feed->description().when_silent + ")");
       panel.before_each_round([&] { feed->apply(panel.simulation()); });
       feed->take_key_events(panel.simulation());
     }

@@ -20,9 +20,9 @@ namespace {
 class RecordCommand final : public Command {
  public:
   explicit RecordCommand(CLI::App& app)
-      : Command(app, "record", "record a live feed from FlightGear as a flight (CSV) to replay") {
+      : Command(app, "record", "record a live feed from a simulator as a flight (CSV) to replay") {
     command().footer(
-        "Start it once FlightGear streams. Times count from the first record. Ctrl-C ends the\n"
+        "Start it once the simulator streams. Times count from the first record. Ctrl-C ends the\n"
         "recording and keeps what came. The file is replaced only by a whole recording of at least\n"
         "one record; a write that fails (a full disk) ends it there, keeping the rows before.\n"
         "Example: 30 s of flight, then the panel flown through it\n"
@@ -46,11 +46,11 @@ class RecordCommand final : public Command {
     std::mutex mutex;
     std::optional<FeedRecordingWriter> writer;
     std::optional<std::string> write_failure;
-    const SimulatorFeed::Clock::time_point opened = SimulatorFeed::Clock::now();
+    const Feed::Clock::time_point opened = Feed::Clock::now();
     std::uint64_t same_time = 0;
     // The recording starts once the writer exists; a record just before that is not part of it.
-    std::unique_ptr<SimulatorFeed> feed =
-        open_feed(feed_, bind_, [&](const FeedRecord& record, SimulatorFeed::Clock::time_point arrival) {
+    std::unique_ptr<Feed> feed =
+        open_feed(feed_, bind_, [&](const FeedRecord& record, Feed::Clock::time_point arrival) {
           const std::lock_guard lock(mutex);
           if (!writer || write_failure) return;
           const double seconds = std::chrono::duration<double>(arrival - opened).count();
@@ -63,19 +63,24 @@ class RecordCommand final : public Command {
         });
     {
       const std::lock_guard lock(mutex);
-      writer.emplace(feed->protocol().output, [&file](std::string_view piece) { file.write(piece); });
+      writer.emplace(FeedProtocolSide{",", "\n", feed->fields()}, [&file](std::string_view piece) { file.write(piece); });
     }
-    std::cout << feed_banner(*feed, bind_) << "\nrecording into " << output_ << " (Ctrl-C ends it)" << std::endl;
+    std::cout << feed_banner(*feed) << "\nrecording into " << output_ << " (Ctrl-C ends it)" << std::endl;
 
     const auto started = std::chrono::steady_clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     stop.wait(seconds_);
     const FeedStatus status = feed->status();
+    const std::string when_silent = feed->description().when_silent;
     feed.reset();  // no record comes after this
     if (write_failure) std::cerr << "gaugehost: " << *write_failure << "; the recording stopped there\n";
     if (writer->rows() == 0) {
       if (write_failure) throw FileWriteError("no record was written; " + output_ + " is as it was");
-      throw FeedError("no record came from the simulator in " + fixed(elapsed(), 1) + " s; nothing was written");
+      if (status.records > 0)
+        throw FeedError("none of the " + std::to_string(status.records) + " records that came in " +
+                        fixed(elapsed(), 1) + " s held a value for every variable; nothing was written");
+      throw FeedError("no record came from the simulator in " + fixed(elapsed(), 1) + " s; nothing was written (" +
+                      when_silent + ")");
     }
     file.commit();
     std::cout << output_ << ": " << writer->rows() << " records over " << fixed(writer->last_time(), 3) << " s";

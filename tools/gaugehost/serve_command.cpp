@@ -26,8 +26,9 @@ class ServeCommand final : public Command {
     command().footer(
         "Example: the default panel with the sample flight, at http://127.0.0.1:8080/\n"
         "  gaugehost serve panels/default.json --flight panels/flights/sample.csv\n"
-        "Live from FlightGear (README, Live from FlightGear):\n"
+        "Live from FlightGear (README, Live from FlightGear), or from X-Plane:\n"
         "  gaugehost serve panels/default.json --feed flightgear:5500\n"
+        "  gaugehost serve panels/default.json --feed xplane:127.0.0.1\n"
         "Two screens over one aircraft (README, Cockpit displays), at /1/display and /2/display:\n"
         "  gaugehost serve panels/flight.json panels/engine.json --flight panels/flights/sample.csv\n"
         "A display on a tablet of the network, its link's key kept across restarts:\n"
@@ -140,7 +141,7 @@ ExitStatus ServeCommand::run() {
       layouts.push_back(read_panel_file(path));
     }
   }
-  const std::unique_ptr<SimulatorFeed> feed = open_feed(feed_, bind_);
+  const std::unique_ptr<Feed> feed = open_feed(feed_, bind_);
   SharedSimulation simulation;
   std::vector<std::unique_ptr<Workbench>> workbenches;
   std::vector<Workbench*> served;
@@ -167,7 +168,7 @@ ExitStatus ServeCommand::run() {
   // Before the address is said: whoever waits for it may stop the server at once.
   StopSignal stop;
   // The feed first: a script that waits for the address then finds the feed's port too.
-  if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed, bind_) << std::endl;
+  if (feed) std::cout << "The panel is fed live: " << feed_banner(*feed) << std::endl;
   const ServerAccess& access = server.access();
   std::cout << "The workbench serves " << panels_.front() << " at " << access.link(AccessRole::Workbench, 1)
             << " (Ctrl-C stops it)" << std::endl;
@@ -178,7 +179,12 @@ ExitStatus ServeCommand::run() {
   }
   (void)port;
   print_links(access);
-  stop.wait();
+  // A simulator that has sent nothing by the feed's timeout is told where to look, once.
+  if (!feed || !stop.wait(feed->timeout())) {
+    if (feed && feed->status().state == FeedStatus::State::Waiting)
+      std::cerr << "gaugehost: " << feed->description().when_silent << std::endl;
+    stop.wait();
+  }
   server.stop();
   return ExitStatus::Done;
 }

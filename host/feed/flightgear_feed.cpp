@@ -1,14 +1,16 @@
-#include "host/feed/simulator_feed.h"
+#include "host/feed/flightgear_feed.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
 
-#include <algorithm>
+#include <array>
 #include <charconv>
-#include <condition_variable>
 #include <string_view>
 #include <thread>
+
+#include "host/feed/feed_intake.h"
+#include "host/feed/simulator_pin.h"
 
 namespace asio = boost::asio;
 using asio::ip::udp;
@@ -16,6 +18,7 @@ using asio::ip::udp;
 namespace {
 
 constexpr int kLastPort = 65535;
+constexpr std::string_view kForms = "flightgear:PORT, flightgear:PORT:INPUT_PORT, either with @HOST after it";
 
 int port_of(std::string_view text, const std::string& whole, int lowest) {
   int port = -1;
@@ -36,33 +39,43 @@ int input_port_for(int port, int input_port, const std::string& whole) {
                   ", past the last port; name one: flightgear:PORT:INPUT_PORT");
 }
 
+// Why a datagram was dropped: the record problems in their order, then another sender.
+std::vector<const char*> drop_reasons() {
+  return {record_problem_text(RecordProblem::FieldCount), record_problem_text(RecordProblem::NotANumber),
+          record_problem_text(RecordProblem::TooLong), kAnotherSender};
+}
+std::size_t reason_of(RecordProblem problem) { return std::size_t(problem) - 1; }
+constexpr std::size_t kAnotherSenderReason = 3;
+
 }  // namespace
 
-FeedAddress parse_feed_address(const std::string& text) {
+FlightGearAddress parse_flightgear_address(const std::string& text) {
   constexpr std::string_view kind = "flightgear:";
   if (!std::string_view(text).starts_with(kind))
-    throw FeedError("feed '" + text + "': expected flightgear:PORT or flightgear:PORT:INPUT_PORT");
-  const std::string_view ports = std::string_view(text).substr(kind.size());
-  const std::size_t colon = ports.find(':');
-  FeedAddress address;
-  address.port = port_of(ports.substr(0, colon), text, 0);
-  if (colon != std::string_view::npos) address.input_port = port_of(ports.substr(colon + 1), text, 1);
+    throw FeedError("feed '" + text + "': expected " + std::string(kForms));
+  std::string_view rest = std::string_view(text).substr(kind.size());
+  FlightGearAddress address;
+  if (const std::size_t at = rest.find('@'); at != std::string_view::npos) {
+    address.simulator = std::string(rest.substr(at + 1));
+    rest = rest.substr(0, at);
+    if (address.simulator.empty() || address.simulator.find_first_of("@/ \t") != std::string::npos)
+      throw FeedError("feed '" + text + "': '" + address.simulator + "' is no simulator host (" +
+                      std::string(kForms) + ")");
+  }
+  const std::size_t colon = rest.find(':');
+  address.port = port_of(rest.substr(0, colon), text, 0);
+  if (colon != std::string_view::npos) address.input_port = port_of(rest.substr(colon + 1), text, 1);
   if (address.port != 0) input_port_for(address.port, address.input_port, text);  // port 0: known once bound
   return address;
 }
 
-const char* feed_state_text(FeedStatus::State state) {
-  switch (state) {
-    case FeedStatus::State::Waiting: return "waiting";
-    case FeedStatus::State::Live: return "live";
-    case FeedStatus::State::Lost: return "lost";
-  }
-  return "?";
-}
-
-// The socket and the thread that reads it, and what it has taken, under one mutex.
-struct SimulatorFeed::Reader {
-  Reader(const FeedProtocolSide& side, Listener taker) : output(side), listener(std::move(taker)) {}
+// The socket and the thread that reads it; what it has taken is in the intake.
+struct FlightGearFeed::Reader {
+  Reader(const FeedProtocol& protocol, double silence, Listener listener, SimulatorPin simulator_pin)
+      : output(protocol.output),
+        timeout(silence),
+        intake(protocol.output.fields, drop_reasons(), std::move(listener)),
+        pin(std::move(simulator_pin)) {}
 
   void receive_next() {
     socket.async_receive_from(asio::buffer(buffer), sender, [this](const boost::system::error_code& error, std::size_t size) {
@@ -82,25 +95,36 @@ struct SimulatorFeed::Reader {
 
   void take(std::string_view datagram, const udp::endpoint& from) {
     const Clock::time_point now = Clock::now();
-    for_each_feed_record(output, datagram, [&](RecordProblem problem, const FeedRecord& record) {
-      {
-        const std::lock_guard lock(mutex);
-        if (problem != RecordProblem::None) {
-          ++dropped_by[std::size_t(problem)];
-          return;
-        }
-        newest = record;
-        ++records;
-        last_arrival = now;
-        simulator = from.address();
+    {
+      const std::lock_guard lock(pin_mutex);
+      if (!pin.admits(from, !intake.live(timeout, now))) {
+        intake.drop(kAnotherSenderReason);
+        return;
       }
-      arrived.notify_all();
-      if (listener) listener(record, now);
+    }
+    for_each_feed_record(output, datagram, [&](RecordProblem problem, const FeedRecord& record) {
+      if (problem != RecordProblem::None) {
+        intake.drop(reason_of(problem));
+        return;
+      }
+      {
+        const std::lock_guard lock(pin_mutex);
+        pin.hold(from);
+      }
+      intake.take(record, now);
     });
   }
 
+  std::optional<asio::ip::address> simulator() const {
+    const std::lock_guard lock(pin_mutex);
+    return pin.simulator();
+  }
+
   const FeedProtocolSide& output;
-  Listener listener;
+  double timeout;
+  FeedIntake intake;
+  mutable std::mutex pin_mutex;
+  SimulatorPin pin;
   asio::io_context io;
   udp::socket socket{io};
   udp::socket sender_socket{io};
@@ -108,25 +132,17 @@ struct SimulatorFeed::Reader {
   // One byte more than a datagram may hold, so a longer one shows as too long.
   std::array<char, kFeedMaxDatagram + 1> buffer{};
   std::thread thread;
-
-  mutable std::mutex mutex;
-  mutable std::condition_variable arrived;
-  FeedRecord newest;
-  std::uint64_t records = 0;          // taken so far
-  std::uint64_t applied_records = 0;  // the count of records when the last was applied
-  std::uint64_t applied = 0;          // records handed to a simulation
-  std::array<std::uint64_t, 4> dropped_by{};
-  std::optional<Clock::time_point> last_arrival;
-  std::optional<asio::ip::address> simulator;
 };
 
-SimulatorFeed::SimulatorFeed(FeedProtocol protocol, FeedAddress address, double timeout, Listener listener)
-    : protocol_(std::move(protocol)), timeout_(timeout) {
-  reader_ = std::make_unique<Reader>(protocol_.output, std::move(listener));
+FlightGearFeed::FlightGearFeed(FeedProtocol protocol, FlightGearAddress address, double timeout, Listener listener)
+    : protocol_(std::move(protocol)) {
   boost::system::error_code error;
   const asio::ip::address bind = asio::ip::make_address(address.bind, error);
   if (error) throw FeedError("feed: '" + address.bind + "' is no address to listen on");
   const udp::endpoint at(bind, static_cast<unsigned short>(address.port));
+  std::optional<asio::ip::address> simulator;
+  if (!address.simulator.empty()) simulator = resolve_simulator(address.simulator, at.protocol());
+  reader_ = std::make_unique<Reader>(protocol_, timeout, std::move(listener), SimulatorPin(simulator));
   reader_->socket.open(at.protocol(), error);
   if (!error) reader_->socket.bind(at, error);
   if (error)
@@ -134,14 +150,25 @@ SimulatorFeed::SimulatorFeed(FeedProtocol protocol, FeedAddress address, double 
                     error.message() + ")");
   reader_->sender_socket.open(at.protocol(), error);
   if (error) throw FeedError("feed: cannot open a socket to answer on (" + error.message() + ")");
-  port_ = reader_->socket.local_endpoint().port();
-  input_port_ = input_port_for(port_, address.input_port, "flightgear:" + std::to_string(address.port));
+  const int port = reader_->socket.local_endpoint().port();
+  input_port_ = input_port_for(port, address.input_port, "flightgear:" + std::to_string(address.port));
+  const std::string listening = address.bind + ":" + std::to_string(port);
+  description_ = {"FlightGear",
+                  listening,
+                  protocol_.source,
+                  timeout,
+                  port,
+                  "listening for FlightGear on " + listening +
+                      (simulator ? " from " + simulator->to_string() : std::string()) + " (protocol " +
+                      protocol_.source + "), answering on port " + std::to_string(input_port_),
+                  "no record from FlightGear yet: start it with --generic=socket,out,RATE," + address.bind + "," +
+                      std::to_string(port) + ",udp,PROTOCOL (README, Live from FlightGear)"};
   last_sent_.assign(protocol_.input.fields.size(), std::nullopt);
   reader_->receive_next();
   reader_->thread = std::thread([this] { reader_->io.run(); });
 }
 
-SimulatorFeed::~SimulatorFeed() {
+FlightGearFeed::~FlightGearFeed() {
   asio::post(reader_->io, [this] {
     boost::system::error_code ignored;
     reader_->socket.close(ignored);
@@ -150,26 +177,17 @@ SimulatorFeed::~SimulatorFeed() {
   if (reader_->thread.joinable()) reader_->thread.join();
 }
 
-bool SimulatorFeed::apply(Simulation& simulation) {
-  const std::lock_guard lock(reader_->mutex);
-  if (reader_->records == reader_->applied_records) return false;
-  for (std::size_t i = 0; i < protocol_.output.fields.size(); ++i)
-    simulation.set(protocol_.output.fields[i].variable, reader_->newest.values[i]);
-  reader_->applied_records = reader_->records;
-  ++reader_->applied;
-  return true;
-}
+bool FlightGearFeed::apply(Simulation& simulation) { return reader_->intake.apply(simulation); }
 
-bool SimulatorFeed::send(KeyEvent event, const Simulation& simulation) {
-  std::optional<asio::ip::address> simulator;
-  {
-    const std::lock_guard lock(reader_->mutex);
-    simulator = reader_->simulator;
-  }
+bool FlightGearFeed::send(KeyEvent event, const Simulation& simulation) {
+  // Heard: a record has come from it. Before that, nobody is known to take the line.
+  const std::optional<asio::ip::address> simulator =
+      reader_->intake.last_record() ? reader_->simulator() : std::nullopt;
   const std::lock_guard lock(send_mutex_);
   const Clock::time_point now = Clock::now();
   const auto pending = [&](std::size_t field) {
-    return last_sent_[field] && std::chrono::duration<double>(now - last_sent_[field]->at).count() < timeout_;
+    return last_sent_[field] &&
+           std::chrono::duration<double>(now - last_sent_[field]->at).count() < description_.timeout;
   };
   // The values the event steps from: the simulator's, with what is still pending over them.
   Simulation base;
@@ -207,24 +225,13 @@ bool SimulatorFeed::send(KeyEvent event, const Simulation& simulation) {
   return true;
 }
 
-void SimulatorFeed::take_key_events(Simulation& simulation) {
+void FlightGearFeed::take_key_events(Simulation& simulation) {
   simulation.route_key_events([this, &simulation](const KeyEvent& event) { send(event, simulation); });
 }
 
-FeedStatus SimulatorFeed::status() const {
+FeedStatus FlightGearFeed::status() const {
   FeedStatus status;
-  {
-    const std::lock_guard lock(reader_->mutex);
-    status.records = reader_->records;
-    status.applied = reader_->applied;
-    status.last_applied = reader_->applied_records;
-    status.dropped_by = reader_->dropped_by;
-    for (const std::uint64_t count : status.dropped_by) status.dropped += count;
-    if (reader_->last_arrival) {
-      status.since_record = std::chrono::duration<double>(Clock::now() - *reader_->last_arrival).count();
-      status.state = status.since_record > timeout_ ? FeedStatus::State::Lost : FeedStatus::State::Live;
-    }
-  }
+  reader_->intake.fill(status, description_.timeout);
   const std::lock_guard lock(send_mutex_);
   status.sent = sent_;
   status.unsent = unsent_;
@@ -232,9 +239,4 @@ FeedStatus SimulatorFeed::status() const {
   return status;
 }
 
-bool SimulatorFeed::wait_for_record(double seconds) const {
-  std::unique_lock lock(reader_->mutex);
-  const double bounded = std::clamp(seconds, 0.0, 1e6);
-  return reader_->arrived.wait_for(lock, std::chrono::duration<double>(bounded),
-                                   [this] { return reader_->records > 0; });
-}
+bool FlightGearFeed::wait_for_record(double seconds) const { return reader_->intake.wait(seconds); }

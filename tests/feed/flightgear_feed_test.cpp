@@ -1,7 +1,7 @@
 // The live feed over loopback UDP, against a stand-in simulator: records applied
 // whole and newest first, lost and restored, what is dropped, a flood, and the
 // key events that go back as input lines.
-#include "host/feed/simulator_feed.h"
+#include "host/feed/flightgear_feed.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ FeedProtocol test_protocol() {
   return protocol;
 }
 
-class SimulatorFeedTest : public testing::Test {
+class FlightGearFeedTest : public testing::Test {
  protected:
   StandInSimulator simulator;
-  SimulatorFeed feed{test_protocol(), FeedAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3};
+  FlightGearFeed feed{test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3};
 
   // Sends a record and waits until the feed has taken it.
   void send_record(const std::string& line) {
@@ -35,7 +35,7 @@ class SimulatorFeedTest : public testing::Test {
   }
 };
 
-TEST_F(SimulatorFeedTest, TheNewestWholeRecordIsAppliedOnce) {
+TEST_F(FlightGearFeedTest, TheNewestWholeRecordIsAppliedOnce) {
   Simulation simulation;
   EXPECT_EQ(feed.status().state, FeedStatus::State::Waiting);
   EXPECT_FALSE(feed.apply(simulation));
@@ -55,7 +55,7 @@ TEST_F(SimulatorFeedTest, TheNewestWholeRecordIsAppliedOnce) {
   EXPECT_EQ(feed.status().last_applied, 2u);  // the second record taken
 }
 
-TEST_F(SimulatorFeedTest, AFeedIsLostAfterItsTimeoutAndARecordRestoresIt) {
+TEST_F(FlightGearFeedTest, AFeedIsLostAfterItsTimeoutAndARecordRestoresIt) {
   Simulation simulation;
   send_record("5000,1,0\n");
   feed.apply(simulation);
@@ -68,7 +68,7 @@ TEST_F(SimulatorFeedTest, AFeedIsLostAfterItsTimeoutAndARecordRestoresIt) {
   EXPECT_EQ(feed.status().state, FeedStatus::State::Live);
 }
 
-TEST_F(SimulatorFeedTest, LinesThatAreNoRecordAreDroppedAndCounted) {
+TEST_F(FlightGearFeedTest, LinesThatAreNoRecordAreDroppedAndCounted) {
   Simulation simulation;
   send_record("5000,1,0\n");
   simulator.send(feed.port(), "5000,1\n");
@@ -78,16 +78,16 @@ TEST_F(SimulatorFeedTest, LinesThatAreNoRecordAreDroppedAndCounted) {
   const FeedStatus status = feed.status();
   EXPECT_EQ(status.records, 2u);
   EXPECT_EQ(status.dropped, 3u);
-  EXPECT_EQ(status.dropped_by[std::size_t(RecordProblem::FieldCount)], 1u);
-  EXPECT_EQ(status.dropped_by[std::size_t(RecordProblem::NotANumber)], 1u);
-  EXPECT_EQ(status.dropped_by[std::size_t(RecordProblem::TooLong)], 1u);
+  EXPECT_EQ(status.dropped_for(record_problem_text(RecordProblem::FieldCount)), 1u);
+  EXPECT_EQ(status.dropped_for(record_problem_text(RecordProblem::NotANumber)), 1u);
+  EXPECT_EQ(status.dropped_for(record_problem_text(RecordProblem::TooLong)), 1u);
   feed.apply(simulation);
   EXPECT_EQ(simulation.get(109), 5200);
 }
 
 // However many datagrams come between two rounds, a round applies one record,
 // the newest, and the reader keeps up.
-TEST_F(SimulatorFeedTest, AFloodLeavesTheNewestRecordForTheRound) {
+TEST_F(FlightGearFeedTest, AFloodLeavesTheNewestRecordForTheRound) {
   Simulation simulation;
   for (int i = 0; i < 20000; ++i) simulator.send(feed.port(), std::to_string(i) + ",0,0\n");
   // Once the reader has drained the flood (what the socket could not hold is
@@ -104,7 +104,7 @@ TEST_F(SimulatorFeedTest, AFloodLeavesTheNewestRecordForTheRound) {
   EXPECT_GT(feed.status().records, 1000u);
 }
 
-TEST_F(SimulatorFeedTest, KeyEventsGoToTheSimulatorAsInputLines) {
+TEST_F(FlightGearFeedTest, KeyEventsGoToTheSimulatorAsInputLines) {
   Simulation simulation;
   feed.take_key_events(simulation);
   simulation.receive({kSpoilerPositionEvent, 4096});  // no simulator heard yet: nowhere to send
@@ -124,7 +124,7 @@ TEST_F(SimulatorFeedTest, KeyEventsGoToTheSimulatorAsInputLines) {
   EXPECT_EQ(feed.status().sent, 2u);
 }
 
-TEST_F(SimulatorFeedTest, StepsFasterThanTheRecordsAddUpAndTheSimulatorsValueHoldsOnceNothingIsPending) {
+TEST_F(FlightGearFeedTest, StepsFasterThanTheRecordsAddUpAndTheSimulatorsValueHoldsOnceNothingIsPending) {
   Simulation simulation;
   feed.take_key_events(simulation);
   send_record("5000,0,0\n");
@@ -142,23 +142,23 @@ TEST_F(SimulatorFeedTest, StepsFasterThanTheRecordsAddUpAndTheSimulatorsValueHol
   EXPECT_EQ(feed.status().sent, 4u);
 }
 
-TEST(FeedAddress, ReadsPortsAndRefusesTheRest) {
-  const FeedAddress plain = parse_feed_address("flightgear:5500");
+TEST(FlightGearAddress, ReadsPortsAndRefusesTheRest) {
+  const FlightGearAddress plain = parse_flightgear_address("flightgear:5500");
   EXPECT_EQ(plain.port, 5500);
   EXPECT_EQ(plain.input_port, 0);
-  EXPECT_EQ(parse_feed_address("flightgear:5500:6000").input_port, 6000);
-  EXPECT_EQ(parse_feed_address("flightgear:65534").port, 65534);  // answered on 65535
-  EXPECT_EQ(parse_feed_address("flightgear:65535:5501").input_port, 5501);
-  EXPECT_EQ(parse_feed_address("flightgear:0").port, 0);  // the system's choice
+  EXPECT_EQ(parse_flightgear_address("flightgear:5500:6000").input_port, 6000);
+  EXPECT_EQ(parse_flightgear_address("flightgear:65534").port, 65534);  // answered on 65535
+  EXPECT_EQ(parse_flightgear_address("flightgear:65535:5501").input_port, 5501);
+  EXPECT_EQ(parse_flightgear_address("flightgear:0").port, 0);  // the system's choice
   for (const char* bad : {"5500", "flightgear:", "flightgear:x", "flightgear:70000", "flightgear:-1", "xplane:5500",
                           "flightgear:5500:", "flightgear:5500:1:2"}) {
-    EXPECT_THROW(parse_feed_address(bad), FeedError) << bad;
+    EXPECT_THROW(parse_flightgear_address(bad), FeedError) << bad;
   }
 }
 
 // A pair of ports that does not fit is refused, saying why, rather than
 // announcing a port that does not exist and sending clicks nowhere.
-TEST(FeedAddress, RefusesPortsThatDoNotFit) {
+TEST(FlightGearAddress, RefusesPortsThatDoNotFit) {
   const struct {
     const char* address;
     const char* says;
@@ -171,7 +171,7 @@ TEST(FeedAddress, RefusesPortsThatDoNotFit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
     try {
-      parse_feed_address(c.address);
+      parse_flightgear_address(c.address);
       ADD_FAILURE() << "read";
     } catch (const FeedError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
@@ -179,16 +179,94 @@ TEST(FeedAddress, RefusesPortsThatDoNotFit) {
   }
 }
 
-TEST(SimulatorFeed, APortInUseIsAnErrorThatNamesIt) {
-  SimulatorFeed first(test_protocol(), FeedAddress{"127.0.0.1", 0, 0});
+TEST(FlightGearFeed, APortInUseIsAnErrorThatNamesIt) {
+  FlightGearFeed first(test_protocol(), FlightGearAddress{"127.0.0.1", 0, 0});
   try {
-    SimulatorFeed second(test_protocol(), FeedAddress{"127.0.0.1", first.port(), 0});
+    FlightGearFeed second(test_protocol(), FlightGearAddress{"127.0.0.1", first.port(), 0});
     ADD_FAILURE() << "bound twice";
   } catch (const FeedError& e) {
     EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(first.port())),
               std::string::npos)
         << e.what();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Waits a while for what the reader thread does.
+template <typename Done>
+bool eventually(Done&& done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+TEST(FlightGearAddress, NamesTheSimulatorAfterAnAt) {
+  EXPECT_EQ(parse_flightgear_address("flightgear:5500@127.0.0.2").simulator, "127.0.0.2");
+  const FlightGearAddress both = parse_flightgear_address("flightgear:5500:6000@fg.local");
+  EXPECT_EQ(both.input_port, 6000);
+  EXPECT_EQ(both.simulator, "fg.local");
+  EXPECT_EQ(parse_flightgear_address("flightgear:5500").simulator, "");  // the first sender
+  for (const char* bad : {"flightgear:5500@", "flightgear:5500@a@b", "flightgear:@host", "flightgear:5500@a b"})
+    EXPECT_THROW(parse_flightgear_address(bad), FeedError) << bad;
+}
+
+// Another machine (a second loopback address) whose input port is the simulator's.
+TEST(FlightGearSender, TheFirstSenderHoldsTheFeedUntilItIsLostAndHearsTheInputAlone) {
+  const StandInSimulator simulator;
+  const StandInSimulator other("127.0.0.2", simulator.input_port());
+  FlightGearFeed feed(test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3);
+  Simulation simulation;
+  feed.take_key_events(simulation);
+  const auto taken = [&](const StandInSimulator& from, const std::string& line, std::uint64_t records) {
+    from.send(feed.port(), line);
+    return eventually([&] { return feed.status().records == records; });
+  };
+
+  ASSERT_TRUE(taken(simulator, "5000,0,0\n", 1));
+  other.send(feed.port(), "31300,0,8192\n");
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 1; }));
+  ASSERT_TRUE(taken(simulator, "5100,0,0\n", 2));
+  ASSERT_TRUE(feed.apply(simulation));
+  EXPECT_EQ(simulation.get(109), 5100);
+  EXPECT_EQ(simulation.get(325), 0);
+  simulation.receive({kSelectedAltitudeUpEvent, 0});
+  EXPECT_EQ(simulator.next_input(), "0,5200\n");
+  EXPECT_EQ(other.input_within(0.2), "");
+
+  // Once the feed is lost, the next sender holds it, and the first is another sender.
+  std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  ASSERT_TRUE(taken(other, "7000,0,0\n", 3));
+  simulator.send(feed.port(), "5200,0,0\n");
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 2; }));
+  ASSERT_TRUE(feed.apply(simulation));
+  EXPECT_EQ(simulation.get(109), 7000);
+  simulation.receive({kSelectedAltitudeUpEvent, 0});
+  EXPECT_EQ(other.next_input(), "0,7100\n");
+  EXPECT_EQ(simulator.input_within(0.2), "");
+  EXPECT_EQ(feed.status().records, 3u);
+}
+
+TEST(FlightGearSender, ASimulatorNamedIsTheOnlyOneHeard) {
+  const StandInSimulator simulator("127.0.0.2");
+  const StandInSimulator other("127.0.0.1", simulator.input_port());
+  FlightGearFeed feed(test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port(), "127.0.0.2"}, 0.3);
+  Simulation simulation;
+  feed.take_key_events(simulation);
+  other.send(feed.port(), "31300,0,8192\n");  // before the simulator, too
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 1; }));
+  EXPECT_EQ(feed.status().state, FeedStatus::State::Waiting);
+  simulator.send(feed.port(), "5000,0,0\n");
+  ASSERT_TRUE(eventually([&] { return feed.status().records == 1; }));
+  feed.apply(simulation);
+  simulation.receive({kSpoilerPositionEvent, 8192});
+  EXPECT_EQ(simulator.next_input(), "8192,5000\n");
+  EXPECT_EQ(other.input_within(0.2), "");
+  EXPECT_NE(feed.description().banner.find("from 127.0.0.2"), std::string::npos) << feed.description().banner;
 }
 
 }  // namespace

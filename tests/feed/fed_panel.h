@@ -1,0 +1,72 @@
+#pragma once
+// The default panel over this build's native modules, fed live, for the tests
+// of each simulator's feed: its variables as the simulator sends them, and
+// presses at a gauge's own pixels.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "host/feed/feed.h"
+#include "host/run/panel.h"
+#include "tests/support/module_forms.h"
+
+inline PanelLayout default_panel() {
+  PanelLayout layout = read_panel_file(DEFAULT_PANEL_FILE);
+  for (PanelGaugeLayout& gauge : layout.gauges)
+    gauge.module = module_form("native").path(std::filesystem::path(gauge.module).stem().string());
+  return layout;
+}
+
+// The default panel, its rounds taking the feed's newest record and its key events going to the feed.
+class FedPanel {
+ public:
+  explicit FedPanel(Feed& feed) : feed_(feed), panel_(default_panel()) {
+    panel_.before_each_round([this] { feed_.apply(panel_.simulation()); });
+    feed_.take_key_events(panel_.simulation());
+  }
+  Panel& panel() { return panel_; }
+  double get(std::uint32_t variable) { return panel_.simulation().get(variable); }
+
+  // Runs rounds until the condition holds, for up to five seconds; whether it held.
+  bool rounds_until(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      panel_.advance(1);
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // A press and its release on the gauge named, at a point of its own size.
+  void click(const std::string& gauge_name, int own_x, int own_y) {
+    for (const Panel::Gauge& gauge : panel_.gauges()) {
+      if (gauge.layout.gauge != gauge_name) continue;
+      const int x = gauge.layout.x + own_x * gauge.layout.width / gauge.own_width;
+      const int y = gauge.layout.y + own_y * gauge.layout.height / gauge.own_height;
+      panel_.press(x, y);
+      panel_.release(x, y);
+      return;
+    }
+    throw std::invalid_argument("no gauge " + gauge_name);
+  }
+
+ private:
+  Feed& feed_;
+  Panel panel_;
+};
+
+// Waits up to five seconds for what a feed's reader thread does; whether it happened.
+inline bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
