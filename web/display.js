@@ -69,7 +69,7 @@ function fit() {
 let revision = null;
 let shownLayout = '';
 function showPanel(panel) {
-  const now = JSON.stringify([panel.size, panel.gauges.map((g) => [g.box, g.fault])]);
+  const now = JSON.stringify([panel.size, panel.gauges.map((g) => [g.box, g.fault, g.unfed, g.reload_refused])]);
   if (now === shownLayout) return;
   shownLayout = now;
   view.setPanel(panel);

@@ -30,7 +30,8 @@ export class Failures {
     for (const system of reply.systems) {
       const shown = this.systems.get(system.system);
       shown.toggle.checked = system.failed_here;
-      shown.byFlight.textContent = system.failed_by_flight ? ' (failed by the flight)' : '';
+      shown.byFlight.textContent = system.failed_by_flight ? ' (failed by the flight)'
+        : system.failed_by_feed ? ' (failed: the feed is lost)' : '';
       system.elements.forEach((e, i) => {
         shown.responses[i].textContent = e.shown;
         shown.responses[i].className = e.shown === 'none' ? '' : 'shown-failed';

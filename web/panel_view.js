@@ -45,22 +45,29 @@ export class PanelView {
     if (!this.faults) return;
     this.faults.replaceChildren();
     const [panelWidth, panelHeight] = panel.size;
-    // In shares of the panel, so the marks follow the canvas however large it is shown.
+    // Over the gauge's box, in shares of the panel, so the mark follows the canvas however large it is shown.
     const share = (value, whole) => `${(100 * value) / whole}%`;
-    for (const gauge of panel.gauges) {
-      if (!gauge.fault) continue;
+    const mark = (gauge, className, text, title) => {
       const [x, y, width, height] = gauge.box;
-      const mark = document.createElement('div');
-      mark.className = 'fault';
-      mark.style.left = share(x, panelWidth);
-      mark.style.top = share(y, panelHeight);
-      mark.style.width = share(width, panelWidth);
-      mark.style.height = share(height, panelHeight);
-      mark.textContent = `module fault: ${gauge.fault}`;
-      mark.title = gauge.fault;
-      this.faults.append(mark);
+      const over = document.createElement('div');
+      over.className = className;
+      over.style.left = share(x, panelWidth);
+      over.style.top = share(y, panelHeight);
+      over.style.width = share(width, panelWidth);
+      over.style.height = share(height, panelHeight);
+      over.textContent = text;
+      over.title = title;
+      this.faults.append(over);
+    };
+    for (const gauge of panel.gauges) {
+      if (gauge.fault) mark(gauge, 'fault', `module fault: ${gauge.fault}`, gauge.fault);
+      // Its module file changed and the new one was refused: the old gauge runs on, marked with why.
+      else if (gauge.reload_refused) mark(gauge, 'reload-refused', `not loaded again: ${gauge.reload_refused}`, gauge.reload_refused);
+      // Nothing the simulator sends drives it, on a fed panel: dimmed, so nobody reads its needles.
+      else if (gauge.unfed) mark(gauge, 'unfed', '', 'nothing the simulator sends drives this gauge');
     }
   }
+
 
   // One pushed message. Its pictures start decoding now, but messages are drawn
   // one after another in the order they came.

@@ -39,6 +39,8 @@ export class Variables {
       set(value);
       presets.value = '';
     });
+    // Where the value comes from: the simulator (fed), its last word (held), the host (unfed), or the page (set).
+    const source = element('span', { className: 'source' });
     const sweep = element('button', { textContent: 'sweep' });
     sweep.addEventListener('click', () => this.toggleSweep(variable, sweep));
     const readers = variable.readers.map((r) => `${r.name} (${r.range_from})`).join(', ');
@@ -46,10 +48,11 @@ export class Variables {
     const tr = element('tr', {},
       name,
       element('td', { textContent: readers }),
-      element('td', {}, slider, ' ', number, element('span', { className: 'unit', textContent: variable.unit ? ` ${variable.unit}` : '' })),
+      element('td', {}, slider, ' ', number, element('span', { className: 'unit', textContent: variable.unit ? ` ${variable.unit}` : '' }),
+        ' ', source),
       element('td', {}, presets),
       element('td', {}, sweep));
-    this.rows.set(variable.id, { slider, number, sweep, variable });
+    this.rows.set(variable.id, { slider, number, sweep, source, variable });
     this.show(variable);
     return tr;
   }
@@ -75,6 +78,10 @@ export class Variables {
     if (!row) return;
     if (document.activeElement !== row.number) row.number.value = numberText(variable.value);
     if (document.activeElement !== row.slider && typeof variable.value === 'number') row.slider.value = variable.value;
+    if (variable.source) {
+      row.source.textContent = variable.source;
+      row.source.className = `source ${variable.source}`;
+    }
   }
 
   // The values as the simulation holds them now, pushed as clicks, the flight and sweeps move them.

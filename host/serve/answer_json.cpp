@@ -48,7 +48,8 @@ Json answer_json(const PanelAnswer& answer) {
                       {"own_size", Json::array({g.own_width, g.own_height})},
                       {"form", g.emulated ? "32-bit, emulated" : "native"},
                       {"fault", text_or_null(g.fault)},
-                      {"reload_refused", text_or_null(g.reload_refused)}});
+                      {"reload_refused", text_or_null(g.reload_refused)},
+                      {"unfed", g.unfed}});
   }
   char background[8];
   std::snprintf(background, sizeof background, "#%06X", unsigned(answer.background & 0xFFFFFFu));
@@ -83,7 +84,8 @@ Json answer_json(const VariablesAnswer& answer) {
                     {"low", v.low},
                     {"high", v.high},
                     {"readers", readers},
-                    {"presets", presets}});
+                    {"presets", presets},
+                    {"source", variable_source_name(v.source)}});
   }
   return {{"variables", list}, {"sweep", answer.sweep ? answer_json(*answer.sweep) : Json(nullptr)}};
 }
@@ -122,9 +124,10 @@ Json answer_json(const FailuresAnswer& answer) {
                           {"response_name", e.response_name},
                           {"shown", e.shown}});
     list.push_back({{"system", system.system},
-                    {"failed", system.failed_here || system.failed_by_flight},
+                    {"failed", system.failed_here || system.failed_by_flight || system.failed_by_feed},
                     {"failed_here", system.failed_here},
                     {"failed_by_flight", system.failed_by_flight},
+                    {"failed_by_feed", system.failed_by_feed},
                     {"elements", elements}});
   }
   return {{"systems", list}};
@@ -187,7 +190,8 @@ Json answer_json(const FlightAnswer& answer) {
 
 Json answer_json(const PanelState& state) {
   Json values = Json::array();
-  for (const auto& [id, value] : state.values) values.push_back({{"id", id}, {"value", number_json(value)}});
+  for (const PanelState::Value& v : state.values)
+    values.push_back({{"id", v.id}, {"value", number_json(v.value)}, {"source", variable_source_name(v.source)}});
   return {{"values", values},
           {"sweep", state.sweep ? answer_json(*state.sweep) : Json(nullptr)},
           {"failures", answer_json(state.failures)},

@@ -34,9 +34,15 @@ void PanelFailures::set(std::uint32_t system, bool failed, const Panel& panel, c
     failed_.erase(system);
 }
 
+bool PanelFailures::set_lost(std::set<std::uint32_t> systems) {
+  if (systems == lost_) return false;
+  lost_ = std::move(systems);
+  return true;
+}
+
 void PanelFailures::apply(Panel& panel, const FlightPlayer* flight) const {
   for (const std::uint32_t system : systems(panel, flight)) {
-    if (failed_.count(system) != 0 || flight_fails(flight, system))
+    if (failed_.count(system) != 0 || lost_.count(system) != 0 || flight_fails(flight, system))
       panel.fail_system(system);
     else
       panel.repair_system(system);
@@ -46,7 +52,8 @@ void PanelFailures::apply(Panel& panel, const FlightPlayer* flight) const {
 FailuresAnswer PanelFailures::answer(const Panel& panel, const FlightPlayer* flight) const {
   FailuresAnswer answer;
   for (const std::uint32_t system : systems(panel, flight)) {
-    FailuresAnswer::System entry{system, failed_.count(system) != 0, flight_fails(flight, system), {}};
+    FailuresAnswer::System entry{system, failed_.count(system) != 0, flight_fails(flight, system),
+                                 lost_.count(system) != 0, {}};
     for (std::size_t g = 0; g < panel.gauges().size(); ++g) {
       const Host& host = *panel.gauges()[g].host;
       const auto& records = host.module().records().elements;

@@ -15,10 +15,13 @@ class PanelFailures {
   std::set<std::uint32_t> systems(const Panel& panel, const FlightPlayer* flight) const;
   // From the page; WorkbenchError (NotFound) for a system that fails nothing of the panel.
   void set(std::uint32_t system, bool failed, const Panel& panel, const FlightPlayer* flight);
+  // The systems a lost feed fails (serve --when-lost fail), none while it is not lost; whether they changed.
+  bool set_lost(std::set<std::uint32_t> systems);
   // Fails each system the page or the flight fails, and repairs the others.
   void apply(Panel& panel, const FlightPlayer* flight) const;
   FailuresAnswer answer(const Panel& panel, const FlightPlayer* flight) const;
 
  private:
   std::set<std::uint32_t> failed_;  // from the page
+  std::set<std::uint32_t> lost_;    // by a lost feed
 };

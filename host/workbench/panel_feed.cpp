@@ -25,3 +25,15 @@ const char* PanelFeed::why_not_sent(std::uint64_t before) const {
   const FeedStatus now = feed_->status();
   return now.unsent > before ? now.last_unsent : nullptr;
 }
+
+std::optional<FeedStatus> PanelFeed::status() const {
+  if (feed_ == nullptr) return std::nullopt;
+  return feed_->status();
+}
+
+std::set<std::uint32_t> PanelFeed::carried() const {
+  std::set<std::uint32_t> carried;
+  if (feed_ != nullptr)
+    for (const FeedField& field : feed_->fields()) carried.insert(field.variable);
+  return carried;
+}

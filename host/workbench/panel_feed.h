@@ -4,6 +4,7 @@
 // the page is told of it.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "host/feed/feed.h"
@@ -22,6 +23,9 @@ class PanelFeed {
   // "live", "lost" or "waiting"; none without a feed.
   std::optional<std::string> state() const;
   std::optional<FeedView> view() const;
+  std::optional<FeedStatus> status() const;
+  // What its records carry; none without a feed.
+  std::set<std::uint32_t> carried() const;
 
   // Why a key event of a press did not reach the simulator, when it did not:
   // `before` is unsent() taken before the press.

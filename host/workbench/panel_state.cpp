@@ -25,7 +25,9 @@ bool same_failures(const FailuresAnswer& a, const FailuresAnswer& b) {
 bool same_state(const PanelState& a, const PanelState& b) {
   if (a.values.size() != b.values.size()) return false;
   for (std::size_t i = 0; i < a.values.size(); ++i)
-    if (a.values[i].first != b.values[i].first || !same_value(a.values[i].second, b.values[i].second)) return false;
+    if (a.values[i].id != b.values[i].id || !same_value(a.values[i].value, b.values[i].value) ||
+        a.values[i].source != b.values[i].source)
+      return false;
   const auto sweep = [](const PanelState& s) {
     return s.sweep ? std::make_tuple(true, s.sweep->id, s.sweep->from, s.sweep->to, s.sweep->seconds)
                    : std::make_tuple(false, 0u, 0.0, 0.0, 0.0);

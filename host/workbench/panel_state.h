@@ -9,11 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "host/workbench/variable_sources.h"
 #include "host/workbench/variable_sweep.h"
 #include "host/workbench/workbench_answers.h"
 
 struct PanelState {
-  std::vector<std::pair<std::uint32_t, double>> values;  // by id
+  struct Value {
+    std::uint32_t id = 0;
+    double value = 0;
+    VariableSource source = VariableSource::Unfed;
+  };
+  std::vector<Value> values;  // by id
   std::optional<VariableSweep::Settings> sweep;
   FailuresAnswer failures;
   struct Flight {

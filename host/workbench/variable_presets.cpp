@@ -9,7 +9,8 @@
 #include "host/run/simulation_catalogue.h"
 
 VariablesAnswer variables_answer(Panel& panel, const std::vector<std::vector<GaugeVariable>>& reads,
-                                 const std::optional<VariableSweep::Settings>& sweep) {
+                                 const std::optional<VariableSweep::Settings>& sweep,
+                                 const VariableSourcing& sourcing) {
   std::map<std::uint32_t, VariablesAnswer::Variable> by_id;
   for (std::size_t i = 0; i < reads.size(); ++i) {
     const std::string& name = panel.gauges()[i].layout.gauge;
@@ -17,7 +18,8 @@ VariablesAnswer variables_answer(Panel& panel, const std::vector<std::vector<Gau
       const auto [entry, first] = by_id.try_emplace(v.id);
       VariablesAnswer::Variable& variable = entry->second;
       if (first) {
-        variable = {v.id, find_catalogue_variable(v.id), panel.simulation().get(v.id), v.low, v.high, {}, {}};
+        variable = {v.id, find_catalogue_variable(v.id), panel.simulation().get(v.id), v.low, v.high, {}, {},
+                    source_of(v.id, sourcing)};
       } else {
         variable.low = std::min(variable.low, v.low);
         variable.high = std::max(variable.high, v.high);

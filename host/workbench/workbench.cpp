@@ -82,15 +82,26 @@ void Workbench::rebuild(const PanelLayout& layout, const std::string& why) {
 
 void Workbench::show_frame() {
   Panel& panel = live_->panel();
+  const std::optional<FeedStatus> feed = feed_.status();
+  const VariableSourcing sources = sourcing(feed ? &*feed : nullptr);
   std::size_t faults = 0;
-  for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
-  if (const auto now = std::make_tuple(live_->builds(), faults, refusals_changed_); now != revised_) {
+  std::vector<bool> unfed;
+  for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
+    faults += panel.gauges()[i].fault ? 1 : 0;
+    bool all_unfed = feed.has_value();
+    for (const GaugeVariable& v : live_->reads()[i])
+      all_unfed = all_unfed && source_of(v.id, sources) == VariableSource::Unfed;
+    unfed.push_back(all_unfed);
+  }
+  if (const auto now = std::make_tuple(live_->builds(), faults, refusals_changed_); now != revised_ || unfed != unfed_) {
     revised_ = now;
+    unfed_ = std::move(unfed);
     ++revision_;
   }
   PanelState state{{}, sweep_.settings(), failures_.answer(panel, playing_flight()), std::nullopt, log_.last(),
                    modules_listed_};
-  for (const std::uint32_t id : live_->read_ids()) state.values.emplace_back(id, panel.simulation().get(id));
+  for (const std::uint32_t id : live_->read_ids())
+    state.values.push_back({id, panel.simulation().get(id), source_of(id, sources)});
   if (flight_) state.flight = PanelState::Flight{flight_->time(), flight_->playing()};
   if (!state_ || !same_state(*state_, state)) {
     state_ = std::make_shared<const PanelState>(std::move(state));
@@ -114,6 +125,8 @@ std::uint64_t Workbench::run_round() {
   const double step = 1.0 / panel.layout().cadence;
   // The simulator's record first: a flight or a sweep the page runs sets its variables over it.
   feed_.apply(panel.simulation());
+  if (options_.when_lost == WorkbenchOptions::WhenLost::Fail && failures_.set_lost(lost_systems()))
+    failures_.apply(panel, playing_flight());
   if (flight_ && flight_->playing()) {
     flight_->run_round(step, panel.simulation());
     failures_.apply(panel, playing_flight());
@@ -136,7 +149,8 @@ PanelAnswer Workbench::panel_locked() {
                              PixelBox{g.layout.x, g.layout.y, g.layout.width, g.layout.height}, g.own_width,
                              g.own_height, g.host->module().records().pointer_size == 4,
                              g.fault ? std::optional<std::string>(g.fault->what()) : std::nullopt,
-                             refused != reload_refusals_.end() ? std::optional(refused->second) : std::nullopt});
+                             refused != reload_refusals_.end() ? std::optional(refused->second) : std::nullopt,
+                             answer.gauges.size() < unfed_.size() && unfed_[answer.gauges.size()]});
   }
   return answer;
 }
@@ -153,7 +167,35 @@ PanelAnswer Workbench::panel() {
 
 VariablesAnswer Workbench::variables() {
   const std::lock_guard lock(mutex_);
-  return variables_answer(live_->panel(), live_->reads(), sweep_.settings());
+  const std::optional<FeedStatus> feed = feed_.status();
+  return variables_answer(live_->panel(), live_->reads(), sweep_.settings(), sourcing(feed ? &*feed : nullptr));
+}
+
+VariableSourcing Workbench::sourcing(const FeedStatus* feed) const {
+  VariableSourcing sourcing{feed, feed_.carried(), std::nullopt, {}, set_by_page_};
+  if (sweep_.settings()) sourcing.swept = sweep_.settings()->id;
+  if (flight_ && flight_->playing())
+    for (const RecordedVariable& v : flight_->recording().variables()) sourcing.flown.insert(v.id);
+  return sourcing;
+}
+
+std::set<std::uint32_t> Workbench::lost_systems() const {
+  std::set<std::uint32_t> systems;
+  const std::optional<FeedStatus> feed = feed_.status();
+  if (!feed || feed->state != FeedStatus::State::Lost) return systems;
+  const std::set<std::uint32_t> carried = feed_.carried();
+  const Panel& panel = live_->panel();
+  for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
+    const auto& reads = live_->reads()[i];
+    const bool fed = std::any_of(reads.begin(), reads.end(), [&](const GaugeVariable& v) {
+      return carried.count(v.id) != 0 && std::find(feed->fed.begin(), feed->fed.end(), v.id) != feed->fed.end();
+    });
+    if (!fed) continue;
+    for (const DecodedElement& e : panel.gauges()[i].host->module().records().elements)
+      for (const DecodedRecord& f : e.failures)
+        if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
+  }
+  return systems;
 }
 
 void Workbench::set_variable(std::uint32_t id, double value) {
@@ -162,6 +204,7 @@ void Workbench::set_variable(std::uint32_t id, double value) {
     throw WorkbenchError(WorkbenchError::Kind::NotFound,
                          "variable " + std::to_string(id) + " is read by no gauge of the panel");
   live_->panel().simulation().set(id, value);
+  set_by_page_.insert(id);
 }
 
 void Workbench::sweep(const std::optional<VariableSweep::Settings>& settings) {
@@ -171,6 +214,7 @@ void Workbench::sweep(const std::optional<VariableSweep::Settings>& settings) {
     throw WorkbenchError(WorkbenchError::Kind::NotFound,
                          "variable " + std::to_string(settings->id) + " is read by no gauge of the panel");
   sweep_.start(*settings);
+  set_by_page_.insert(settings->id);
 }
 
 ClickAnswer Workbench::click_answer(const Panel::Click& click) const {
@@ -289,6 +333,7 @@ FlightAnswer Workbench::flight() {
 FlightAnswer Workbench::control_flight(const FlightCommand& command) {
   const std::lock_guard lock(mutex_);
   if (!flight_) throw WorkbenchError(WorkbenchError::Kind::NotFound, "no recorded flight was given");
+  for (const RecordedVariable& v : flight_->recording().variables()) set_by_page_.insert(v.id);
   switch (command.kind) {
     case FlightCommand::Kind::Play: flight_->play(true); break;
     case FlightCommand::Kind::Pause: flight_->play(false); break;

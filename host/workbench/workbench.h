@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,10 @@ struct WorkbenchOptions {
   std::optional<NewPanel> new_panel;
   // Each module file watched: a gauge whose module changes is loaded again in its place.
   bool watch = false;
+  // What a lost feed does to the gauges it fed: hold their last values, or
+  // also fail the systems their failure records name, until records come again.
+  enum class WhenLost { Hold, Fail };
+  WhenLost when_lost = WhenLost::Hold;
 };
 
 struct FlightCommand {
@@ -122,6 +128,9 @@ class Workbench {
   std::string source() const;
   FlightAnswer flight_locked() const;
   const FlightPlayer* playing_flight() const { return flight_ ? &*flight_ : nullptr; }
+  VariableSourcing sourcing(const FeedStatus* feed) const;
+  // The systems the gauges a lost feed fed name in their failure records; none while it is not lost.
+  std::set<std::uint32_t> lost_systems() const;
 
   WorkbenchOptions options_;
   std::unique_ptr<SharedSimulation> own_simulation_;
@@ -131,6 +140,7 @@ class Workbench {
   ModuleFolder folder_;
   PanelDesign design_;
   bool unsaved_ = false;  // the layout was edited since it was read or saved
+  std::set<std::uint32_t> set_by_page_;  // variables the page, a sweep or a flight set
   std::optional<FlightPlayer> flight_;
   std::unique_ptr<LivePanel> live_;
   PanelFailures failures_;
@@ -144,6 +154,7 @@ class Workbench {
   std::uint64_t modules_listed_ = 0;  // counts the modules folder's changes
   // The builds, the gauges faulted and the refusals' changes at the last revision.
   std::tuple<std::uint64_t, std::size_t, std::uint64_t> revised_;
+  std::vector<bool> unfed_;  // by gauge: on a fed panel, none of its variables is fed
   std::uint64_t revision_ = 0;
   std::shared_ptr<const PanelState> state_;  // as the last frame showed it
   std::uint64_t state_number_ = 0;

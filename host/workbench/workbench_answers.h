@@ -17,6 +17,7 @@
 #include "host/run/simulation_catalogue.h"
 #include "host/workbench/event_log.h"
 #include "host/workbench/paint_history.h"
+#include "host/workbench/variable_sources.h"
 #include "host/workbench/variable_sweep.h"
 
 // A simulator's feed as the panel sees it.
@@ -35,6 +36,8 @@ struct PanelAnswer {
     std::optional<std::string> fault;
     // Its module file changed and the new one was refused: why; the old gauge runs on.
     std::optional<std::string> reload_refused;
+    // On a fed panel, no variable it reads is the simulator's: it shows nothing the simulator drives.
+    bool unfed = false;
   };
   std::string name;
   int width = 0, height = 0;
@@ -65,6 +68,7 @@ struct VariablesAnswer {
     double value = 0, low = 0, high = 0;
     std::vector<Reader> readers;
     std::vector<Preset> presets;
+    VariableSource source = VariableSource::Unfed;
   };
   std::vector<Variable> variables;  // by id
   std::optional<VariableSweep::Settings> sweep;
@@ -95,6 +99,7 @@ struct FailuresAnswer {
   struct System {
     std::uint32_t system = 0;
     bool failed_here = false, failed_by_flight = false;
+    bool failed_by_feed = false;  // the feed is lost, and serve --when-lost fail fails what it fed
     std::vector<Element> elements;
   };
   std::vector<System> systems;

@@ -36,7 +36,7 @@ class FedPanel {
   bool rounds_until(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
-      panel_.advance(1);
+      panel_.run_rounds(1);
       if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

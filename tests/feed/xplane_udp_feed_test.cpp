@@ -81,7 +81,7 @@ TEST_F(XPlaneUdpFeedTest, TheDefaultPanelShowsXPlanesValuesAndItsClicksRunComman
   }
   FedPanel fed(*feed);
   ASSERT_TRUE(fed.rounds_until([&] { return feed->status().fed.size() == 11; }));
-  fed.panel().advance(1);
+  fed.panel().run_rounds(1);
   for (const XPlaneVariable& v : mapping.variables)
     EXPECT_EQ(fed.get(v.field.variable), raw(v.field.name.c_str())) << v.field.name;
   EXPECT_EQ(fed.get(kSpoilerLeftVariable), 0);  // armed shows retracted

@@ -70,7 +70,7 @@ TEST_F(XPlaneWebFeedTest, TheDefaultPanelShowsXPlanesValuesAndItsClicksRunComman
   const std::unique_ptr<XPlaneWebFeed> feed = open();
   FedPanel fed(*feed);
   ASSERT_TRUE(fed.rounds_until([&] { return feed->status().fed.size() == 11; }));
-  fed.panel().advance(1);
+  fed.panel().run_rounds(1);
   for (const XPlaneVariable& v : mapping.variables) EXPECT_EQ(fed.get(v.field.variable), raw(v)) << v.field.name;
   EXPECT_EQ(fed.get(kSpoilerLeftVariable), 0);  // armed shows retracted
   EXPECT_NEAR(fed.get(catalogue_id("fuel_flow")), 3500, 0.1);  // 250 pounds an hour x 14

@@ -55,6 +55,11 @@ class ServeCommand final : public Command {
                          : std::string("must be WIDTHxHEIGHT, e.g. 800x480");
             },
             "WIDTHxHEIGHT"));
+    command()
+        .add_option("--when-lost", when_lost_,
+                    "what a lost feed does to the gauges it fed: hold (their last values, the default) or fail "
+                    "(the systems their failure records name, until records come again)")
+        ->check(CLI::IsMember({"hold", "fail"}));
     command().add_flag("--watch", watch_,
                        "load a gauge again in its place whenever its module file changes (a rebuild), keeping the "
                        "old one running when the new file is refused");
@@ -104,6 +109,7 @@ class ServeCommand final : public Command {
   std::string new_name_;
   std::string new_size_ = "800x480";
   bool watch_ = false;
+  std::string when_lost_ = "hold";
   int port_ = 8080;
   FeedOptions feed_;
 };
@@ -147,7 +153,8 @@ ExitStatus ServeCommand::run() {
   std::vector<Workbench*> served;
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     WorkbenchOptions options{panels_[i], modules_.empty() ? default_modules_folder(panels_[i], layouts[i]) : modules_,
-                             i == 0 ? flight_ : "", feed.get(), panels_.size() > 1 ? &simulation : nullptr, made, watch_};
+                             i == 0 ? flight_ : "", feed.get(), panels_.size() > 1 ? &simulation : nullptr, made, watch_,
+                             when_lost_ == "fail" ? WorkbenchOptions::WhenLost::Fail : WorkbenchOptions::WhenLost::Hold};
     workbenches.push_back(std::make_unique<Workbench>(options));
     served.push_back(workbenches.back().get());
   }

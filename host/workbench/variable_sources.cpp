@@ -1,0 +1,22 @@
+#include "host/workbench/variable_sources.h"
+
+#include <algorithm>
+
+const char* variable_source_name(VariableSource source) {
+  switch (source) {
+    case VariableSource::Fed: return "fed";
+    case VariableSource::Held: return "held";
+    case VariableSource::Unfed: return "unfed";
+    case VariableSource::Set: return "set";
+  }
+  return "unfed";
+}
+
+VariableSource source_of(std::uint32_t id, const VariableSourcing& s) {
+  if (s.swept == id || s.flown.count(id) != 0) return VariableSource::Set;
+  if (s.feed != nullptr && s.carried.count(id) != 0 &&
+      std::find(s.feed->fed.begin(), s.feed->fed.end(), id) != s.feed->fed.end())
+    return s.feed->state == FeedStatus::State::Lost ? VariableSource::Held : VariableSource::Fed;
+  if (s.set_by_page.count(id) != 0) return VariableSource::Set;
+  return VariableSource::Unfed;
+}

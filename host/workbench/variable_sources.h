@@ -1,0 +1,28 @@
+#pragma once
+// Where each value of a panel fed by a simulator comes from: the simulator
+// sends it (`fed`), sent it before it went silent (`held`: the feed is lost,
+// the last value kept), does not send it at all (`unfed`: the host's own
+// value), or the page set it (`set`: by hand, by a sweep or by a recorded
+// flight). A gauge all of whose variables are unfed, on a fed panel, shows
+// nothing a simulator drives.
+#include <cstdint>
+#include <optional>
+#include <set>
+
+#include "host/feed/feed.h"
+
+enum class VariableSource { Fed, Held, Unfed, Set };
+const char* variable_source_name(VariableSource source);  // "fed", "held", "unfed", "set"
+
+// What decides a variable's source at one moment.
+struct VariableSourcing {
+  const FeedStatus* feed = nullptr;        // the feed's status now; null without a feed
+  std::set<std::uint32_t> carried;        // what the feed's records carry
+  std::optional<std::uint32_t> swept;      // the variable a sweep runs
+  std::set<std::uint32_t> flown;          // what a playing flight sets
+  std::set<std::uint32_t> set_by_page;    // what the page or a flight set since
+};
+
+// The latest to set it wins: a sweep and a playing flight set their variables
+// over each record; a record sets its variables over what the page set.
+VariableSource source_of(std::uint32_t id, const VariableSourcing& sourcing);
