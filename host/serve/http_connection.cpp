@@ -138,8 +138,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     if (error == http::error::body_limit)
       return refuse(413, "the request body is larger than " + std::to_string(limits_.body_bytes) + " bytes");
     if (is_malformed(error)) return refuse(400, "the request cannot be read: " + error.message());
-    // A peer that ends its connection between requests has done nothing wrong.
-    if (error != http::error::end_of_stream && error != asio::error::operation_aborted)
+    // A peer that ends its connection between requests, or leaves it idle
+    // until its deadline, as a browser keeps one alive, has done nothing wrong.
+    const bool idle = error == beast::error::timeout && buffer_.size() == 0 && !parser_->got_some();
+    if (error != http::error::end_of_stream && error != asio::error::operation_aborted && !idle)
       service_.log.error(client_, error == beast::error::timeout ? "closed: past its deadline to send a request"
                                                                  : "closed: " + error.message());
     close();
