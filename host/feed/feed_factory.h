@@ -17,7 +17,7 @@ FeedKind check_feed_text(const std::string& text);
 struct FeedSettings {
   std::string feed;           // the --feed text
   std::string file;           // the protocol or mapping file; empty: the simulator's own in feeds/
-  std::string bind = "127.0.0.1";  // where a FlightGear feed listens
+  std::string bind = kLoopbackAddress;  // where a FlightGear feed listens
   double timeout = kDefaultFeedTimeout;
 };
 

@@ -35,7 +35,7 @@
 // Where a FlightGear feed listens and answers: "flightgear:PORT",
 // "flightgear:PORT:INPUT_PORT", either with "@HOST" after it.
 struct FlightGearAddress {
-  std::string bind = "127.0.0.1";  // the address it listens on
+  std::string bind = kLoopbackAddress;  // the address it listens on
   int port = 0;                    // 0: any free port
   int input_port = 0;              // the simulator's input port; 0: port + 1
   std::string simulator;           // the simulator's host, the only sender heard; empty: the first sender

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "host/access/access_request.h"
+#include "host/feed/feed.h"
 #include "host/access/request_credentials.h"
 
 namespace asio = boost::asio;
@@ -20,7 +21,7 @@ namespace {
 std::string reachable_address(const asio::ip::address& bound, int port) {
   asio::ip::address shown = bound;
   if (bound.is_unspecified()) {
-    shown = asio::ip::make_address("127.0.0.1");
+    shown = asio::ip::make_address(kLoopbackAddress);
     for (const asio::ip::address& a : interface_addresses())
       if (a.is_v4() && !a.is_loopback()) {
         shown = a;

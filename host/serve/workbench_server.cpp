@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/feed/feed.h"
 #include "host/serve/http_connection.h"
 #include "host/serve/push_hub.h"
 #include "host/serve/request_target.h"
@@ -120,7 +121,7 @@ WorkbenchServer::~WorkbenchServer() { stop(); }
 int WorkbenchServer::start(const std::string& address, int port) {
   Running& r = *running_;
   try {
-    const tcp::endpoint at(asio::ip::make_address(address == "localhost" ? "127.0.0.1" : address),
+    const tcp::endpoint at(asio::ip::make_address(address == "localhost" ? kLoopbackAddress : address),
                            static_cast<unsigned short>(port));
     r.acceptor.open(at.protocol());
     // Without SO_REUSEPORT: a second server on a port in use must fail, not share it.

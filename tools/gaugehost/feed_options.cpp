@@ -27,11 +27,14 @@ void add_feed_options(CLI::App& command, FeedOptions& options, bool required) {
       .add_option("--feed-timeout", options.timeout,
                   "seconds without a record before the feed shows as lost (default 1)")
       ->check(FiniteNumber(0.05, 3600.0));
+  command.add_option("--bind", options.bind,
+                     std::string("address to listen on (default ") + kLoopbackAddress +
+                         ", this machine only): a FlightGear feed's, and serve's pages'");
 }
 
-std::unique_ptr<Feed> open_feed(const FeedOptions& options, const std::string& bind, Feed::Listener listener) {
+std::unique_ptr<Feed> open_feed(const FeedOptions& options, Feed::Listener listener) {
   if (options.feed.empty()) return nullptr;
-  return open_feed(FeedSettings{options.feed, options.protocol, bind, options.timeout}, std::move(listener));
+  return open_feed(FeedSettings{options.feed, options.protocol, options.bind, options.timeout}, std::move(listener));
 }
 
 std::string feed_banner(const Feed& feed) { return feed.description().banner; }

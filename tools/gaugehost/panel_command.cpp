@@ -84,7 +84,6 @@ class PanelCommand final : public Command {
                          "at that size rather than scaled up")
         ->check(FiniteNumber());
     add_feed_options(command(), feed_);
-    command().add_option("--bind", bind_, "address the feed listens on (default 127.0.0.1, this machine only)");
   }
 
   // Draws the panel after the steps, with clicks in panel pixels; a gauge whose
@@ -100,7 +99,7 @@ class PanelCommand final : public Command {
       throw CLI::ValidationError("--scale", e.what());
     }
     // Opened before the panel, so it outlives the panel whose key events it takes.
-    const std::unique_ptr<Feed> feed = open_feed(feed_, bind_);
+    const std::unique_ptr<Feed> feed = open_feed(feed_);
     Panel panel(layout);
     check_rounds(steps, panel.layout().cadence);
     Findings findings;
@@ -129,7 +128,6 @@ class PanelCommand final : public Command {
   std::string output_;
   double scale_ = 1.0;
   FeedOptions feed_;
-  std::string bind_ = "127.0.0.1";
 };
 
 }  // namespace

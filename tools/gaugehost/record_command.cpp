@@ -29,7 +29,6 @@ class RecordCommand final : public Command {
         "  gaugehost record --feed flightgear:5500 --seconds 30 -o out/flight.csv\n"
         "  gaugehost play panels/default.json out/flight.csv -o out/flight.webp");
     add_feed_options(command(), feed_, true);
-    command().add_option("--bind", bind_, "address the feed listens on (default 127.0.0.1, this machine only)");
     command().add_option("-o,--output", output_, "recorded flight to write (.csv)")->required();
     command()
         .add_option("--seconds", seconds_, "end after this many seconds (default: at Ctrl-C)")
@@ -50,7 +49,7 @@ class RecordCommand final : public Command {
     std::uint64_t same_time = 0;
     // The recording starts once the writer exists; a record just before that is not part of it.
     std::unique_ptr<Feed> feed =
-        open_feed(feed_, bind_, [&](const FeedRecord& record, Feed::Clock::time_point arrival) {
+        open_feed(feed_, [&](const FeedRecord& record, Feed::Clock::time_point arrival) {
           const std::lock_guard lock(mutex);
           if (!writer || write_failure) return;
           const double seconds = std::chrono::duration<double>(arrival - opened).count();
@@ -93,7 +92,6 @@ class RecordCommand final : public Command {
 
  private:
   FeedOptions feed_;
-  std::string bind_ = "127.0.0.1";
   std::string output_;
   std::optional<double> seconds_;
 };

@@ -66,7 +66,6 @@ class ServeCommand final : public Command {
     command()
         .add_option("--port", port_, "port to listen on (0: any free port; default 8080)")
         ->check(FiniteNumber(0, 65535));
-    command().add_option("--bind", bind_, "address to listen on (default 127.0.0.1, this machine only)");
     command().add_option("--web", web_, "folder of the page's files (default: the source tree's web/)");
     command().add_option("--keys", keys_,
                          "keys file of the roles' keys (made when missing, mode 0600), so that links survive a "
@@ -102,7 +101,6 @@ class ServeCommand final : public Command {
   std::string modules_;
   std::string flight_;
   std::string web_;
-  std::string bind_ = "127.0.0.1";
   std::string log_ = "errors";
   std::string keys_;
   std::vector<std::string> allowed_hosts_;
@@ -147,7 +145,7 @@ ExitStatus ServeCommand::run() {
       layouts.push_back(read_panel_file(path));
     }
   }
-  const std::unique_ptr<Feed> feed = open_feed(feed_, bind_);
+  const std::unique_ptr<Feed> feed = open_feed(feed_);
   SharedSimulation simulation;
   std::vector<std::unique_ptr<Workbench>> workbenches;
   std::vector<Workbench*> served;
@@ -161,7 +159,7 @@ ExitStatus ServeCommand::run() {
   for (Workbench* workbench : served) workbench->start_rounds();
   ServerOptions options{web_.empty() ? GAUGES_WEB_FOLDER : web_, {}, *server_log_level(log_), {}};
   // Beyond this machine, every request needs a key.
-  if (!keys_.empty() || !is_loopback(bind_))
+  if (!keys_.empty() || !is_loopback(feed_.bind))
     options.access.keys = keys_.empty() ? std::make_shared<KeyStore>(make_access_keys()) : std::make_shared<KeyStore>(keys_);
   for (const std::string& name : allowed_hosts_) options.access.allowed_hosts.push_back(read_allowed_host(name));
   options.access.replaced = [this](const ServerAccess& access, const std::vector<AccessRole>& roles) {
@@ -171,7 +169,7 @@ ExitStatus ServeCommand::run() {
     print_links(access);
   };
   WorkbenchServer server(served, options);
-  const int port = server.start(bind_, port_);
+  const int port = server.start(feed_.bind, port_);
   // Before the address is said: whoever waits for it may stop the server at once.
   StopSignal stop;
   // The feed first: a script that waits for the address then finds the feed's port too.
