@@ -7,6 +7,7 @@
 
 #include "host/feed/xplane_address.h"
 #include "host/feed/xplane_mapping.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -78,12 +79,7 @@ TEST(FeedFactory, RefusesAnyOtherTextSayingWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      check_feed_text(c.text);
-      ADD_FAILURE() << "read";
-    } catch (const FeedError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-    }
+    expect_error<FeedError>([&] { check_feed_text(c.text); }, c.says, "read");
   }
 }
 

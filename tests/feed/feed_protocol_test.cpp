@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/run/simulation_catalogue.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -56,57 +58,40 @@ TEST(FeedProtocol, SeparatorsAreKeywordsOrTextWithEscapes) {
 
 TEST(FeedProtocol, RefusesWhatTheHostCouldNotReadNamingTheChunk) {
   const std::string comma = "<var_separator>,</var_separator>";
+  std::string too_many;
+  for (std::size_t i = 0; i <= kFeedProtocolMaxFields; ++i) too_many += chunk("bank");
+  // A file's text as the host reads it, or a file it reads.
+  const auto text = [](std::string t) { return [t] { parse_feed_protocol(t, "p.xml"); }; };
   struct Case {
-    std::string text;
+    std::function<void()> read;
     std::string message;
   };
   const Case cases[] = {
-      {"<PropertyList><generic>", "p.xml: not well-formed XML at byte 22 (Start-end tags mismatch)"},
-      {"<PropertyList/>", "p.xml: no <PropertyList><generic>: not a generic protocol file"},
-      {protocol_file(""), "p.xml: no <output>: the simulator would send the host nothing"},
-      {protocol_file("<output>" + comma + "</output>"), "p.xml: <output>: no <chunk>"},
-      {protocol_file("<output>" + chunk("bank") + "</output>"),
+      {text("<PropertyList><generic>"), "p.xml: not well-formed XML at byte 22 (Start-end tags mismatch)"},
+      {text("<PropertyList/>"), "p.xml: no <PropertyList><generic>: not a generic protocol file"},
+      {text(protocol_file("")), "p.xml: no <output>: the simulator would send the host nothing"},
+      {text(protocol_file("<output>" + comma + "</output>")), "p.xml: <output>: no <chunk>"},
+      {text(protocol_file("<output>" + chunk("bank") + "</output>")),
        "p.xml: <output>: no <var_separator>: the fields would run together"},
-      {protocol_file("<output><binary_mode>true</binary_mode>" + comma + chunk("bank") + "</output>"),
+      {text(protocol_file("<output><binary_mode>true</binary_mode>" + comma + chunk("bank") + "</output>")),
        "p.xml: <output>: binary mode is not read; the host reads text records"},
-      {protocol_file("<output>" + comma + chunk("bank") + chunk("airspeed") + "</output>"),
+      {text(protocol_file("<output>" + comma + chunk("bank") + chunk("airspeed") + "</output>")),
        "p.xml: <output>: chunk 2: \"airspeed\" names no simulation variable (README, Simulation variables)"},
-      {protocol_file("<output>" + comma + chunk("bank") + chunk("bank") + "</output>"),
+      {text(protocol_file("<output>" + comma + chunk("bank") + chunk("bank") + "</output>")),
        "p.xml: <output>: chunk 2: \"bank\" is carried twice"},
-      {protocol_file("<output>" + comma + chunk("bank", "<format>header</format>") + "</output>"),
+      {text(protocol_file("<output>" + comma + chunk("bank", "<format>header</format>") + "</output>")),
        "p.xml: <output>: chunk 1 (\"bank\") has no <node>: a constant chunk carries no variable"},
-      {protocol_file("<output>" + comma + chunk("bank", "<node>/a</node><type>string</type>") + "</output>"),
+      {text(protocol_file("<output>" + comma + chunk("bank", "<node>/a</node><type>string</type>") + "</output>")),
        "p.xml: <output>: chunk 1 (\"bank\") is of type string; a variable is a number"},
-      {protocol_file("<output>" + comma + chunk("bank") + "</output>", "<input>" + comma + chunk("") + "</input>"),
+      {text(protocol_file("<output>" + comma + chunk("bank") + "</output>", "<input>" + comma + chunk("") + "</input>")),
        "p.xml: <input>: chunk 1: \"\" names no simulation variable (README, Simulation variables)"},
+      {text(protocol_file("<output>" + comma + too_many + "</output>")), "p.xml: <output>: more than 64 chunks"},
+      {[] { read_feed_protocol("/nonexistent/gaugehost.xml"); },
+       "/nonexistent/gaugehost.xml: cannot be opened (No such file or directory)"},
   };
   for (const Case& c : cases) {
-    try {
-      parse_feed_protocol(c.text, "p.xml");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const FeedProtocolError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
-    }
-  }
-}
-
-TEST(FeedProtocol, RefusesMoreChunksThanItsBound) {
-  std::string chunks;
-  for (std::size_t i = 0; i <= kFeedProtocolMaxFields; ++i) chunks += chunk("bank");
-  try {
-    parse_feed_protocol(protocol_file("<output><var_separator>,</var_separator>" + chunks + "</output>"), "p.xml");
-    ADD_FAILURE() << "accepted";
-  } catch (const FeedProtocolError& e) {
-    EXPECT_NE(std::string(e.what()).find("more than 64 chunks"), std::string::npos) << e.what();
-  }
-}
-
-TEST(FeedProtocol, RefusesAFileItCannotRead) {
-  try {
-    read_feed_protocol("/nonexistent/gaugehost.xml");
-    ADD_FAILURE() << "accepted";
-  } catch (const FeedProtocolError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/gaugehost.xml: cannot be opened", 0), 0u) << e.what();
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(thrown_message<FeedProtocolError>(c.read, "accepted"), c.message);
   }
 }
 

@@ -15,6 +15,8 @@
 #include "host/feed/flightgear_feed.h"
 #include "host/run/panel.h"
 #include "tests/support/stand_in_simulator.h"
+#include "tests/panel/panel_files.h"
+#include "tests/support/fed_record.h"
 
 namespace {
 
@@ -26,8 +28,7 @@ std::vector<std::string> capture_lines() {
 }
 
 PanelLayout adi_panel() {
-  return parse_panel_file(std::string(R"({"name": "adi", "size": [256, 256], "background": "#202428", "gauges": [
-      {"module": ")") + ADI_MODULE_PATH + R"(", "gauge": "XJ_tavolern.adi", "position": [0, 0]}]})",
+  return parse_panel_file(panel_json(256, 256, gauge_entry(ADI_MODULE_PATH, "XJ_tavolern.adi", 0, 0), {"adi"}),
                           "adi panel");
 }
 
@@ -44,9 +45,7 @@ TEST(FlightGearCapture, EveryRecordReachesThePanelWholeAndTheAdiShowsIt) {
   double lowest_bank = 0, highest_bank = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    simulator.send(feed.port(), lines[i]);
-    for (int wait = 0; wait < 400 && feed.status().records <= i; ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(send_record(simulator, feed, lines[i]));
     ASSERT_EQ(feed.status().records, i + 1);
     fed.run_rounds(1);
 

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "tests/support/stand_in_simulator.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/fed_record.h"
 
 namespace {
 
@@ -27,12 +29,7 @@ class FlightGearFeedTest : public testing::Test {
   FlightGearFeed feed{test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3};
 
   // Sends a record and waits until the feed has taken it.
-  void send_record(const std::string& line) {
-    const std::uint64_t before = feed.status().records;
-    simulator.send(feed.port(), line);
-    for (int i = 0; i < 200 && feed.status().records == before; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  void send_record(const std::string& line) { ::send_record(simulator, feed, line); }
 };
 
 TEST_F(FlightGearFeedTest, TheNewestWholeRecordIsAppliedOnce) {
@@ -170,25 +167,14 @@ TEST(FlightGearAddress, RefusesPortsThatDoNotFit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
-    try {
-      parse_flightgear_address(c.address);
-      ADD_FAILURE() << "read";
-    } catch (const FeedError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-    }
+    expect_error<FeedError>([&] { parse_flightgear_address(c.address); }, c.says, "read");
   }
 }
 
 TEST(FlightGearFeed, APortInUseIsAnErrorThatNamesIt) {
   FlightGearFeed first(test_protocol(), FlightGearAddress{"127.0.0.1", 0, 0});
-  try {
-    FlightGearFeed second(test_protocol(), FlightGearAddress{"127.0.0.1", first.port(), 0});
-    ADD_FAILURE() << "bound twice";
-  } catch (const FeedError& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(first.port())),
-              std::string::npos)
-        << e.what();
-  }
+  expect_error<FeedError>([&] { FlightGearFeed second(test_protocol(), FlightGearAddress{"127.0.0.1", first.port(), 0}); },
+                          "cannot listen on 127.0.0.1:" + std::to_string(first.port()), "bound twice");
 }
 
 }  // namespace

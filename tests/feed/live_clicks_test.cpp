@@ -11,14 +11,17 @@
 #include "host/feed/flightgear_feed.h"
 #include "host/run/panel.h"
 #include "tests/support/stand_in_simulator.h"
+#include "tests/panel/panel_files.h"
+#include "tests/support/fed_record.h"
 
 namespace {
 
 // The spoiler indicator at (0, 0), the altitude selector at (200, 0), each at its own size.
 PanelLayout clicked_panel() {
-  return parse_panel_file(std::string(R"({"name": "clicks", "size": [400, 200], "background": "#202428", "gauges": [
-      {"module": ")") + SPOILERS_MODULE_PATH + R"(", "gauge": "vq4.spoilers", "position": [0, 0]},
-      {"module": ")" + ALTITUDE_SELECTOR_MODULE_PATH + R"(", "gauge": "MOLT4 AltSelector by RIGO", "position": [200, 0]}]})",
+  return parse_panel_file(panel_json(400, 200,
+                                     gauge_entry(SPOILERS_MODULE_PATH, "vq4.spoilers", 0, 0) + ", " +
+                                         gauge_entry(ALTITUDE_SELECTOR_MODULE_PATH, "MOLT4 AltSelector by RIGO", 200, 0),
+                                     {"clicks"}),
                           "clicks panel");
 }
 
@@ -35,9 +38,7 @@ TEST(LiveClicks, LeaveAsInputLinesAndShowWhenTheSimulatorReportsThem) {
   panel.before_each_round([&] { feed.apply(panel.simulation()); });
   feed.take_key_events(panel.simulation());
   const auto report = [&](const std::string& line) {
-    const std::uint64_t before = feed.status().records;
-    simulator.send(feed.port(), line);
-    for (int i = 0; i < 400 && feed.status().records == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(send_record(simulator, feed, line));
     panel.run_rounds(1);
   };
   report(record(20000, 0));

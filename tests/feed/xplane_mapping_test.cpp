@@ -10,6 +10,7 @@
 
 #include "host/feed/feed_protocol.h"
 #include "host/run/simulation_catalogue.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -174,34 +175,18 @@ TEST(XPlaneMapping, RefusesAFileItCouldNotFeedByNamingTheEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      parse_xplane_mapping(c.text, "m.json");
-      ADD_FAILURE() << "accepted";
-    } catch (const XPlaneMappingError& e) {
-      EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
-    }
+    const std::string message = thrown_message<XPlaneMappingError>([&] { parse_xplane_mapping(c.text, "m.json"); }, "accepted");
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
   }
 }
 
 TEST(XPlaneMapping, RefusesMoreEntriesThanItsBoundAndAFileItCannotRead) {
   std::string many = kBank;
   for (std::size_t i = 0; i < kXPlaneMappingMaxEntries; ++i) many += ", " + kBank;
-  EXPECT_THROW(
-      {
-        try {
-          parse_xplane_mapping(file(many), "m.json");
-        } catch (const XPlaneMappingError& e) {
-          EXPECT_NE(std::string(e.what()).find("more than 64"), std::string::npos) << e.what();
-          throw;
-        }
-      },
-      XPlaneMappingError);
-  try {
-    read_xplane_mapping("/nonexistent/gaugehost.json");
-    ADD_FAILURE() << "accepted";
-  } catch (const XPlaneMappingError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/gaugehost.json: cannot be opened", 0), 0u) << e.what();
-  }
+  expect_error<XPlaneMappingError>([&] { parse_xplane_mapping(file(many), "m.json"); }, "more than 64", "accepted");
+  const std::string message =
+      thrown_message<XPlaneMappingError>([] { read_xplane_mapping("/nonexistent/gaugehost.json"); }, "accepted");
+  EXPECT_EQ(message.rfind("/nonexistent/gaugehost.json: cannot be opened", 0), 0u) << message;
 }
 
 TEST(XPlaneMapping, AWriteConvertsBackByTheVariableThatReadsItsDataref) {
