@@ -42,7 +42,9 @@ const frameBox = (module, part = null) => waitFor(`the frame of ${module}`, asyn
 const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
 // The page pixels per panel pixel, as the canvas is shown.
 const shown = async () => (await page.locator('#panel').boundingBox()).width / (await api('/api/panel')).size[0];
-const message = () => page.locator('#edit-message').textContent();
+// The page says what it did once the server has done it: its words are waited for.
+const waitForText = (selector, pattern) => waitFor(`${selector} to say ${pattern}`, async () =>
+  pattern.test(await page.locator(selector).textContent()));
 
 // Whether a panel rectangle of a page's canvas is all the background colour.
 const allBackground = (on, [x, y, w, h], colour) => on.evaluate(([x, y, w, h, colour]) => {
@@ -100,7 +102,7 @@ await check('a mouse drags the fuel flow gauge 40 pixels, the frame moving at on
   await page.mouse.up();
   const moved = [before[0] - 40, before[1], before[2], before[3]];
   await waitForBox(FUEL_FLOW, moved);
-  assert.match(await message(), /move dd_ff to \(280, 200\)/);
+  await waitForText('#edit-message', /move dd_ff to \(280, 200\)/);
   // The display shows the gauge at its new place, and the place it left empty.
   await waitFor('the move on the display', async () =>
     (await allBackground(display, [before[0] + before[2] - 40, before[1], 40, before[3]], BACKGROUND)) &&
@@ -117,7 +119,7 @@ await check('a refused move puts the frame back and says why', async () => {
   await page.mouse.down();
   await page.mouse.move(from.x + 80 * scale, from.y, { steps: 6 });
   await page.mouse.up();
-  await waitFor('the refusal', async () => /refused: .*overlaps gauge/.test(await message()));
+  await waitForText('#edit-message', /refused: .*overlaps gauge/);
   assert.deepEqual(await boxOf(FUEL_FLOW), before);
   await waitFor('the frame back over the gauge', async () => {
     const at = await frameBox(FUEL_FLOW);
@@ -150,7 +152,8 @@ await check('undo and redo, by keys and buttons', async () => {
   await waitForBox(ADI, resized);
   await page.locator('#edit-undo').click();
   await waitForBox(ADI, [resized[0], resized[1], 240, 240]);
-  assert.match(await page.locator('#edit-undo').getAttribute('title'), /move dd_ff/);
+  await waitFor('the move to be next to undo', async () =>
+    /^Undo: move dd_ff/.test(await page.locator('#edit-undo').getAttribute('title')));
 });
 
 await check('arrow keys nudge the selected gauge a pixel, and a grid step with Shift', async () => {
@@ -230,7 +233,7 @@ await check('save as writes a new file beside the panel, which is the panel from
   assert.ok(existsSync(copy));
   assert.deepEqual(readFile(copy).gauges.map((g) => g.module), original.gauges.map((g) => g.module));
   await waitFor('the panel to be the new file', async () => (await api('/api/panel')).file === copy);
-  assert.match(await page.locator('#panel-file').textContent(), /editor-copy\.json/);
+  await waitForText('#panel-file', /editor-copy\.json/);
   // Saved as again: the file exists, and only overwriting it is offered.
   await page.locator('#save-as').click();
   await waitFor('the choice', () => page.locator('#save-conflict').isVisible());
@@ -249,8 +252,9 @@ await check('a gauge removed with Delete is put back in its box by undo; one add
   await waitFor('its module offered again', async () => !(await offered.isDisabled()));
   await page.keyboard.press('Control+z');
   await waitForBox(OIL, box);
-  assert.deepEqual((await api('/api/panel')).size, original.size);
-  assert.match(await message(), /comes last in the panel's order/);
+  await waitFor('the panel at its size again', async () =>
+    JSON.stringify((await api('/api/panel')).size) === JSON.stringify(original.size));
+  await waitForText('#edit-message', /comes last in the panel's order/);
   await page.locator('#edit-redo').click();
   await waitFor('the removal again', async () => !(await boxOf(OIL)));
   // Added where the panel has room: a new row, the panel made taller.
