@@ -1,7 +1,8 @@
-// The workbench's JSON API, answering errors with their message.
+// The workbench's JSON API, answering errors with their message and, for a
+// page that offers a choice on some (a file changed on disk), their status.
 async function answer(response) {
   const body = await response.json().catch(() => ({ error: response.statusText }));
-  if (!response.ok) throw new Error(body.error || response.statusText);
+  if (!response.ok) throw Object.assign(new Error(body.error || response.statusText), { status: response.status });
   return body;
 }
 

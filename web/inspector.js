@@ -7,12 +7,14 @@ export class Inspector {
   constructor({ select, regions, container }, panelCanvas) {
     Object.assign(this, { select, regions, container, panelCanvas });
     this.gauge = 0;
+    this.gauges = 0;
     this.records = null;
     select.addEventListener('change', () => this.choose(Number(select.value)));
     regions.addEventListener('change', () => this.drawPicture());
   }
 
   setGauges(gauges) {
+    this.gauges = gauges.length;
     this.select.replaceChildren();
     for (const g of gauges) this.select.append(element('option', { value: String(g.index), textContent: `${g.index}: ${g.gauge}` }));
     if (this.gauge >= gauges.length) this.gauge = 0;
@@ -21,6 +23,12 @@ export class Inspector {
 
   async choose(index) {
     this.gauge = index;
+    // A panel made from nothing has no gauge to look into yet.
+    if (this.gauges === 0) {
+      this.records = null;
+      this.container.replaceChildren();
+      return;
+    }
     this.select.value = String(index);
     this.records = await get(`api/gauges/${index}/records`);
     this.render();

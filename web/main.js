@@ -1,7 +1,7 @@
-// The workbench page: the panel live, its variables, failures, flight, event
-// log, modules and an inspector. The push brings each paint and the panel's
-// state as they change; the page asks for a part only when the push says it
-// changed.
+// The workbench page: the panel live, its layout edited and saved, its
+// variables, failures, flight, event log, modules and an inspector. The push
+// brings each paint and the panel's state as they change; the page asks for a
+// part only when the push says it changed.
 import { get } from './api.js';
 import { PanelView } from './panel_view.js';
 import { PushStream } from './push.js';
@@ -12,6 +12,8 @@ import { EventLog } from './event_log.js';
 import { Inspector } from './inspector.js';
 import { Modules } from './modules.js';
 import { Share } from './share.js';
+import { Editor } from './editor.js';
+import { PanelFile } from './panel_file.js';
 
 // The parts the push only says have changed are asked for at most this often.
 const INSPECTOR_INTERVAL_MS = 500;
@@ -73,17 +75,50 @@ const flight = new Flight({ box: $('flight'), name: $('flight-name'), play: $('f
   time: $('flight-time'), clock: $('flight-clock') }, report);
 const log = new EventLog({ list: $('log'), gauge: $('log-gauge'), rounds: $('log-rounds'), services: $('log-services'),
   events: $('log-events'), violations: $('log-violations'), clear: $('log-clear') }, gaugeName);
-const modules = new Modules($('modules'), $('modules-message'), async () => { await loadPanel(); });
+// A module added is a step of the layout's, to undo like the editor's own.
+const modules = new Modules($('modules'), $('modules-message'), async () => { await loadPanel(); },
+  (name) => editor.addModule(name));
 const share = new Share({ box: $('share'), links: $('share-links'), picture: $('share-picture'), message: $('share-message') });
 const refreshLog = whenAsked(() => log.refresh(), LOG_INTERVAL_MS);
+const editor = new Editor({ toggle: $('edit-mode'), tools: $('edit-tools'), overlay: $('editor-overlay'), grid: $('edit-grid'),
+  remove: $('edit-remove'), undo: $('edit-undo'), redo: $('edit-redo'), width: $('edit-width'), height: $('edit-height'),
+  background: $('edit-background'), message: $('edit-message') }, {
+  onPanel: (edited) => {
+    const gauges = panel ? panel.gauges.length : -1;
+    showPanel(edited);
+    // A gauge removed or put back: the modules offered change with it.
+    if (edited.gauges.length !== gauges) modules.refresh().catch((error) => report(error.message));
+  },
+  // In edit mode presses go to the frames: a press the gauges still hold lets go.
+  onMode: (on) => { if (on) view.release(null, null); },
+});
+const panelFile = new PanelFile({ file: $('panel-file'), save: $('save'), saveAs: $('save-as'), name: $('save-name'),
+  conflict: $('save-conflict'), conflictText: $('save-conflict-text'), reload: $('save-reload'),
+  overwrite: $('save-overwrite'), keep: $('save-keep'), message: $('save-message') }, {
+  whenSettled: () => editor.settled(),
+  onSaved: () => reloadPanel(),
+  // The layout read again is not one the steps before were made on: they are forgotten.
+  onReloaded: (read) => {
+    editor.history.clear();
+    showPanel(read);
+    return reloadPanel();
+  },
+});
 
-async function loadPanel() {
-  panel = await get('api/panel');
+// A layout from the server, answered or asked for, shown by every part that names gauges.
+function showPanel(shown) {
+  panel = shown;
   $('panel-name').textContent = `Gauge workbench: ${panel.name}`;
   document.title = `${panel.name}: gauge workbench`;
   view.setPanel(panel);
   log.setGauges(panel.gauges);
   inspector.setGauges(panel.gauges);
+  editor.setPanel(panel);
+  panelFile.show(panel);
+}
+
+async function loadPanel() {
+  showPanel(await get('api/panel'));
   await Promise.all([variables.load(), failures.refresh(), inspector.choose(inspector.gauge)]);
   return panel;
 }
@@ -111,7 +146,7 @@ async function start() {
   await loadPanel();
   await Promise.all([flight.refresh(), modules.refresh(), share.refresh(), log.restart(panel.events)]);
   push.start();
-  window.workbench = { view, push, variables, failures, flight, log, inspector, share, ready: true };
+  window.workbench = { view, push, variables, failures, flight, log, inspector, share, editor, panelFile, ready: true };
 }
 
 start().catch((error) => report(`cannot start: ${error.message}`));

@@ -2,8 +2,9 @@
 import { get, send, element } from './api.js';
 
 export class Modules {
-  constructor(list, message, onAdded) {
-    Object.assign(this, { list, message, onAdded });
+  // add: adds a module, answering the panel (by default, straight to the server).
+  constructor(list, message, onAdded, add = (name) => send('api/modules', { name })) {
+    Object.assign(this, { list, message, onAdded, addModule: add });
   }
 
   async refresh() {
@@ -21,7 +22,7 @@ export class Modules {
     button.disabled = true;
     this.message.textContent = `adding ${name}…`;
     try {
-      const panel = await send('api/modules', { name });
+      const panel = await this.addModule(name);
       this.message.textContent = `${name} added.`;
       await this.onAdded(panel);
     } catch (error) {

@@ -2,7 +2,8 @@
 // its own; named checks that screenshot a failure; the page's API; waiting for a
 // condition; a summary whose exit status says whether all passed; where a
 // panel point or a gauge's point lies on a page; and a page's canvas held
-// against a picture.
+// against a picture. Every answer of 400 or more is a problem, but those a
+// check expects (expectAnswer).
 import { chromium } from 'playwright-core';
 import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -63,9 +64,20 @@ export async function openBrowser(shots) {
   });
   const page = context.pages()[0] ?? await context.newPage();
   const problems = [];
+  // Answers a check asks for, as "STATUS PATH"; the browser says each on its console too.
+  const expected = new Set();
+  const isExpected = (status, url) => url && expected.has(`${status} ${new URL(url).pathname}`);
+  const expectAnswer = (status, path) => expected.add(`${status} ${path}`);
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
-  page.on('response', (response) => { if (response.status() >= 400) problems.push(`${response.status()} for ${response.url()}`); });
+  page.on('console', (message) => {
+    if (message.type() !== 'error') return;
+    const status = /status of (\d+)/.exec(message.text())?.[1];
+    if (!isExpected(status, message.location().url)) problems.push(`console: ${message.text()}`);
+  });
+  page.on('response', (response) => {
+    if (response.status() >= 400 && !isExpected(response.status(), response.url()))
+      problems.push(`${response.status()} for ${response.url()}`);
+  });
 
   const results = [];
   async function check(name, body) {
@@ -101,5 +113,5 @@ export async function openBrowser(shots) {
     process.exit(failed === 0 ? 0 : 1);
   }
 
-  return { page, check, api, sleep, waitFor, finish };
+  return { page, check, api, sleep, waitFor, finish, expectAnswer };
 }

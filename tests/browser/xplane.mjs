@@ -99,6 +99,8 @@ await check('a click on the altitude selector runs X-Plane\'s command', async ()
   await waitFor('the command', () => commands.includes('sim/autopilot/altitude_up'));
 });
 
+// The display left before the server goes, so it does not try to reconnect.
+await page.goto('about:blank');
 clearInterval(replying);
 server.kill('SIGTERM');
 await new Promise((resolve) => server.on('exit', resolve));
