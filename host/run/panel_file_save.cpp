@@ -68,11 +68,14 @@ void set_pair(PanelJson& json, const char* key, int a, int b) {
   if (!same_pair(json, key, a, b)) json[key] = pair(a, b);
 }
 
-// A module path as a panel file beside it writes one: relative to its folder.
+// A module path as a panel file beside it writes one: relative to its folder,
+// unless the two share nothing but the root, where the whole path says more.
 std::string module_text(const std::string& panel_path, const std::string& module) {
   const fs::path parent = fs::path(panel_path).parent_path();
   const fs::path folder = (parent.empty() ? fs::current_path() : fs::absolute(parent)).lexically_normal();
   const fs::path file = fs::absolute(module).lexically_normal();
+  const auto first = [](const fs::path& p) { return std::next(p.begin()) == p.end() ? fs::path() : *std::next(p.begin()); };
+  if (first(folder) != first(file)) return file.string();
   const fs::path relative = file.lexically_relative(folder);
   return relative.empty() ? file.string() : relative.generic_string();
 }

@@ -115,6 +115,26 @@ TEST_F(PanelFileSave, WritesTheGaugesInTheLayoutsOrderAndAnAddedOneRelativeToThe
   EXPECT_NO_THROW(Panel(read_panel_file(panel_)));
 }
 
+TEST_F(PanelFileSave, NamesAnAddedModuleByItsWholePathWhenItSharesNothingButTheRoot) {
+  const Opened opened = open();
+  PanelGaugeLayout added;
+  // A module away from the test's panel in the scratch folder: shared memory's folder, where it is another.
+  const fs::path module = "/dev/shm/panel_save_" + std::to_string(::getpid()) + ".gau";
+  if (*std::next(module.begin()) == *std::next(fs::absolute(folder_).begin()))
+    GTEST_SKIP() << "the scratch folder is under /dev";
+  std::error_code error;
+  fs::copy_file(SPOILERS_MODULE_PATH, module, fs::copy_options::overwrite_existing, error);
+  if (error) GTEST_SKIP() << "no shared memory folder to write in: " << error.message();
+  struct Remove {
+    fs::path path;
+    ~Remove() { fs::remove(path); }
+  } remove{module};
+  added.module = module.string();
+  added.gauge = "vq4.spoilers";
+  const std::string text = panel_file_text(opened.origin, place_gauge(opened.layout, added, 88, 86), panel_);
+  EXPECT_EQ(Json::parse(text)["gauges"].back()["module"], module.string()) << "no climb to the root and down";
+}
+
 TEST_F(PanelFileSave, DoesNotOverwriteAFileChangedOnDiskUnlessTold) {
   const Opened opened = open();
   EXPECT_FALSE(panel_file_changed(opened.origin));
