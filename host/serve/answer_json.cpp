@@ -194,7 +194,7 @@ Json answer_json(const PanelState& state) {
     values.push_back({{"id", v.id}, {"value", number_json(v.value)}, {"source", variable_source_name(v.source)}});
   return {{"values", values},
           {"sweep", state.sweep ? answer_json(*state.sweep) : Json(nullptr)},
-          {"failures", answer_json(state.failures)},
+          {"failures", state.failures ? answer_json(*state.failures) : Json(nullptr)},
           {"flight", state.flight ? Json{{"time", state.flight->time}, {"playing", state.flight->playing}} : Json(nullptr)},
           {"events", state.last_event},
           {"modules", state.modules_listed}};

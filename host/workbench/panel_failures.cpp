@@ -72,3 +72,24 @@ FailuresAnswer PanelFailures::answer(const Panel& panel, const FlightPlayer* fli
   }
   return answer;
 }
+
+std::vector<std::uint32_t> PanelFailures::shown(const Panel& panel, const FlightPlayer* flight) const {
+  std::vector<std::uint32_t> words;
+  for (const Panel::Gauge& gauge : panel.gauges()) {
+    const auto& records = gauge.host->module().records().elements;
+    const auto& states = gauge.host->elements();
+    for (std::size_t e = 0; e < records.size(); ++e)
+      for (const DecodedRecord& f : records[e].failures) {
+        const std::uint32_t system = f.word(kFailureLayout.system);
+        words.push_back(system);
+        words.push_back(std::uint32_t(e < states.size() ? states[e].failure : FailureResponse::None));
+        words.push_back((failed_.count(system) != 0 ? 1u : 0u) | (flight_fails(flight, system) ? 2u : 0u) |
+                        (lost_.count(system) != 0 ? 4u : 0u));
+      }
+  }
+  if (flight != nullptr)
+    for (const std::uint32_t system : flight->recording().systems())
+      words.push_back(system | (failed_.count(system) != 0 ? 0x80000000u : 0u) |
+                      (flight_fails(flight, system) ? 0x40000000u : 0u));
+  return words;
+}

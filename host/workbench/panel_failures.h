@@ -4,6 +4,7 @@
 // name it, or the flight fails it.
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "host/run/panel.h"
 #include "host/workbench/flight_player.h"
@@ -20,6 +21,9 @@ class PanelFailures {
   // Fails each system the page or the flight fails, and repairs the others.
   void apply(Panel& panel, const FlightPlayer* flight) const;
   FailuresAnswer answer(const Panel& panel, const FlightPlayer* flight) const;
+  // What the answer would show, in few words: the same words, the same
+  // answer. Cheap, for each round to tell whether to make the answer anew.
+  std::vector<std::uint32_t> shown(const Panel& panel, const FlightPlayer* flight) const;
 
  private:
   std::set<std::uint32_t> failed_;  // from the page

@@ -1,5 +1,10 @@
 #include "host/workbench/panel_feed.h"
 
+PanelFeed::PanelFeed(Feed* feed) : feed_(feed) {
+  if (feed_ != nullptr)
+    for (const FeedField& field : feed_->fields()) carried_.insert(field.variable);
+}
+
 void PanelFeed::apply(Simulation& simulation) const {
   if (feed_ != nullptr) feed_->apply(simulation);
 }
@@ -31,9 +36,3 @@ std::optional<FeedStatus> PanelFeed::status() const {
   return feed_->status();
 }
 
-std::set<std::uint32_t> PanelFeed::carried() const {
-  std::set<std::uint32_t> carried;
-  if (feed_ != nullptr)
-    for (const FeedField& field : feed_->fields()) carried.insert(field.variable);
-  return carried;
-}

@@ -14,7 +14,7 @@
 class PanelFeed {
  public:
   // The feed outlives the panel; null: none.
-  explicit PanelFeed(Feed* feed) : feed_(feed) {}
+  explicit PanelFeed(Feed* feed);
 
   // Sets the variables of the newest record not yet applied.
   void apply(Simulation& simulation) const;
@@ -25,7 +25,7 @@ class PanelFeed {
   std::optional<FeedView> view() const;
   std::optional<FeedStatus> status() const;
   // What its records carry; none without a feed.
-  std::set<std::uint32_t> carried() const;
+  const std::set<std::uint32_t>& carried() const { return carried_; }
 
   // Why a key event of a press did not reach the simulator, when it did not:
   // `before` is unsent() taken before the press.
@@ -34,4 +34,5 @@ class PanelFeed {
 
  private:
   Feed* feed_;
+  std::set<std::uint32_t> carried_;
 };

@@ -7,19 +7,6 @@ namespace {
 
 bool same_value(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
-bool same_failures(const FailuresAnswer& a, const FailuresAnswer& b) {
-  if (a.systems.size() != b.systems.size()) return false;
-  for (std::size_t i = 0; i < a.systems.size(); ++i) {
-    const FailuresAnswer::System &x = a.systems[i], &y = b.systems[i];
-    if (x.system != y.system || x.failed_here != y.failed_here || x.failed_by_flight != y.failed_by_flight ||
-        x.elements.size() != y.elements.size())
-      return false;
-    for (std::size_t e = 0; e < x.elements.size(); ++e)
-      if (x.elements[e].shown != y.elements[e].shown || x.elements[e].gauge != y.elements[e].gauge) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool same_state(const PanelState& a, const PanelState& b) {
@@ -37,5 +24,5 @@ bool same_state(const PanelState& a, const PanelState& b) {
   };
   return sweep(a) == sweep(b) && flight(a) == flight(b) && a.last_event == b.last_event &&
          a.modules_listed == b.modules_listed &&
-         same_failures(a.failures, b.failures);
+         a.failures == b.failures;
 }

@@ -5,6 +5,7 @@
 // the page when it changes (push_session.h), so the page asks for none of them
 // again and again.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,7 +22,7 @@ struct PanelState {
   };
   std::vector<Value> values;  // by id
   std::optional<VariableSweep::Settings> sweep;
-  FailuresAnswer failures;
+  std::shared_ptr<const FailuresAnswer> failures;  // made again only when it changed
   struct Flight {
     double time = 0;
     bool playing = false;

@@ -13,10 +13,13 @@ const char* variable_source_name(VariableSource source) {
 }
 
 VariableSource source_of(std::uint32_t id, const VariableSourcing& s) {
-  if (s.swept == id || s.flown.count(id) != 0) return VariableSource::Set;
-  if (s.feed != nullptr && s.carried.count(id) != 0 &&
+  if (s.swept == id) return VariableSource::Set;
+  if (s.flown != nullptr &&
+      std::any_of(s.flown->begin(), s.flown->end(), [id](const RecordedVariable& v) { return v.id == id; }))
+    return VariableSource::Set;
+  if (s.feed != nullptr && s.carried != nullptr && s.carried->count(id) != 0 &&
       std::find(s.feed->fed.begin(), s.feed->fed.end(), id) != s.feed->fed.end())
     return s.feed->state == FeedStatus::State::Lost ? VariableSource::Held : VariableSource::Fed;
-  if (s.set_by_page.count(id) != 0) return VariableSource::Set;
+  if (s.set_by_page != nullptr && s.set_by_page->count(id) != 0) return VariableSource::Set;
   return VariableSource::Unfed;
 }

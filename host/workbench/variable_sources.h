@@ -8,19 +8,21 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "host/feed/feed.h"
+#include "host/run/flight_recording.h"
 
 enum class VariableSource { Fed, Held, Unfed, Set };
 const char* variable_source_name(VariableSource source);  // "fed", "held", "unfed", "set"
 
-// What decides a variable's source at one moment.
+// What decides a variable's source at one moment; each outlives it.
 struct VariableSourcing {
-  const FeedStatus* feed = nullptr;        // the feed's status now; null without a feed
-  std::set<std::uint32_t> carried;        // what the feed's records carry
-  std::optional<std::uint32_t> swept;      // the variable a sweep runs
-  std::set<std::uint32_t> flown;          // what a playing flight sets
-  std::set<std::uint32_t> set_by_page;    // what the page or a flight set since
+  const FeedStatus* feed = nullptr;               // the feed's status now; null without a feed
+  const std::set<std::uint32_t>* carried = nullptr;  // what the feed's records carry
+  std::optional<std::uint32_t> swept;             // the variable a sweep runs
+  const std::vector<RecordedVariable>* flown = nullptr;  // what a playing flight sets; null: none plays
+  const std::set<std::uint32_t>* set_by_page = nullptr;  // what the page or a flight set since
 };
 
 // The latest to set it wins: a sweep and a playing flight set their variables

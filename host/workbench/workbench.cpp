@@ -64,6 +64,7 @@ void Workbench::built() {
   }
   feed_.connect(panel.simulation());
   failures_.apply(panel, playing_flight());
+  failures_shown_.reset();
   log_.forget_faults();
   log_.harvest(panel);
   show_frame();
@@ -98,8 +99,11 @@ void Workbench::show_frame() {
     unfed_ = std::move(unfed);
     ++revision_;
   }
-  PanelState state{{}, sweep_.settings(), failures_.answer(panel, playing_flight()), std::nullopt, log_.last(),
-                   modules_listed_};
+  if (std::vector<std::uint32_t> shown = failures_.shown(panel, playing_flight());
+      !failures_shown_ || shown != failures_shown_->first)
+    failures_shown_.emplace(std::move(shown),
+                            std::make_shared<const FailuresAnswer>(failures_.answer(panel, playing_flight())));
+  PanelState state{{}, sweep_.settings(), failures_shown_->second, std::nullopt, log_.last(), modules_listed_};
   for (const std::uint32_t id : live_->read_ids())
     state.values.push_back({id, panel.simulation().get(id), source_of(id, sources)});
   if (flight_) state.flight = PanelState::Flight{flight_->time(), flight_->playing()};
@@ -107,8 +111,11 @@ void Workbench::show_frame() {
     state_ = std::make_shared<const PanelState>(std::move(state));
     ++state_number_;
   }
-  pictures_.show({std::make_shared<const PanelSnapshot>(panel), live_->builds(), rounds_, source(), feed_.state(),
-                  revision_, state_, state_number_});
+  std::optional<std::string> feed_state;
+  if (feed) feed_state = feed_state_text(feed->state);
+  const std::string source = feed_state ? *feed_state : flight_ && flight_->playing() ? kReplayingSource : kManualSource;
+  pictures_.show({std::make_shared<const PanelSnapshot>(panel), live_->builds(), rounds_, source, feed_state, revision_,
+                  state_, state_number_});
 }
 
 const Panel::Gauge& Workbench::gauge_at(int index) const {
@@ -172,10 +179,9 @@ VariablesAnswer Workbench::variables() {
 }
 
 VariableSourcing Workbench::sourcing(const FeedStatus* feed) const {
-  VariableSourcing sourcing{feed, feed_.carried(), std::nullopt, {}, set_by_page_};
+  VariableSourcing sourcing{feed, &feed_.carried(), std::nullopt, nullptr, &set_by_page_};
   if (sweep_.settings()) sourcing.swept = sweep_.settings()->id;
-  if (flight_ && flight_->playing())
-    for (const RecordedVariable& v : flight_->recording().variables()) sourcing.flown.insert(v.id);
+  if (flight_ && flight_->playing()) sourcing.flown = &flight_->recording().variables();
   return sourcing;
 }
 
@@ -183,7 +189,7 @@ std::set<std::uint32_t> Workbench::lost_systems() const {
   std::set<std::uint32_t> systems;
   const std::optional<FeedStatus> feed = feed_.status();
   if (!feed || feed->state != FeedStatus::State::Lost) return systems;
-  const std::set<std::uint32_t> carried = feed_.carried();
+  const std::set<std::uint32_t>& carried = feed_.carried();
   const Panel& panel = live_->panel();
   for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
     const auto& reads = live_->reads()[i];
@@ -263,11 +269,6 @@ EventsAnswer Workbench::events(std::uint64_t since, int gauge) {
   // With a filter, the entries of other gauges read past count as seen.
   if (answer.events.size() < kEventsPerRequest) answer.last = std::max(since, log_.last());
   return answer;
-}
-
-std::string Workbench::source() const {
-  if (const std::optional<std::string> state = feed_.state()) return *state;
-  return flight_ && flight_->playing() ? kReplayingSource : kManualSource;
 }
 
 RecordsAnswer Workbench::records(int gauge) {

@@ -125,7 +125,6 @@ class Workbench {
   const Panel::Gauge& gauge_at(int index) const;
   ClickAnswer click_answer(const Panel::Click& click) const;
   PanelAnswer panel_locked();
-  std::string source() const;
   FlightAnswer flight_locked() const;
   const FlightPlayer* playing_flight() const { return flight_ ? &*flight_ : nullptr; }
   VariableSourcing sourcing(const FeedStatus* feed) const;
@@ -157,6 +156,8 @@ class Workbench {
   std::vector<bool> unfed_;  // by gauge: on a fed panel, none of its variables is fed
   std::uint64_t revision_ = 0;
   std::shared_ptr<const PanelState> state_;  // as the last frame showed it
+  // The failures the last frame showed, and their answer.
+  std::optional<std::pair<std::vector<std::uint32_t>, std::shared_ptr<const FailuresAnswer>>> failures_shown_;
   std::uint64_t state_number_ = 0;
   PanelPictures pictures_;
   std::unique_ptr<RoundClock> clock_;  // its rounds use the rest
