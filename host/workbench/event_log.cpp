@@ -40,3 +40,10 @@ std::vector<LoggedEvent> EventLog::since(std::uint64_t since, int gauge, std::si
     if (gauge < 0 || it->gauge == gauge) found.push_back(*it);
   return found;
 }
+
+EventsAnswer EventLog::page(std::uint64_t since_sequence, int gauge) const {
+  EventsAnswer answer{since(since_sequence, gauge, kEventsPerRequest), first(), since_sequence};
+  if (!answer.events.empty()) answer.last = answer.events.back().sequence;
+  if (answer.events.size() < kEventsPerRequest) answer.last = std::max(since_sequence, last());
+  return answer;
+}

@@ -29,6 +29,12 @@ struct LoggedEvent {
   std::vector<std::pair<std::string, std::string>> args;
 };
 
+// A page of the log, as a request is given it.
+struct EventsAnswer {
+  std::vector<LoggedEvent> events;
+  std::uint64_t first = 0, last = 0;
+};
+
 class EventLog {
  public:
   // Logs what the gauge's host traced since the last harvest, and empties its trace.
@@ -40,6 +46,9 @@ class EventLog {
   void add(int gauge, std::string kind, std::string name, std::vector<std::pair<std::string, std::string>> args = {});
   // The entries after `since`, oldest first, at most `limit`, of one gauge or (-1) all.
   std::vector<LoggedEvent> since(std::uint64_t since, int gauge, std::size_t limit) const;
+  // The same, at most kEventsPerRequest, with the sequence to ask from next:
+  // with a filter, the entries of other gauges read past count as seen.
+  EventsAnswer page(std::uint64_t since, int gauge) const;
   std::uint64_t last() const { return next_ - 1; }
   // The sequence number of the oldest entry kept.
   std::uint64_t first() const { return entries_.empty() ? next_ : entries_.front().sequence; }

@@ -34,3 +34,15 @@ void FlightPlayer::apply(Simulation& simulation) {
       failed_.erase(system);
   });
 }
+
+void FlightPlayer::control(const FlightCommand& command, Simulation& simulation) {
+  switch (command.kind) {
+    case FlightCommand::Kind::Play: play(true); break;
+    case FlightCommand::Kind::Pause: play(false); break;
+    case FlightCommand::Kind::Seek: seek(command.time, simulation); break;
+  }
+}
+
+FlightAnswer FlightPlayer::answer() const {
+  return {true, name_, recording_.start(), recording_.end(), time_, playing_, recording_.variables(), recording_.systems()};
+}

@@ -5,9 +5,27 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/run/flight_recording.h"
 #include "host/run/simulation.h"
+
+// What the page asks of the flight.
+struct FlightCommand {
+  enum class Kind { Play, Pause, Seek };
+  Kind kind = Kind::Play;
+  double time = 0;  // for Seek: seconds, clamped to the recording
+};
+
+// The flight as the page shows it; none available without one.
+struct FlightAnswer {
+  bool available = false;
+  std::string name;
+  double start = 0, end = 0, time = 0;
+  bool playing = false;
+  std::vector<RecordedVariable> variables;
+  std::vector<std::uint32_t> systems;
+};
 
 class FlightPlayer {
  public:
@@ -26,6 +44,8 @@ class FlightPlayer {
   void play(bool playing);
   // Throws WorkbenchError (BadValue) for a time that is not finite; clamps it to the recording.
   void seek(double time, Simulation& simulation);
+  void control(const FlightCommand& command, Simulation& simulation);
+  FlightAnswer answer() const;
 
  private:
   void apply(Simulation& simulation);

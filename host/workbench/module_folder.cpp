@@ -7,6 +7,7 @@
 #include "host/inspect/module_file.h"
 #include "host/load/record_check.h"
 #include "host/run/panel.h"
+#include "host/workbench/shared_simulation.h"
 #include "host/workbench/workbench_error.h"
 
 std::vector<std::string> module_file_names(const std::string& folder) {
@@ -52,4 +53,16 @@ std::string default_modules_folder(const std::string& panel_path, const PanelLay
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(beside, error);
   return (error ? beside : absolute).lexically_normal().parent_path().string();
+}
+
+ModulesAnswer ModuleFolder::answer(const Panel& panel) const {
+  ModulesAnswer answer;
+  const auto& gauges = panel.gauges();
+  for (const std::string& name : names()) {
+    const std::string path = (std::filesystem::path(folder_) / name).string();
+    const bool on_panel =
+        std::any_of(gauges.begin(), gauges.end(), [&](const Panel::Gauge& g) { return same_file(g.layout.module, path); });
+    answer.modules.push_back({name, on_panel});
+  }
+  return answer;
 }

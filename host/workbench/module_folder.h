@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-struct PanelLayout;
+#include "host/run/panel.h"
+#include "host/workbench/workbench_answers.h"
 
 inline constexpr std::size_t kMaxListedModules = 1000;
 
@@ -32,6 +33,8 @@ class ModuleFolder {
     int width = 0, height = 0;
   };
   static Gauge gauge_of(const std::string& path, const std::string& name);
+  // Every module it offers, and which the panel shows.
+  ModulesAnswer answer(const Panel& panel) const;
 
  private:
   std::string folder_;

@@ -73,7 +73,13 @@ FailuresAnswer PanelFailures::answer(const Panel& panel, const FlightPlayer* fli
   return answer;
 }
 
-std::vector<std::uint32_t> PanelFailures::shown(const Panel& panel, const FlightPlayer* flight) const {
+std::shared_ptr<const FailuresAnswer> PanelFailures::shown(const Panel& panel, const FlightPlayer* flight) {
+  if (std::vector<std::uint32_t> now = words(panel, flight); !shown_ || now != shown_->first)
+    shown_.emplace(std::move(now), std::make_shared<const FailuresAnswer>(answer(panel, flight)));
+  return shown_->second;
+}
+
+std::vector<std::uint32_t> PanelFailures::words(const Panel& panel, const FlightPlayer* flight) const {
   std::vector<std::uint32_t> words;
   for (const Panel::Gauge& gauge : panel.gauges()) {
     const auto& records = gauge.host->module().records().elements;

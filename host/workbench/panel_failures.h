@@ -3,7 +3,10 @@
 // flight fails at its time. A system counts when a gauge's failure records
 // name it, or the flight fails it.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "host/run/panel.h"
@@ -21,11 +24,15 @@ class PanelFailures {
   // Fails each system the page or the flight fails, and repairs the others.
   void apply(Panel& panel, const FlightPlayer* flight) const;
   FailuresAnswer answer(const Panel& panel, const FlightPlayer* flight) const;
-  // What the answer would show, in few words: the same words, the same
-  // answer. Cheap, for each round to tell whether to make the answer anew.
-  std::vector<std::uint32_t> shown(const Panel& panel, const FlightPlayer* flight) const;
+  // The answer as each round shows it, made again only when what it shows
+  // changed; forget() after the panel is built again.
+  std::shared_ptr<const FailuresAnswer> shown(const Panel& panel, const FlightPlayer* flight);
+  void forget() { shown_.reset(); }
 
  private:
   std::set<std::uint32_t> failed_;  // from the page
   std::set<std::uint32_t> lost_;    // by a lost feed
+  // What the answer shows, in few words (the same words, the same answer), and the answer.
+  std::vector<std::uint32_t> words(const Panel& panel, const FlightPlayer* flight) const;
+  std::optional<std::pair<std::vector<std::uint32_t>, std::shared_ptr<const FailuresAnswer>>> shown_;
 };

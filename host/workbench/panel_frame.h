@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "host/run/panel_snapshot.h"
 #include "host/workbench/panel_state.h"
@@ -14,6 +16,30 @@
 // What drives a panel without a simulator's feed.
 inline constexpr const char* kReplayingSource = "replaying";  // a recorded flight playing
 inline constexpr const char* kManualSource = "manual";        // no one but the page
+
+// Counts the changes of what a page asks the panel again for when they come:
+// the panel built again, a gauge faulted, a module file refused or taken, a
+// gauge no longer fed or fed again.
+class PanelRevision {
+ public:
+  // What the panel is now; its revision, one more when any of it changed.
+  std::uint64_t note(std::uint64_t builds, std::size_t faults, std::uint64_t refusals, std::vector<bool> unfed) {
+    const auto now = std::make_tuple(builds, faults, refusals);
+    if (now != noted_ || unfed != unfed_) {
+      noted_ = now;
+      unfed_ = std::move(unfed);
+      ++revision_;
+    }
+    return revision_;
+  }
+  // By gauge, as last noted: on a fed panel, none of its variables is fed.
+  bool unfed(std::size_t gauge) const { return gauge < unfed_.size() && unfed_[gauge]; }
+
+ private:
+  std::tuple<std::uint64_t, std::size_t, std::uint64_t> noted_;
+  std::vector<bool> unfed_;
+  std::uint64_t revision_ = 0;
+};
 
 struct PanelFrame {
   std::shared_ptr<const PanelSnapshot> scene;

@@ -27,6 +27,10 @@ class SharedSimulation {
     std::string panel, gauge;
   };
   std::optional<Shown> shown_elsewhere(const std::string& module, const void* panel) const;
+  // WorkbenchError (Conflict) when `panel` or another shows the module file `name` names already.
+  void refuse_shown(const std::string& module, const std::string& name, const void* panel) const;
+  // PanelFileError, naming the file, when another panel shows a module of the layout already.
+  void refuse_layout(const PanelLayout& layout, const std::string& path, const void* panel) const;
 
  private:
   Simulation simulation_;

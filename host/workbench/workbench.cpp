@@ -17,31 +17,25 @@ std::unique_ptr<SharedSimulation> own_unless_shared(const WorkbenchOptions& opti
 Workbench::Workbench(const WorkbenchOptions& options)
     : options_(options), own_simulation_(own_unless_shared(options)),
       shared_(options.shared != nullptr ? *options.shared : *own_simulation_), mutex_(shared_.mutex()),
-      feed_(options.feed), folder_(options.modules_dir), design_(options.panel_path, options.new_panel) {
+      feed_(options.feed), folder_(options.modules_dir), design_(options.panel_path, options.new_panel),
+      sources_(feed_),
+      reloads_(options.watch, options.modules_dir, [this](const std::string& path) { module_changed(path); },
+               [this] {
+                 const std::lock_guard listed(mutex_);
+                 ++modules_listed_;
+               }) {
   if (!options_.flight_path.empty())
     flight_.emplace(read_flight_recording(options_.flight_path),
                     std::filesystem::path(options_.flight_path).filename().string());
   const PanelLayout layout = design_.read();
   const std::lock_guard lock(mutex_);
-  for (const PanelGaugeLayout& gauge : layout.gauges)
-    if (const std::optional<SharedSimulation::Shown> other = shared_.shown_elsewhere(gauge.module, this))
-      throw PanelFileError(options_.panel_path + ": the module " + gauge.module + " is on the panel \"" + other->panel +
-                           "\" already, as gauge \"" + other->gauge + "\"; a module can be on one panel only");
+  shared_.refuse_layout(layout, options_.panel_path, this);
   live_ = std::make_unique<LivePanel>(layout, shared_.simulation());
-  if (options_.watch) {
-    watch_ = std::make_unique<ModuleWatch>(ModuleWatchReports{
-        [this](const std::string& path) { module_changed(path); },
-        [this](const std::vector<std::string>&) {
-          const std::lock_guard listed(mutex_);
-          ++modules_listed_;
-        }});
-    watch_->watch_folder(options_.modules_dir);
-  }
   built();
 }
 
 Workbench::~Workbench() {
-  watch_.reset();
+  reloads_.stop();
   stop_rounds();
   const std::lock_guard lock(mutex_);
   shared_.forget(this);
@@ -57,14 +51,10 @@ void Workbench::stop_rounds() { clock_.reset(); }
 void Workbench::built() {
   Panel& panel = live_->panel();
   shared_.show(this, panel.layout());
-  if (watch_) {
-    std::vector<std::string> modules;
-    for (const PanelGaugeLayout& g : panel.layout().gauges) modules.push_back(g.module);
-    watch_->watch_files(modules);
-  }
+  reloads_.watch(panel.layout());
   feed_.connect(panel.simulation());
   failures_.apply(panel, playing_flight());
-  failures_shown_.reset();
+  failures_.forget();
   log_.forget_faults();
   log_.harvest(panel);
   show_frame();
@@ -84,26 +74,13 @@ void Workbench::rebuild(const PanelLayout& layout, const std::string& why) {
 void Workbench::show_frame() {
   Panel& panel = live_->panel();
   const std::optional<FeedStatus> feed = feed_.status();
-  const VariableSourcing sources = sourcing(feed ? &*feed : nullptr);
+  const VariableSourcing sources = sources_.now(feed ? &*feed : nullptr, sweep_, playing_flight());
   std::size_t faults = 0;
-  std::vector<bool> unfed;
-  for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
-    faults += panel.gauges()[i].fault ? 1 : 0;
-    bool all_unfed = feed.has_value();
-    for (const GaugeVariable& v : live_->reads()[i])
-      all_unfed = all_unfed && source_of(v.id, sources) == VariableSource::Unfed;
-    unfed.push_back(all_unfed);
-  }
-  if (const auto now = std::make_tuple(live_->builds(), faults, refusals_changed_); now != revised_ || unfed != unfed_) {
-    revised_ = now;
-    unfed_ = std::move(unfed);
-    ++revision_;
-  }
-  if (std::vector<std::uint32_t> shown = failures_.shown(panel, playing_flight());
-      !failures_shown_ || shown != failures_shown_->first)
-    failures_shown_.emplace(std::move(shown),
-                            std::make_shared<const FailuresAnswer>(failures_.answer(panel, playing_flight())));
-  PanelState state{{}, sweep_.settings(), failures_shown_->second, std::nullopt, log_.last(), modules_listed_};
+  for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
+  const std::uint64_t revision =
+      revision_.note(live_->builds(), faults, reloads_.refusals_changed(), PanelSources::unfed(*live_, sources));
+  PanelState state{{}, sweep_.settings(), failures_.shown(panel, playing_flight()), std::nullopt, log_.last(),
+                   modules_listed_};
   for (const std::uint32_t id : live_->read_ids())
     state.values.push_back({id, panel.simulation().get(id), source_of(id, sources)});
   if (flight_) state.flight = PanelState::Flight{flight_->time(), flight_->playing()};
@@ -114,7 +91,7 @@ void Workbench::show_frame() {
   std::optional<std::string> feed_state;
   if (feed) feed_state = feed_state_text(feed->state);
   const std::string source = feed_state ? *feed_state : flight_ && flight_->playing() ? kReplayingSource : kManualSource;
-  pictures_.show({std::make_shared<const PanelSnapshot>(panel), live_->builds(), rounds_, source, feed_state, revision_,
+  pictures_.show({std::make_shared<const PanelSnapshot>(panel), live_->builds(), rounds_, source, feed_state, revision,
                   state_, state_number_});
 }
 
@@ -132,8 +109,10 @@ std::uint64_t Workbench::run_round() {
   const double step = 1.0 / panel.layout().cadence;
   // The simulator's record first: a flight or a sweep the page runs sets its variables over it.
   feed_.apply(panel.simulation());
-  if (options_.when_lost == WorkbenchOptions::WhenLost::Fail && failures_.set_lost(lost_systems()))
-    failures_.apply(panel, playing_flight());
+  if (options_.when_lost == WorkbenchOptions::WhenLost::Fail) {
+    const std::optional<FeedStatus> feed = feed_.status();
+    if (failures_.set_lost(sources_.lost_systems(*live_, feed ? &*feed : nullptr))) failures_.apply(panel, playing_flight());
+  }
   if (flight_ && flight_->playing()) {
     flight_->run_round(step, panel.simulation());
     failures_.apply(panel, playing_flight());
@@ -150,15 +129,13 @@ PanelAnswer Workbench::panel_locked() {
   const PanelLayout& layout = live_->layout();
   PanelAnswer answer{layout.name, layout.width, layout.height,  layout.background, layout.cadence, 0,
                      log_.last(), {},           feed_.view(),   design_.path(),   unsaved_};
-  for (const Panel::Gauge& g : live_->panel().gauges()) {
-    const auto refused = reload_refusals_.find(g.layout.module);
+  for (const Panel::Gauge& g : live_->panel().gauges())
     answer.gauges.push_back({g.layout.gauge, std::filesystem::path(g.layout.module).filename().string(),
                              PixelBox{g.layout.x, g.layout.y, g.layout.width, g.layout.height}, g.own_width,
                              g.own_height, g.host->module().records().pointer_size == 4,
                              g.fault ? std::optional<std::string>(g.fault->what()) : std::nullopt,
-                             refused != reload_refusals_.end() ? std::optional(refused->second) : std::nullopt,
-                             answer.gauges.size() < unfed_.size() && unfed_[answer.gauges.size()]});
-  }
+                             reloads_.refusal(g.layout.module),
+                             revision_.unfed(answer.gauges.size())});
   return answer;
 }
 
@@ -175,33 +152,8 @@ PanelAnswer Workbench::panel() {
 VariablesAnswer Workbench::variables() {
   const std::lock_guard lock(mutex_);
   const std::optional<FeedStatus> feed = feed_.status();
-  return variables_answer(live_->panel(), live_->reads(), sweep_.settings(), sourcing(feed ? &*feed : nullptr));
-}
-
-VariableSourcing Workbench::sourcing(const FeedStatus* feed) const {
-  VariableSourcing sourcing{feed, &feed_.carried(), std::nullopt, nullptr, &set_by_page_};
-  if (sweep_.settings()) sourcing.swept = sweep_.settings()->id;
-  if (flight_ && flight_->playing()) sourcing.flown = &flight_->recording().variables();
-  return sourcing;
-}
-
-std::set<std::uint32_t> Workbench::lost_systems() const {
-  std::set<std::uint32_t> systems;
-  const std::optional<FeedStatus> feed = feed_.status();
-  if (!feed || feed->state != FeedStatus::State::Lost) return systems;
-  const std::set<std::uint32_t>& carried = feed_.carried();
-  const Panel& panel = live_->panel();
-  for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
-    const auto& reads = live_->reads()[i];
-    const bool fed = std::any_of(reads.begin(), reads.end(), [&](const GaugeVariable& v) {
-      return carried.count(v.id) != 0 && std::find(feed->fed.begin(), feed->fed.end(), v.id) != feed->fed.end();
-    });
-    if (!fed) continue;
-    for (const DecodedElement& e : panel.gauges()[i].host->module().records().elements)
-      for (const DecodedRecord& f : e.failures)
-        if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
-  }
-  return systems;
+  return variables_answer(live_->panel(), live_->reads(), sweep_.settings(),
+                          sources_.now(feed ? &*feed : nullptr, sweep_, playing_flight()));
 }
 
 void Workbench::set_variable(std::uint32_t id, double value) {
@@ -210,7 +162,7 @@ void Workbench::set_variable(std::uint32_t id, double value) {
     throw WorkbenchError(WorkbenchError::Kind::NotFound,
                          "variable " + std::to_string(id) + " is read by no gauge of the panel");
   live_->panel().simulation().set(id, value);
-  set_by_page_.insert(id);
+  sources_.set_by_page(id);
 }
 
 void Workbench::sweep(const std::optional<VariableSweep::Settings>& settings) {
@@ -220,7 +172,7 @@ void Workbench::sweep(const std::optional<VariableSweep::Settings>& settings) {
     throw WorkbenchError(WorkbenchError::Kind::NotFound,
                          "variable " + std::to_string(settings->id) + " is read by no gauge of the panel");
   sweep_.start(*settings);
-  set_by_page_.insert(settings->id);
+  sources_.set_by_page(settings->id);
 }
 
 ClickAnswer Workbench::click_answer(const Panel::Click& click) const {
@@ -264,11 +216,7 @@ FailuresAnswer Workbench::set_failure(std::uint32_t system, bool failed) {
 EventsAnswer Workbench::events(std::uint64_t since, int gauge) {
   const std::lock_guard lock(mutex_);
   if (gauge >= 0) gauge_at(gauge);
-  EventsAnswer answer{log_.since(since, gauge, kEventsPerRequest), log_.first(), since};
-  if (!answer.events.empty()) answer.last = answer.events.back().sequence;
-  // With a filter, the entries of other gauges read past count as seen.
-  if (answer.events.size() < kEventsPerRequest) answer.last = std::max(since, log_.last());
-  return answer;
+  return log_.page(since, gauge);
 }
 
 RecordsAnswer Workbench::records(int gauge) {
@@ -283,28 +231,14 @@ std::string Workbench::bitmap(int gauge, std::int32_t id) {
 
 ModulesAnswer Workbench::modules() {
   const std::lock_guard lock(mutex_);
-  ModulesAnswer answer;
-  const auto& gauges = live_->panel().gauges();
-  for (const std::string& name : folder_.names()) {
-    const std::string path = folder_.path_of(name);
-    const bool on_panel =
-        std::any_of(gauges.begin(), gauges.end(), [&](const Panel::Gauge& g) { return same_file(g.layout.module, path); });
-    answer.modules.push_back({name, on_panel});
-  }
-  return answer;
+  return folder_.answer(live_->panel());
 }
 
 PanelAnswer Workbench::add_module(const std::string& name) {
   {
     const std::lock_guard lock(mutex_);
     const std::string path = folder_.path_of(name);
-    for (const Panel::Gauge& g : live_->panel().gauges())
-      if (same_file(g.layout.module, path))
-        throw WorkbenchError(WorkbenchError::Kind::Conflict,
-                             "\"" + name + "\" is already on the panel, as gauge \"" + g.layout.gauge + "\"");
-    if (const std::optional<SharedSimulation::Shown> other = shared_.shown_elsewhere(path, this))
-      throw WorkbenchError(WorkbenchError::Kind::Conflict, "\"" + name + "\" is already on the panel \"" +
-                                                               other->panel + "\", as gauge \"" + other->gauge + "\"");
+    shared_.refuse_shown(path, name, this);
     const std::string why = "cannot add \"" + name + "\"";
     // The panel is loaded again with the module, its own modules first unloaded:
     // each must still load, or the addition is refused and the running panel stays.
@@ -319,31 +253,18 @@ PanelAnswer Workbench::add_module(const std::string& name) {
   return panel();
 }
 
-FlightAnswer Workbench::flight_locked() const {
-  if (!flight_) return {};
-  const FlightRecording& recording = flight_->recording();
-  return {true,           flight_->name(), recording.start(),     recording.end(), flight_->time(),
-          flight_->playing(), recording.variables(), recording.systems()};
-}
-
 FlightAnswer Workbench::flight() {
   const std::lock_guard lock(mutex_);
-  return flight_locked();
+  return flight_ ? flight_->answer() : FlightAnswer{};
 }
 
 FlightAnswer Workbench::control_flight(const FlightCommand& command) {
   const std::lock_guard lock(mutex_);
   if (!flight_) throw WorkbenchError(WorkbenchError::Kind::NotFound, "no recorded flight was given");
-  for (const RecordedVariable& v : flight_->recording().variables()) set_by_page_.insert(v.id);
-  switch (command.kind) {
-    case FlightCommand::Kind::Play: flight_->play(true); break;
-    case FlightCommand::Kind::Pause: flight_->play(false); break;
-    case FlightCommand::Kind::Seek:
-      flight_->seek(command.time, live_->panel().simulation());
-      failures_.apply(live_->panel(), playing_flight());
-      break;
-  }
-  return flight_locked();
+  sources_.set_by_flight(flight_->recording());
+  flight_->control(command, live_->panel().simulation());
+  failures_.apply(live_->panel(), playing_flight());
+  return flight_->answer();
 }
 
 void Workbench::relayout(const PanelLayout& layout) {
@@ -392,12 +313,11 @@ void Workbench::module_changed(const std::string& path) {
     mouse_.release_all(live_->panel());
     try {
       live_->reload_gauge(i);
-      if (reload_refusals_.erase(path) != 0) ++refusals_changed_;
+      reloads_.taken(path);
       log_.add(int(i), "event", "module loaded again", {{"file", path}});
       built();
     } catch (const std::exception& e) {
-      reload_refusals_[path] = e.what();
-      ++refusals_changed_;
+      reloads_.refused(path, e.what());
       log_.add(int(i), "violation", "module not loaded again", {{"file", path}, {"why", e.what()}});
       show_frame();
     }

@@ -26,12 +26,13 @@
 #include "host/workbench/flight_player.h"
 #include "host/workbench/live_panel.h"
 #include "host/workbench/module_folder.h"
-#include "host/workbench/module_watch.h"
+#include "host/workbench/module_reloads.h"
 #include "host/workbench/panel_failures.h"
 #include "host/workbench/panel_feed.h"
 #include "host/workbench/panel_design.h"
 #include "host/workbench/panel_mouse.h"
 #include "host/workbench/panel_pictures.h"
+#include "host/workbench/panel_sources.h"
 #include "host/workbench/round_clock.h"
 #include "host/workbench/shared_simulation.h"
 #include "host/workbench/variable_sweep.h"
@@ -55,12 +56,6 @@ struct WorkbenchOptions {
   // also fail the systems their failure records name, until records come again.
   enum class WhenLost { Hold, Fail };
   WhenLost when_lost = WhenLost::Hold;
-};
-
-struct FlightCommand {
-  enum class Kind { Play, Pause, Seek };
-  Kind kind = Kind::Play;
-  double time = 0;  // for Seek: seconds, clamped to the recording
 };
 
 class Workbench {
@@ -125,11 +120,8 @@ class Workbench {
   const Panel::Gauge& gauge_at(int index) const;
   ClickAnswer click_answer(const Panel::Click& click) const;
   PanelAnswer panel_locked();
-  FlightAnswer flight_locked() const;
   const FlightPlayer* playing_flight() const { return flight_ ? &*flight_ : nullptr; }
-  VariableSourcing sourcing(const FeedStatus* feed) const;
-  // The systems the gauges a lost feed fed name in their failure records; none while it is not lost.
-  std::set<std::uint32_t> lost_systems() const;
+
 
   WorkbenchOptions options_;
   std::unique_ptr<SharedSimulation> own_simulation_;
@@ -139,7 +131,8 @@ class Workbench {
   ModuleFolder folder_;
   PanelDesign design_;
   bool unsaved_ = false;  // the layout was edited since it was read or saved
-  std::set<std::uint32_t> set_by_page_;  // variables the page, a sweep or a flight set
+  PanelSources sources_;
+  ModuleReloads reloads_;
   std::optional<FlightPlayer> flight_;
   std::unique_ptr<LivePanel> live_;
   PanelFailures failures_;
@@ -147,19 +140,10 @@ class Workbench {
   PanelMouse mouse_;
   VariableSweep sweep_;
   std::uint64_t rounds_ = 0;
-  // By module file: why its new file was not taken, the old gauge running on.
-  std::map<std::string, std::string> reload_refusals_;
-  std::uint64_t refusals_changed_ = 0;
   std::uint64_t modules_listed_ = 0;  // counts the modules folder's changes
-  // The builds, the gauges faulted and the refusals' changes at the last revision.
-  std::tuple<std::uint64_t, std::size_t, std::uint64_t> revised_;
-  std::vector<bool> unfed_;  // by gauge: on a fed panel, none of its variables is fed
-  std::uint64_t revision_ = 0;
+  PanelRevision revision_;
   std::shared_ptr<const PanelState> state_;  // as the last frame showed it
-  // The failures the last frame showed, and their answer.
-  std::optional<std::pair<std::vector<std::uint32_t>, std::shared_ptr<const FailuresAnswer>>> failures_shown_;
   std::uint64_t state_number_ = 0;
   PanelPictures pictures_;
-  std::unique_ptr<RoundClock> clock_;  // its rounds use the rest
-  std::unique_ptr<ModuleWatch> watch_;  // last: its reports use the rest
+  std::unique_ptr<RoundClock> clock_;  // last: its rounds use the rest
 };

@@ -16,6 +16,7 @@
 #include "host/run/panel.h"
 #include "host/run/simulation_catalogue.h"
 #include "host/workbench/event_log.h"
+#include "host/workbench/flight_player.h"
 #include "host/workbench/paint_history.h"
 #include "host/workbench/variable_sources.h"
 #include "host/workbench/variable_sweep.h"
@@ -105,11 +106,6 @@ struct FailuresAnswer {
   std::vector<System> systems;
 };
 
-struct EventsAnswer {
-  std::vector<LoggedEvent> events;
-  std::uint64_t first = 0, last = 0;
-};
-
 struct ChangesAnswer {
   struct Box {
     PixelBox box;
@@ -143,11 +139,4 @@ struct ModulesAnswer {
   std::vector<Module> modules;
 };
 
-struct FlightAnswer {
-  bool available = false;
-  std::string name;
-  double start = 0, end = 0, time = 0;
-  bool playing = false;
-  std::vector<RecordedVariable> variables;
-  std::vector<std::uint32_t> systems;
-};
+

@@ -1,0 +1,40 @@
+#include "host/workbench/panel_sources.h"
+
+#include <algorithm>
+
+void PanelSources::set_by_flight(const FlightRecording& recording) {
+  for (const RecordedVariable& v : recording.variables()) set_by_page_.insert(v.id);
+}
+
+VariableSourcing PanelSources::now(const FeedStatus* status, const VariableSweep& sweep,
+                                   const FlightPlayer* flight) const {
+  VariableSourcing sourcing{status, &feed_.carried(), std::nullopt, nullptr, &set_by_page_};
+  if (sweep.settings()) sourcing.swept = sweep.settings()->id;
+  if (flight != nullptr && flight->playing()) sourcing.flown = &flight->recording().variables();
+  return sourcing;
+}
+
+std::vector<bool> PanelSources::unfed(const LivePanel& live, const VariableSourcing& sourcing) {
+  std::vector<bool> unfed;
+  for (const auto& reads : live.reads())
+    unfed.push_back(sourcing.feed != nullptr && std::all_of(reads.begin(), reads.end(), [&](const GaugeVariable& v) {
+                      return source_of(v.id, sourcing) == VariableSource::Unfed;
+                    }));
+  return unfed;
+}
+
+std::set<std::uint32_t> PanelSources::lost_systems(const LivePanel& live, const FeedStatus* status) const {
+  std::set<std::uint32_t> systems;
+  if (status == nullptr || status->state != FeedStatus::State::Lost) return systems;
+  const auto fed = [&](const GaugeVariable& v) {
+    return feed_.carried().count(v.id) != 0 && std::find(status->fed.begin(), status->fed.end(), v.id) != status->fed.end();
+  };
+  const Panel& panel = live.panel();
+  for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
+    if (std::none_of(live.reads()[i].begin(), live.reads()[i].end(), fed)) continue;
+    for (const DecodedElement& e : panel.gauges()[i].host->module().records().elements)
+      for (const DecodedRecord& f : e.failures)
+        if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
+  }
+  return systems;
+}
