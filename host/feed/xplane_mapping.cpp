@@ -8,12 +8,11 @@
 #include <initializer_list>
 #include <set>
 
+#include "host/json/json.h"
 #include "host/inspect/bounded_file.h"
 #include "host/run/simulation_catalogue.h"
 
 namespace {
-
-using Json = nlohmann::json;
 
 bool name_character(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '/' ||

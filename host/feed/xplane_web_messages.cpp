@@ -5,17 +5,16 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/json/json.h"
+
 namespace {
 
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
-
-std::string message(std::uint64_t req_id, const char* type, OrderedJson params) {
-  return OrderedJson{{"req_id", req_id}, {"type", type}, {"params", std::move(params)}}.dump();
+std::string message(std::uint64_t req_id, const char* type, Json params) {
+  return Json{{"req_id", req_id}, {"type", type}, {"params", std::move(params)}}.dump();
 }
 
-OrderedJson dataref_entry(std::uint64_t id, std::optional<int> index) {
-  OrderedJson entry{{"id", id}};
+Json dataref_entry(std::uint64_t id, std::optional<int> index) {
+  Json entry{{"id", id}};
   if (index) entry["index"] = *index;
   return entry;
 }
@@ -109,18 +108,18 @@ std::optional<XPlaneLookup> read_xplane_lookup(std::string_view body, const std:
 }
 
 std::string xplane_subscribe_message(std::uint64_t req_id, std::uint64_t id, std::optional<int> index) {
-  return message(req_id, "dataref_subscribe_values", {{"datarefs", OrderedJson::array({dataref_entry(id, index)})}});
+  return message(req_id, "dataref_subscribe_values", {{"datarefs", Json::array({dataref_entry(id, index)})}});
 }
 
 std::string xplane_set_message(std::uint64_t req_id, std::uint64_t id, std::optional<int> index, double value) {
-  OrderedJson entry{{"id", id}, {"value", value}};
+  Json entry{{"id", id}, {"value", value}};
   if (index) entry["index"] = *index;
-  return message(req_id, "dataref_set_values", {{"datarefs", OrderedJson::array({entry})}});
+  return message(req_id, "dataref_set_values", {{"datarefs", Json::array({entry})}});
 }
 
 std::string xplane_command_message(std::uint64_t req_id, std::uint64_t id) {
   return message(req_id, "command_set_is_active",
-                 {{"commands", OrderedJson::array({{{"id", id}, {"is_active", true}, {"duration", 0}}})}});
+                 {{"commands", Json::array({{{"id", id}, {"is_active", true}, {"duration", 0}}})}});
 }
 
 const char* xplane_message_problem_text(XPlaneMessageProblem problem) {

@@ -3,14 +3,13 @@
 // (scripts/fuzz-seeds reads each R"msg(...)msg" of this file).
 #include "host/feed/xplane_web_messages.h"
 
+#include "host/json/json.h"
+
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace {
-
-using Json = nlohmann::json;
 
 TEST(XPlaneWebMessages, LookupsNameTheirDatarefOrCommandInTheFilter) {
   EXPECT_EQ(xplane_lookup_target(XPlaneLookupKind::Dataref, "sim/cockpit2/controls/speedbrake_ratio"),

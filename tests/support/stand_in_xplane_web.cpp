@@ -23,6 +23,8 @@
 #include <set>
 #include <thread>
 
+#include "host/json/json.h"
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -30,7 +32,6 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using asio::awaitable;
 using asio::use_awaitable;
-using Json = nlohmann::json;
 
 namespace {
 
