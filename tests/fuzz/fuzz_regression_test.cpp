@@ -62,4 +62,19 @@ TEST(FuzzRegressions, AreFiledUnderTheirTargets) {
     }
 }
 
+// The fuzz programs are built from fuzz/targets/ and the table names their
+// entries: a program with no entry would have no regressions replayed, an entry
+// with no program would never be fuzzed.
+TEST(FuzzRegressions, EveryTargetHasAProgramAndAnEntry) {
+  const fs::path programs = fs::path(FUZZ_REGRESSIONS_DIR).parent_path() / "targets";
+  std::vector<std::string> built;
+  for (const auto& entry : fs::directory_iterator(programs))
+    if (entry.path().extension() == ".cpp") built.push_back(entry.path().stem().string());
+  std::vector<std::string> entries;
+  for (const FuzzTarget& t : kFuzzTargets) entries.emplace_back(t.name);
+  std::sort(built.begin(), built.end());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(built, entries);
+}
+
 }  // namespace
