@@ -196,12 +196,8 @@ bool FlightGearFeed::send(KeyEvent event, const Simulation& simulation) {
     if (pending(i)) base.set(protocol_.input.fields[i].variable, last_sent_[i]->value);
   const std::vector<VariableChange> changes = base.changes_of(event);
   if (changes.empty()) return false;
-  if (protocol_.input.fields.empty() || !simulator) {
-    ++unsent_;
-    last_unsent_ = protocol_.input.fields.empty() ? "the protocol file has no input side to send it by"
-                                                  : "no simulator has been heard yet, so there is nowhere to send it";
-    return false;
-  }
+  if (protocol_.input.fields.empty()) return tally_.refuse("the protocol file has no input side to send it by");
+  if (!simulator) return tally_.refuse("no simulator has been heard yet, so there is nowhere to send it");
   std::vector<double> values;
   for (std::size_t i = 0; i < protocol_.input.fields.size(); ++i) {
     const std::uint32_t variable = protocol_.input.fields[i].variable;
@@ -216,13 +212,8 @@ bool FlightGearFeed::send(KeyEvent event, const Simulation& simulation) {
   boost::system::error_code error;
   reader_->sender_socket.send_to(asio::buffer(line), udp::endpoint(*simulator, static_cast<unsigned short>(input_port_)),
                                  0, error);
-  if (error) {
-    ++unsent_;
-    last_unsent_ = "the system would not send it";
-    return false;
-  }
-  ++sent_;
-  return true;
+  if (error) return tally_.refuse("the system would not send it");
+  return tally_.count_sent();
 }
 
 void FlightGearFeed::take_key_events(Simulation& simulation) {
@@ -233,9 +224,7 @@ FeedStatus FlightGearFeed::status() const {
   FeedStatus status;
   reader_->intake.fill(status, description_.timeout);
   const std::lock_guard lock(send_mutex_);
-  status.sent = sent_;
-  status.unsent = unsent_;
-  status.last_unsent = last_unsent_;
+  tally_.fill(status);
   return status;
 }
 

@@ -31,6 +31,7 @@
 #include "host/feed/feed.h"
 #include "host/feed/feed_protocol.h"
 #include "host/feed/feed_record.h"
+#include "host/feed/send_tally.h"
 
 // Where a FlightGear feed listens and answers: "flightgear:PORT",
 // "flightgear:PORT:INPUT_PORT", either with "@HOST" after it.
@@ -85,7 +86,5 @@ class FlightGearFeed final : public Feed {
     Clock::time_point at;
   };
   std::vector<std::optional<Sent>> last_sent_;  // by input field
-  std::uint64_t sent_ = 0;
-  std::uint64_t unsent_ = 0;
-  const char* last_unsent_ = nullptr;
+  SendTally tally_;
 };

@@ -191,25 +191,16 @@ bool XPlaneUdpFeed::send(KeyEvent event) {
   const bool heard = reader_->intake.last_record().has_value();
   const std::lock_guard lock(send_mutex_);
   if (find_catalogue_key_event(event.id) == nullptr) return false;  // no event of the host's
-  if (action == nullptr || !heard) {
-    ++unsent_;
-    last_unsent_ = action == nullptr ? "the mapping file gives X-Plane nothing to do for it"
-                                     : "X-Plane has not answered yet, so nothing is sent to it";
-    return false;
-  }
+  if (action == nullptr) return tally_.refuse("the mapping file gives X-Plane nothing to do for it");
+  if (!heard) return tally_.refuse("X-Plane has not answered yet, so nothing is sent to it");
   const std::string packet =
       action->write ? xplane_write_packet(float(mapping_.variables[action->converted_by].dataref_value(event.value)),
                                           action->write->path())
                     : xplane_command_packet(action->command);
   boost::system::error_code error;
   reader_->sender_socket.send_to(asio::buffer(packet), reader_->xplane, 0, error);
-  if (error) {
-    ++unsent_;
-    last_unsent_ = "the system would not send it";
-    return false;
-  }
-  ++sent_;
-  return true;
+  if (error) return tally_.refuse("the system would not send it");
+  return tally_.count_sent();
 }
 
 void XPlaneUdpFeed::take_key_events(Simulation& simulation) {
@@ -220,9 +211,7 @@ FeedStatus XPlaneUdpFeed::status() const {
   FeedStatus status;
   reader_->intake.fill(status, description_.timeout);
   const std::lock_guard lock(send_mutex_);
-  status.sent = sent_;
-  status.unsent = unsent_;
-  status.last_unsent = last_unsent_;
+  tally_.fill(status);
   return status;
 }
 

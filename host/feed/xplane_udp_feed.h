@@ -22,6 +22,7 @@
 #include "host/feed/feed.h"
 #include "host/feed/xplane_address.h"
 #include "host/feed/xplane_mapping.h"
+#include "host/feed/send_tally.h"
 
 inline constexpr int kXPlaneUdpFrequency = 30;  // replies a second asked of X-Plane
 
@@ -57,7 +58,5 @@ class XPlaneUdpFeed final : public Feed {
   std::unique_ptr<Reader> reader_;
 
   mutable std::mutex send_mutex_;
-  std::uint64_t sent_ = 0;
-  std::uint64_t unsent_ = 0;
-  const char* last_unsent_ = nullptr;
+  SendTally tally_;
 };

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "host/feed/feed_intake.h"
+#include "host/feed/send_tally.h"
 #include "host/feed/xplane_web_messages.h"
 
 namespace asio = boost::asio;
@@ -90,9 +91,7 @@ struct XPlaneWebFeed::Session {
   std::map<std::string, XPlaneLookup> datarefs;   // this X-Plane session's, by name
   std::map<std::string, std::uint64_t> commands;  // this X-Plane session's, by name
   std::vector<std::string> problems;
-  std::uint64_t sent = 0;
-  std::uint64_t unsent = 0;
-  const char* last_unsent = nullptr;
+  SendTally tally;
   std::atomic<std::size_t> queued{0};
 
   const XPlaneMapping& mapping;
@@ -415,11 +414,7 @@ bool XPlaneWebFeed::send(KeyEvent event) {
   const XPlaneKeyEvent* action = mapping_.key_event(event.id);
   Session& session = *session_;
   const std::lock_guard lock(session.mutex);
-  const auto refuse = [&](const char* why) {
-    ++session.unsent;
-    session.last_unsent = why;
-    return false;
-  };
+  const auto refuse = [&](const char* why) { return session.tally.refuse(why); };
   if (action == nullptr) return refuse("the mapping file gives X-Plane nothing to do for it");
   if (!session.connected) return refuse("the feed is not connected to X-Plane's web API");
   if (session.queued >= kMostQueued) return refuse("too many key events wait to go to X-Plane");
@@ -440,7 +435,7 @@ bool XPlaneWebFeed::send(KeyEvent event) {
     message = [id = found->second](std::uint64_t req) { return xplane_command_message(req, id); };
     asked = "running " + action->command;
   }
-  ++session.sent;
+  session.tally.count_sent();
   ++session.queued;
   asio::post(session.io, [&session, message = std::move(message), asked = std::move(asked),
                           generation = session.generation] {
@@ -461,9 +456,7 @@ FeedStatus XPlaneWebFeed::status() const {
   FeedStatus status;
   session_->intake.fill(status, description_.timeout);
   const std::lock_guard lock(session_->mutex);
-  status.sent = session_->sent;
-  status.unsent = session_->unsent;
-  status.last_unsent = session_->last_unsent;
+  session_->tally.fill(status);
   status.problems = session_->problems;
   return status;
 }
