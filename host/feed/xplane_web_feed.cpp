@@ -13,6 +13,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -366,7 +367,13 @@ struct XPlaneWebFeed::Session {
           intake.drop(kOtherShape);
           return;
         }
-        values.push_back({field, mapping.variables[field].raw(*value)});
+        // A finite value may pass the finite once converted to the variable's raw unit.
+        const double raw = mapping.variables[field].raw(*value);
+        if (!std::isfinite(raw)) {
+          intake.drop(kNotANumber);
+          return;
+        }
+        values.push_back({field, raw});
       }
     }
     intake.take(values, now);

@@ -180,6 +180,7 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
   ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }));
   const std::string altitude = std::to_string(xplane.id(kAltitude));
   const std::string egt = std::to_string(xplane.id(kEgt));
+  const std::string oil = std::to_string(xplane.id(kOil));
   const struct {
     std::string text;
     const char* reason;
@@ -190,6 +191,8 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
       {R"({"type":"dataref_update_values","data":{"999999":1}})", "an id not asked for"},
       {R"({"type":"dataref_update_values","data":{")" + altitude + R"(":"high"}})", "a value that is not a finite number"},
       {R"({"type":"dataref_update_values","data":{")" + egt + R"(":[700]}})", "a value not of the shape asked for"},
+      // Finite, but past the finite once converted to the variable's raw unit.
+      {R"({"type":"dataref_update_values","data":{")" + oil + R"(":1e307}})", "a value that is not a finite number"},
   };
   for (const auto& c : cases) xplane.push_raw(c.text);
   ASSERT_TRUE(eventually([&] { return feed->status().dropped == std::size(cases); }));
@@ -199,6 +202,7 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
   Simulation simulation;
   feed->apply(simulation);
   EXPECT_EQ(simulation.get(74), 2600);
+  EXPECT_EQ(simulation.get(catalogue_id("oil_pressure")), mapping.variables[6].raw(27.5));
   EXPECT_EQ(simulation.get(catalogue_id("exhaust_temperature_1")), mapping.variables[4].raw(900));
 
   // A message past the bound ends the connection; the feed connects again.
