@@ -9,11 +9,12 @@
 // Ids hold for one X-Plane session: after any break of the connection the feed
 // connects again and looks them up again. A lookup refused, a dataref X-Plane
 // does not know, or a subscription that fails is reported in the status with
-// its name, and the rest of the feed goes on. The connection is kept alive by
-// pings: the feed is live while X-Plane answers within the timeout, whether or
-// not values change, and lost when it does not. Every read is bounded (a
-// message, a lookup's answer, the values in a message) and every connect and
-// exchange times out.
+// its name, and the rest of the feed goes on; a try to connect that failed is
+// reported too, until the next try has connected or failed. The connection is
+// kept alive by pings: the feed is live while X-Plane answers within the
+// timeout, whether or not values change, and lost when it does not. Every read
+// is bounded (a message, a lookup's answer, the values in a message) and every
+// connect and exchange times out.
 //
 // A key event runs the command its mapping names, or writes the dataref with
 // the event's value converted back, once connected.

@@ -6,6 +6,8 @@
 // reads is dropped by its reason.
 #include "host/feed/xplane_web_feed.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +215,26 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
     feed->apply(simulation);
     return simulation.get(74) == 2800;
   }));
+}
+
+// An X-Plane that takes connections and answers nothing: every try times out,
+// and why the last one failed is said all the while the next one runs.
+TEST_F(XPlaneWebFeedTest, WhyTheLastTryFailedIsSaidWhileTheNextRuns) {
+  boost::asio::io_context io;
+  // Listening but never accepting: the system takes the connections, nobody reads them.
+  const boost::asio::ip::tcp::acceptor mute(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  const int port = mute.local_endpoint().port();
+  XPlaneWebFeed feed(mapping, XPlaneAddress{"127.0.0.1", port}, 0.3);
+  ASSERT_TRUE(eventually([&] { return !feed.status().problems.empty(); }));
+  EXPECT_NE(feed.status().problems.front().find("127.0.0.1:" + std::to_string(port) + ": cannot look ids up"),
+            std::string::npos)
+      << feed.status().problems.front();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < until) {
+    ASSERT_FALSE(feed.status().problems.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(feed.status().state, FeedStatus::State::Waiting);
 }
 
 TEST_F(XPlaneWebFeedTest, TheEndClosesTheConnection) {
