@@ -27,9 +27,9 @@ class FeedError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-inline constexpr double kDefaultFeedTimeout = 1.0;
+inline constexpr double kDefaultFeedTimeout = 1.0;  // seconds without a record before the feed is lost
 // Where the host listens unless told otherwise: this machine alone.
-inline constexpr const char* kLoopbackAddress = "127.0.0.1";  // seconds without a record before the feed is lost
+inline constexpr const char* kLoopbackAddress = "127.0.0.1";
 
 // What was dropped for one reason. Each feed has its own reasons, listed in
 // its status in a fixed order, every one of them even at 0.

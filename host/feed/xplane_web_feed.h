@@ -26,7 +26,8 @@
 
 class XPlaneWebFeed final : public Feed {
  public:
-  // Starts connecting at once; only a host that is no address or name throws.
+  // Starts connecting at once, on its own thread; throws nothing: an X-Plane it
+  // cannot reach is in the status (problems), and the feed tries again.
   XPlaneWebFeed(XPlaneMapping mapping, XPlaneAddress address, double timeout = kDefaultFeedTimeout,
                 Listener listener = nullptr);
   ~XPlaneWebFeed() override;
