@@ -141,7 +141,7 @@ struct XPlaneUdpFeed::Reader {
   SimulatorPin pin;
   asio::io_context io;
   udp::socket socket{io};
-  udp::socket sender_socket{io};
+  udp::socket sender_socket{io};  // the panel's threads' key events; `socket` is the reader's alone
   asio::steady_timer timer{io};
   udp::endpoint sender;
   std::array<char, kFeedMaxDatagram + 1> buffer{};
