@@ -127,7 +127,7 @@ struct FlightGearFeed::Reader {
   SimulatorPin pin;
   asio::io_context io;
   udp::socket socket{io};
-  udp::socket sender_socket{io};
+  udp::socket sender_socket{io};  // the panel's threads' key events; `socket` is the reader's alone
   udp::endpoint sender;
   // One byte more than a datagram may hold, so a longer one shows as too long.
   std::array<char, kFeedMaxDatagram + 1> buffer{};

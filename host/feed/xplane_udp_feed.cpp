@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <array>
+#include <cmath>
 #include <thread>
 
 #include "host/feed/feed_intake.h"
@@ -118,8 +119,15 @@ struct XPlaneUdpFeed::Reader {
     values.clear();
     for (const RrefPair& pair : pairs) {
       answered[std::size_t(pair.index)] = now;
-      for (const std::size_t field : readers[std::size_t(pair.index)])
-        values.push_back({field, mapping.variables[field].raw(pair.value)});
+      for (const std::size_t field : readers[std::size_t(pair.index)]) {
+        // A finite value may pass the finite once converted by a mapping's factor.
+        const double raw = mapping.variables[field].raw(pair.value);
+        if (!std::isfinite(raw)) {
+          intake.drop(reason_of(RrefProblem::NotFinite));
+          return;
+        }
+        values.push_back({field, raw});
+      }
     }
     intake.take(values, now);
   }
@@ -133,7 +141,7 @@ struct XPlaneUdpFeed::Reader {
   SimulatorPin pin;
   asio::io_context io;
   udp::socket socket{io};
-  udp::socket sender_socket{io};
+  udp::socket sender_socket{io};  // the panel's threads' key events; `socket` is the reader's alone
   asio::steady_timer timer{io};
   udp::endpoint sender;
   std::array<char, kFeedMaxDatagram + 1> buffer{};

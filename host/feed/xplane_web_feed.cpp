@@ -13,6 +13,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -90,7 +91,7 @@ struct XPlaneWebFeed::Session {
   std::uint64_t generation = 0;  // counts the connections: ids hold for one alone
   std::map<std::string, XPlaneLookup> datarefs;   // this X-Plane session's, by name
   std::map<std::string, std::uint64_t> commands;  // this X-Plane session's, by name
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // the latest try's, once it has connected or failed
   SendTally tally;
   std::atomic<std::size_t> queued{0};
 
@@ -112,29 +113,39 @@ struct XPlaneWebFeed::Session {
   std::map<std::uint64_t, Subscription> subscriptions;  // by id
   std::uint64_t next_req = 1;
   std::vector<FieldValue> values;
+  // This try's problems, said only once it has connected or failed, so that
+  // the last try's stay said while the next one runs.
+  std::vector<std::string> noted;
+  bool settled = false;
   std::thread thread;
 
   void problem(std::string text) {
+    if (noted.size() < kMostProblems) noted.push_back(std::move(text));
+    if (settled) say_problems();
+  }
+  void say_problems() {
     const std::lock_guard lock(mutex);
-    if (problems.size() < kMostProblems) problems.push_back(std::move(text));
+    problems = noted;
+  }
+  void failed(const std::string& why) {
+    settled = true;
+    problem("X-Plane's web API at " + address.text() + ": " + stage + " (" + why + ")");
   }
 
   // Connects, reads until the connection breaks, and connects again, until stopped.
   awaitable<void> run() {
     while (!stopping) {
-      {
-        const std::lock_guard lock(mutex);
-        problems.clear();
-      }
+      noted.clear();
+      settled = false;
       try {
         co_await connect_and_read();
       } catch (const boost::system::system_error& e) {
         if (!stopping) {
           if (e.code() == websocket::error::message_too_big) intake.drop(kTooLong);
-          problem("X-Plane's web API at " + address.text() + ": " + stage + " (" + e.code().message() + ")");
+          failed(e.code().message());
         }
       } catch (const std::exception& e) {
-        if (!stopping) problem("X-Plane's web API at " + address.text() + ": " + stage + " (" + e.what() + ")");
+        if (!stopping) failed(e.what());
       }
       end_session();
       if (stopping) break;
@@ -212,6 +223,8 @@ struct XPlaneWebFeed::Session {
       connected = true;
       ++generation;
     }
+    settled = true;
+    say_problems();
     intake.heard(Clock::now());
     beast::flat_buffer buffer;
     while (!stopping) {
@@ -366,7 +379,13 @@ struct XPlaneWebFeed::Session {
           intake.drop(kOtherShape);
           return;
         }
-        values.push_back({field, mapping.variables[field].raw(*value)});
+        // A finite value may pass the finite once converted to the variable's raw unit.
+        const double raw = mapping.variables[field].raw(*value);
+        if (!std::isfinite(raw)) {
+          intake.drop(kNotANumber);
+          return;
+        }
+        values.push_back({field, raw});
       }
     }
     intake.take(values, now);

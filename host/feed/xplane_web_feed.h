@@ -9,11 +9,12 @@
 // Ids hold for one X-Plane session: after any break of the connection the feed
 // connects again and looks them up again. A lookup refused, a dataref X-Plane
 // does not know, or a subscription that fails is reported in the status with
-// its name, and the rest of the feed goes on. The connection is kept alive by
-// pings: the feed is live while X-Plane answers within the timeout, whether or
-// not values change, and lost when it does not. Every read is bounded (a
-// message, a lookup's answer, the values in a message) and every connect and
-// exchange times out.
+// its name, and the rest of the feed goes on; a try to connect that failed is
+// reported too, until the next try has connected or failed. The connection is
+// kept alive by pings: the feed is live while X-Plane answers within the
+// timeout, whether or not values change, and lost when it does not. Every read
+// is bounded (a message, a lookup's answer, the values in a message) and every
+// connect and exchange times out.
 //
 // A key event runs the command its mapping names, or writes the dataref with
 // the event's value converted back, once connected.
@@ -25,7 +26,8 @@
 
 class XPlaneWebFeed final : public Feed {
  public:
-  // Starts connecting at once; only a host that is no address or name throws.
+  // Starts connecting at once, on its own thread; throws nothing: an X-Plane it
+  // cannot reach is in the status (problems), and the feed tries again.
   XPlaneWebFeed(XPlaneMapping mapping, XPlaneAddress address, double timeout = kDefaultFeedTimeout,
                 Listener listener = nullptr);
   ~XPlaneWebFeed() override;

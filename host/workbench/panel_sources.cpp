@@ -2,8 +2,20 @@
 
 #include <algorithm>
 
+namespace {
+
+std::uint64_t records_applied(const PanelFeed& feed) {
+  const std::optional<FeedStatus> status = feed.status();
+  return status ? status->applied : 0;
+}
+
+}  // namespace
+
+void PanelSources::set_by_page(std::uint32_t id) { set_by_page_[id] = records_applied(feed_); }
+
 void PanelSources::set_by_flight(const FlightRecording& recording) {
-  for (const RecordedVariable& v : recording.variables()) set_by_page_.insert(v.id);
+  const std::uint64_t applied = records_applied(feed_);
+  for (const RecordedVariable& v : recording.variables()) set_by_page_[v.id] = applied;
 }
 
 VariableSourcing PanelSources::now(const FeedStatus* status, const VariableSweep& sweep,

@@ -4,6 +4,7 @@
 // and whether it is lost. From that, the gauges nothing of the simulator
 // drives, and the systems a lost feed fails (serve --when-lost fail).
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -17,8 +18,9 @@ class PanelSources {
  public:
   explicit PanelSources(const PanelFeed& feed) : feed_(feed) {}
 
-  // Set by the page or a sweep; every variable a flight records, as it plays or is moved to a time.
-  void set_by_page(std::uint32_t id) { set_by_page_.insert(id); }
+  // Set by the page or a sweep, until the feed applies a record; every variable
+  // a flight records, as it plays or is moved to a time.
+  void set_by_page(std::uint32_t id);
   void set_by_flight(const FlightRecording& recording);
 
   // What decides the sources now; it holds `status`, which outlives it.
@@ -30,5 +32,5 @@ class PanelSources {
 
  private:
   const PanelFeed& feed_;
-  std::set<std::uint32_t> set_by_page_;
+  std::map<std::uint32_t, std::uint64_t> set_by_page_;  // by id: the feed's records applied when it was set
 };

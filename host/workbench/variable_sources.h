@@ -6,6 +6,7 @@
 // flight). A gauge all of whose variables are unfed, on a fed panel, shows
 // nothing a simulator drives.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -22,9 +23,11 @@ struct VariableSourcing {
   const std::set<std::uint32_t>* carried = nullptr;  // what the feed's records carry
   std::optional<std::uint32_t> swept;             // the variable a sweep runs
   const std::vector<RecordedVariable>* flown = nullptr;  // what a playing flight sets; null: none plays
-  const std::set<std::uint32_t>* set_by_page = nullptr;  // what the page or a flight set since
+  // What the page or a flight set, each with the feed's count of records applied then.
+  const std::map<std::uint32_t, std::uint64_t>* set_by_page = nullptr;
 };
 
 // The latest to set it wins: a sweep and a playing flight set their variables
-// over each record; a record sets its variables over what the page set.
+// over each record; a record sets its variables over what the page set, so
+// what the page set stands until the feed applies a record again.
 VariableSource source_of(std::uint32_t id, const VariableSourcing& sourcing);

@@ -167,7 +167,11 @@ void Workbench::set_variable(std::uint32_t id, double value) {
 
 void Workbench::sweep(const std::optional<VariableSweep::Settings>& settings) {
   const std::lock_guard lock(mutex_);
-  if (!settings) return sweep_.stop();
+  if (!settings) {
+    // Its last value stands over the feed's until a record comes.
+    if (sweep_.settings()) sources_.set_by_page(sweep_.settings()->id);
+    return sweep_.stop();
+  }
   if (!live_->reads_variable(settings->id))
     throw WorkbenchError(WorkbenchError::Kind::NotFound,
                          "variable " + std::to_string(settings->id) + " is read by no gauge of the panel");

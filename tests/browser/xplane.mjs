@@ -2,8 +2,9 @@
 // script stands in for X-Plane itself, written from X-Plane's packet layouts
 // (every number little-endian): it takes the host's subscriptions,
 //   "RREF\0", int32 frequency, int32 index, the dataref's path in 400 bytes,
-// answers each at its frequency with "RREF," and {int32 index, float32 value}
-// pairs, and takes the commands a click runs, "CMND\0" and the command's path.
+// answers them 20 times a second, whatever frequency they ask, with "RREF," and
+// {int32 index, float32 value} pairs, and takes the commands a click runs,
+// "CMND\0" and the command's path.
 // It serves the default panel fed by it:
 //   node tests/browser/xplane.mjs GAUGEHOST SCREENSHOT_DIR
 import { createSocket } from 'node:dgram';
@@ -46,7 +47,7 @@ xplane.on('message', (packet, from) => {
   }
 });
 await new Promise((resolve) => xplane.bind(0, '127.0.0.1', resolve));
-// Each known dataref answered 20 times a second (what the host asks), all in one reply per address.
+// Each known dataref answered 20 times a second, all in one reply to the address of the first.
 const replying = setInterval(() => {
   const pairs = [...subscriptions].filter(([, s]) => s.path in datarefs);
   if (pairs.length === 0) return;

@@ -186,6 +186,17 @@ TEST_F(XPlaneUdpFeedTest, TheEndStopsEverySubscription) {
   EXPECT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().empty(); }));
 }
 
+TEST(XPlaneUdpFeed, AValueItsFactorTakesPastTheFiniteIsDropped) {
+  StandInXPlaneUdp xplane;
+  xplane.set("sim/a", 1e10f);
+  const XPlaneMapping mapping =
+      parse_xplane_mapping(R"({"variables":[{"variable":"altitude","dataref":"sim/a","factor":1e300}]})", "big.json");
+  XPlaneUdpFeed feed(mapping, XPlaneAddress{"127.0.0.1", xplane.port()}, 0.3);
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("a value that is not finite") > 0; }));
+  EXPECT_EQ(feed.status().records, 0u);
+  EXPECT_TRUE(feed.status().fed.empty());
+}
+
 TEST(XPlaneUdpFeed, UntilXPlaneAnswersNoKeyEventGoesAndTheWaitSaysWhereToAllowUdp) {
   XPlaneUdpFeed feed(read_xplane_mapping(GAUGES_XPLANE_MAPPING),
                      XPlaneAddress{"127.0.0.1", StandInSimulator::free_port()}, 0.2);

@@ -6,6 +6,8 @@
 // reads is dropped by its reason.
 #include "host/feed/xplane_web_feed.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +182,7 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
   ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }));
   const std::string altitude = std::to_string(xplane.id(kAltitude));
   const std::string egt = std::to_string(xplane.id(kEgt));
+  const std::string oil = std::to_string(xplane.id(kOil));
   const struct {
     std::string text;
     const char* reason;
@@ -190,6 +193,8 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
       {R"({"type":"dataref_update_values","data":{"999999":1}})", "an id not asked for"},
       {R"({"type":"dataref_update_values","data":{")" + altitude + R"(":"high"}})", "a value that is not a finite number"},
       {R"({"type":"dataref_update_values","data":{")" + egt + R"(":[700]}})", "a value not of the shape asked for"},
+      // Finite, but past the finite once converted to the variable's raw unit.
+      {R"({"type":"dataref_update_values","data":{")" + oil + R"(":1e307}})", "a value that is not a finite number"},
   };
   for (const auto& c : cases) xplane.push_raw(c.text);
   ASSERT_TRUE(eventually([&] { return feed->status().dropped == std::size(cases); }));
@@ -199,6 +204,7 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
   Simulation simulation;
   feed->apply(simulation);
   EXPECT_EQ(simulation.get(74), 2600);
+  EXPECT_EQ(simulation.get(catalogue_id("oil_pressure")), mapping.variables[6].raw(27.5));
   EXPECT_EQ(simulation.get(catalogue_id("exhaust_temperature_1")), mapping.variables[4].raw(900));
 
   // A message past the bound ends the connection; the feed connects again.
@@ -209,6 +215,26 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
     feed->apply(simulation);
     return simulation.get(74) == 2800;
   }));
+}
+
+// An X-Plane that takes connections and answers nothing: every try times out,
+// and why the last one failed is said all the while the next one runs.
+TEST_F(XPlaneWebFeedTest, WhyTheLastTryFailedIsSaidWhileTheNextRuns) {
+  boost::asio::io_context io;
+  // Listening but never accepting: the system takes the connections, nobody reads them.
+  const boost::asio::ip::tcp::acceptor mute(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  const int port = mute.local_endpoint().port();
+  XPlaneWebFeed feed(mapping, XPlaneAddress{"127.0.0.1", port}, 0.3);
+  ASSERT_TRUE(eventually([&] { return !feed.status().problems.empty(); }));
+  EXPECT_NE(feed.status().problems.front().find("127.0.0.1:" + std::to_string(port) + ": cannot look ids up"),
+            std::string::npos)
+      << feed.status().problems.front();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < until) {
+    ASSERT_FALSE(feed.status().problems.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(feed.status().state, FeedStatus::State::Waiting);
 }
 
 TEST_F(XPlaneWebFeedTest, TheEndClosesTheConnection) {

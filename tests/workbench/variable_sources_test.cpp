@@ -77,10 +77,29 @@ TEST_F(VariableSources, EachValueSaysWhereItComesFrom) {
   EXPECT_EQ(source(325), "set");
   workbench->set_variable(109, 9000);
   workbench->run_round();
+  EXPECT_EQ(source(109), "set") << "no record came since: the page's value stands";
+  record();
   EXPECT_EQ(source(109), "fed") << "the simulator's record sets it over the page's value";
   lose_the_feed();
   EXPECT_EQ(source(109), "held");
   EXPECT_EQ(source(214), "held");
+  workbench->set_variable(214, 7000);
+  workbench->run_round();
+  EXPECT_EQ(source(214), "set") << "set by hand while the feed is lost, not the value it held";
+  EXPECT_EQ(source(109), "held");
+}
+
+TEST_F(VariableSources, ASweepThatStoppedLeavesItsValueSetUntilARecordComes) {
+  open(WorkbenchOptions::WhenLost::Hold);
+  record();
+  workbench->sweep(VariableSweep::Settings{109, 0, 99900, 2});
+  record();
+  EXPECT_EQ(source(109), "set");
+  workbench->sweep(std::nullopt);
+  workbench->run_round();
+  EXPECT_EQ(source(109), "set") << "the sweep's last value stands";
+  record();
+  EXPECT_EQ(source(109), "fed");
 }
 
 TEST_F(VariableSources, AGaugeNothingFedDrivesIsDimmed) {
