@@ -168,6 +168,20 @@ TEST_F(Access, EachRoleIsLetInWhereItsRoleAllows) {
     }
 }
 
+// The route of "/" holds for the workbench page at whatever address it is asked.
+TEST_F(Access, TheWorkbenchPageIsTheWorkbenchRolesAtEveryAddress) {
+  for (const char* target : {"/", "/1/", "/index.html", "/1/index.html", "/%69ndex.html"})
+    for (const AccessRole role : {AccessRole::View, AccessRole::Display}) {
+      Ask ask{"GET", target};
+      ask.key = key_of(role);
+      SCOPED_TRACE(std::string(target) + " as " + std::string(role_name(role)));
+      EXPECT_NE(status(ask), 200);
+    }
+  Ask display_page{"GET", "/display"};
+  display_page.key = key_of(AccessRole::View);
+  EXPECT_EQ(status(display_page), 200);
+}
+
 TEST_F(Access, AReplacedKeyClosesThePagesThatHoldIt) {
   const std::string target = "/api/push";
   const std::string display_key = key_of(AccessRole::Display);
