@@ -3,6 +3,8 @@
 // and a body of another type; each refusal changes nothing in the panel. A
 // key replaced closes the pages that hold it, and an address that tries wrong
 // keys again and again waits.
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <optional>
 #include <regex>
@@ -65,6 +67,12 @@ class Access : public testing::Test {
 
   // The status the server answers, 0 for none.
   int status(const Ask& ask) {
+    const std::string answer = answered(ask);
+    return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
+  }
+
+  // The answer as it came, head and body.
+  std::string answered(const Ask& ask) {
     std::string head = ask.method + " " + ask.target + " HTTP/1.1\r\nHost: " + ask.host + "\r\n";
     if (!ask.upgrade) head += "Connection: close\r\n";
     if (ask.origin) head += "Origin: " + *ask.origin + "\r\n";
@@ -77,9 +85,8 @@ class Access : public testing::Test {
       head += "Content-Length: " + std::to_string(ask.body.size()) + "\r\n";
     }
     RawConnection connection(port);
-    if (!connection.send(head + "\r\n" + ask.body)) return 0;
-    const std::string answer = connection.read_until_closed(milliseconds(ask.upgrade ? 1500 : 10000));
-    return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
+    if (!connection.send(head + "\r\n" + ask.body)) return "";
+    return connection.read_until_closed(milliseconds(ask.upgrade ? 1500 : 10000));
   }
 
   // What a refused request must leave as it was.
@@ -200,6 +207,17 @@ TEST_F(Access, AReplacedKeyClosesThePagesThatHoldIt) {
   Ask old{"GET", "/api/panel"};
   old.key = display_key;
   EXPECT_EQ(status(old), 401);
+}
+
+TEST_F(Access, ARotationOfNoRoleIsRefusedNamingTheRolesAndKeepsEveryKey) {
+  const AccessKeys before = keys->keys();
+  Ask rotate{"POST", "/api/share/rotate"};
+  rotate.key = key_of(AccessRole::Workbench);
+  rotate.body = R"({"role": "admin"})";
+  const std::string answer = answered(rotate);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 ")) << answer;
+  EXPECT_THAT(answer, testing::HasSubstr("the roles are view, display, workbench"));
+  EXPECT_EQ(keys->keys().by_role, before.by_role);
 }
 
 TEST_F(Access, AnAddressTryingWrongKeysWaits) {
