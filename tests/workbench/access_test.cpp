@@ -209,6 +209,33 @@ TEST_F(Access, AReplacedKeyClosesThePagesThatHoldIt) {
   EXPECT_EQ(status(old), 401);
 }
 
+TEST_F(Access, EveryAnswerCarriesTheSecurityHeaders) {
+  const std::string workbench_key = key_of(AccessRole::Workbench);
+  struct Case {
+    const char* what;
+    Ask ask;
+  };
+  const Case cases[] = {
+      {"a page", {"GET", "/display", "127.0.0.1", std::nullopt, workbench_key}},
+      {"a page's file", {"GET", "/main.js", "127.0.0.1", std::nullopt, workbench_key}},
+      {"an answer of the API", {"GET", "/api/panel", "127.0.0.1", std::nullopt, workbench_key}},
+      {"a picture", {"GET", "/api/picture.png", "127.0.0.1", std::nullopt, workbench_key}},
+      {"a page opened from its link", {"GET", "/display?key=" + key_of(AccessRole::Display)}},
+      {"a page without its key", {"GET", "/display"}},
+      {"another host", {"GET", "/api/panel", "rebind.evil.example", std::nullopt, workbench_key}},
+      {"no such resource", {"GET", "/api/nothing", "127.0.0.1", std::nullopt, workbench_key}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string answer = answered(c.ask);
+    const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nX-Content-Type-Options: nosniff\r\n"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nContent-Security-Policy: default-src 'none';"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nReferrer-Policy: no-referrer\r\n"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nCache-Control: no-store\r\n"));
+  }
+}
+
 TEST_F(Access, ARotationOfNoRoleIsRefusedNamingTheRolesAndKeepsEveryKey) {
   const AccessKeys before = keys->keys();
   Ask rotate{"POST", "/api/share/rotate"};
