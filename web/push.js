@@ -4,6 +4,7 @@
 // A closed or broken line is opened again by itself after a short wait that
 // grows while the server stays away, asking for the changes since the last
 // paint the page holds, so the page catches up.
+import { get } from './api.js';
 import { facts } from './facts.js';
 
 const FIRST_WAIT_MS = 200;
@@ -59,7 +60,9 @@ export class PushStream {
     this.timer = null;
     const socket = new WebSocket(this.address());
     this.socket = socket;
+    let opened = false;
     socket.addEventListener('open', () => {
+      opened = true;
       if (socket === this.socket) this.setConnected(true);
     });
     socket.addEventListener('message', (event) => {
@@ -84,8 +87,20 @@ export class PushStream {
     socket.addEventListener('error', () => this.lost(socket));
     socket.addEventListener('close', (event) => {
       if (event.code === facts.link_expired_close && socket === this.socket) return this.expire();
+      if (!opened && socket === this.socket) this.expireIfRefused();
       this.lost(socket);
     });
+  }
+
+  // A line refused as it opens says nothing of why to the page: one whose key
+  // was replaced while it was down (a tablet asleep) asks the API, which answers 401.
+  async expireIfRefused() {
+    try {
+      await get('api/access');
+    } catch (error) {
+      // Else the server is away, or waits: the line is tried again as after any loss.
+      if (error.status === 401 && this.running) this.expire();
+    }
   }
 
   // No line again: the key the page holds opens none.

@@ -33,9 +33,11 @@ export class Share {
     try {
       const after = await send('api/share/rotate', { role });
       this.message.textContent = `A new ${role} key: the pages that held the old one were closed.`;
-      // This page held the old workbench key: it goes on with the new link.
+      // This page held the old workbench key: it goes on with the new one, where
+      // it is (the links name the server's own address, not a proxy's or another name).
       if (role === 'workbench') {
-        location.href = after.links.find((l) => l.role === 'workbench').link;
+        const key = new URL(after.links.find((l) => l.role === 'workbench').link).searchParams.get('key');
+        location.href = `?${new URLSearchParams({ key })}`;
         return;
       }
       this.show(after);

@@ -15,11 +15,10 @@ std::string attribute(std::string_view text) {
   return out;
 }
 
-// An icon of its own, as the pages have, so a browser asks for no /favicon.ico.
+// With an empty icon of its own, as the pages have, so a browser asks for no /favicon.ico.
 std::string page(std::string_view title, std::string_view head, std::string_view body) {
   return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         // No icon of its own: a browser would ask for /favicon.ico.
          "<link rel=\"icon\" href=\"data:,\">\n<title>" +
          std::string(title) + "</title>\n" + std::string(head) + "</head>\n<body>\n" + std::string(body) +
          "</body>\n</html>\n";

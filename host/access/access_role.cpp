@@ -9,6 +9,12 @@ std::string_view role_name(AccessRole role) {
   return "view";
 }
 
+std::string role_list() {
+  std::string list;
+  for (const AccessRole role : kAccessRoles) list += (list.empty() ? "" : ", ") + std::string(role_name(role));
+  return list;
+}
+
 std::optional<AccessRole> role_named(std::string_view name) {
   for (const AccessRole role : kAccessRoles)
     if (role_name(role) == name) return role;

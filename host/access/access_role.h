@@ -5,6 +5,7 @@
 // Each route states the least role it needs.
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 enum class AccessRole { View, Display, Workbench };
@@ -14,6 +15,8 @@ inline constexpr std::array<AccessRole, 3> kAccessRoles = {AccessRole::View, Acc
 
 // "view", "display", "workbench": the names the keys file, the command line and the pages use.
 std::string_view role_name(AccessRole role);
+// Every role's name in order, "view, display, workbench", for a message or a command's help.
+std::string role_list();
 // Nullopt for a name that is none of them.
 std::optional<AccessRole> role_named(std::string_view name);
 // What the role may do, in a sentence, for a refusal or the command's help.

@@ -24,12 +24,6 @@ std::string mode_text(mode_t mode) {
   return text;
 }
 
-std::string role_list() {
-  std::string list;
-  for (const AccessRole role : kAccessRoles) list += (list.empty() ? "" : ", ") + std::string(role_name(role));
-  return list;
-}
-
 // A name from the file, quoted as JSON and cut short, for a message.
 std::string quoted(const std::string& name) { return json_text(Json(name.substr(0, 64))); }
 

@@ -7,12 +7,11 @@ std::string content_security_policy(const std::optional<HostName>& host) {
          "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 
-std::vector<HeaderField> security_headers(AnswerKind kind, const std::optional<HostName>& host) {
-  std::vector<HeaderField> fields = {
+std::vector<HeaderField> security_headers(const std::optional<HostName>& host) {
+  return {
       {"X-Content-Type-Options", "nosniff"},
       {"Content-Security-Policy", content_security_policy(host)},
       {"Referrer-Policy", "no-referrer"},
+      {"Cache-Control", "no-store"},
   };
-  if (kind == AnswerKind::Api) fields.push_back({"Cache-Control", "no-store"});
-  return fields;
 }

@@ -4,15 +4,14 @@
 // server's scripts, styles and pictures, the pictures pushed as data: URLs,
 // and connect only to this server (fetch and the push's WebSocket), in no
 // other site's frame; no address is sent on to another site (no-referrer); and
-// the API's answers, which change every round, are never cached.
+// nothing is cached: the API's answers change every round, and the pages are
+// worked on while they are served.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/access/host_name.h"
-
-enum class AnswerKind { Page, Api };
 
 struct HeaderField {
   std::string_view name;
@@ -25,4 +24,4 @@ struct HeaderField {
 // older ones (not an IPv6 address, which a policy cannot name).
 std::string content_security_policy(const std::optional<HostName>& host);
 
-std::vector<HeaderField> security_headers(AnswerKind kind, const std::optional<HostName>& host);
+std::vector<HeaderField> security_headers(const std::optional<HostName>& host);

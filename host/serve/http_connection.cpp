@@ -29,13 +29,11 @@ using Response = http::response<http::string_body>;
 // every answer carries (host/access/security_headers.h) for the Host accepted,
 // if one was; only the head's fields for a HEAD request.
 std::shared_ptr<Response> response_of(ServerReply reply, unsigned version, bool head_only, bool keep_alive,
-                                      AnswerKind kind, const std::optional<HostName>& host) {
+                                      const std::optional<HostName>& host) {
   auto response = std::make_shared<Response>(http::status(reply.status), version);
   response->set(http::field::content_type, reply.content_type);
   for (const auto& [name, value] : reply.headers) response->set(name, value);
-  // The page is worked on while it is served: never cached.
-  response->set(http::field::cache_control, "no-store");
-  for (const HeaderField& field : security_headers(kind, host))
+  for (const HeaderField& field : security_headers(host))
     response->set(beast::string_view(field.name.data(), field.name.size()), field.value);
   response->keep_alive(keep_alive);
   if (head_only) {
@@ -50,7 +48,7 @@ std::shared_ptr<Response> response_of(ServerReply reply, unsigned version, bool 
 // A connection or a push past a bound: 503, when to try again, and which bound it met.
 std::shared_ptr<Response> busy_response(ConnectionBound met, const HttpLimits& limits) {
   std::shared_ptr<Response> response =
-      response_of(error_reply(503, bound_message(met, limits)), 11, false, false, AnswerKind::Api, std::nullopt);
+      response_of(error_reply(503, bound_message(met, limits)), 11, false, false, std::nullopt);
   response->set(http::field::retry_after, std::to_string(limits.retry_after.count()));
   return response;
 }
@@ -148,8 +146,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   void write(const Request& request, ServerReply reply, bool keep_alive) {
-    const AnswerKind kind = target_.path.find("/api/") != std::string::npos ? AnswerKind::Api : AnswerKind::Page;
-    send(response_of(std::move(reply), request.version(), request.method() == http::verb::head, keep_alive, kind,
+    send(response_of(std::move(reply), request.version(), request.method() == http::verb::head, keep_alive,
                      access_.host));
   }
 

@@ -228,7 +228,7 @@ ServerReply post_share_rotate(const Context& c, const Request& request, const Va
   if (!access.keys_on()) throw ApiError(409, "this server has no keys to replace: it serves this machine alone");
   const std::string name = text_field(body_of(request), "role");
   const std::optional<AccessRole> role = role_named(name);
-  if (!role) throw ApiError(400, "\"role\" must be \"view\", \"display\" or \"workbench\"");
+  if (!role) throw ApiError(400, "\"role\" is no role; the roles are " + role_list());
   const AccessRole rotated[] = {*role};
   access.rotate(rotated);
   return get_share(c, request, values);

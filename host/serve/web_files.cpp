@@ -3,10 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "host/serve/media_types.h"
 
 namespace {
+
+// The pages, each at its own address alone.
+struct Page {
+  std::string_view path, file;
+};
+constexpr Page kPages[] = {{"/", "index.html"}, {"/display", "display.html"}};
 
 bool plain_name(const std::string& name) {
   if (name.empty() || name.front() == '.') return false;
@@ -28,8 +35,11 @@ WebFiles::WebFiles(std::string folder) : folder_(std::move(folder)) {
 std::optional<ServerReply> WebFiles::file(const std::string& path) const {
   if (folder_.empty() || path.empty() || path.front() != '/') return std::nullopt;
   std::string name = path.substr(1);
-  if (name.empty()) name = "index.html";
-  if (name == "display") name = "display.html";
+  for (const Page& page : kPages) {
+    // Asked by its file's name, a page would escape the role its own address needs.
+    if (name == page.file) return std::nullopt;
+    if (path == page.path) name = page.file;
+  }
   if (!plain_name(name)) return std::nullopt;
   const std::filesystem::path file = std::filesystem::path(folder_) / name;
   std::error_code error;

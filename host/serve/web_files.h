@@ -1,8 +1,9 @@
 #pragma once
 // The page's own files, served from one folder: "/" is index.html, "/display"
-// is display.html, and any other file is asked for by its name. Nothing outside
-// the folder is reached by a name: a name is plain letters, digits, '_', '-'
-// and '.', with no folder part and no leading dot. A link the folder holds is
+// is display.html (neither served by that name, so each page is held to its
+// own route's role), and any other file is asked for by its name. Nothing
+// outside the folder is reached by a name: a name is plain letters, digits,
+// '_', '-' and '.', with no folder part and no leading dot. A link the folder holds is
 // followed, as the folder's own file: what the folder holds is its owner's.
 #include <cstdint>
 #include <optional>

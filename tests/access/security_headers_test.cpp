@@ -16,22 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> fields_of(AnswerKind kind, const char* host) {
+std::map<std::string, std::string> fields_of(const char* host) {
   std::map<std::string, std::string> fields;
-  for (const HeaderField& field : security_headers(kind, read_host_name(host))) fields[std::string(field.name)] = field.value;
+  for (const HeaderField& field : security_headers(read_host_name(host))) fields[std::string(field.name)] = field.value;
   return fields;
 }
 
-TEST(SecurityHeaders, EveryAnswerForbidsGuessingTypesAndSendingTheAddressOnAndTheApiIsNeverCached) {
-  const std::map<std::string, std::string> page = fields_of(AnswerKind::Page, "localhost:8080");
-  const std::map<std::string, std::string> api = fields_of(AnswerKind::Api, "localhost:8080");
-  for (const auto* fields : {&page, &api}) {
-    EXPECT_EQ(fields->at("X-Content-Type-Options"), "nosniff");
-    EXPECT_EQ(fields->at("Referrer-Policy"), "no-referrer");
-    EXPECT_EQ(fields->at("Content-Security-Policy"), content_security_policy(read_host_name("localhost:8080")));
-  }
-  EXPECT_EQ(api.at("Cache-Control"), "no-store");
-  EXPECT_EQ(page.count("Cache-Control"), 0u);
+TEST(SecurityHeaders, EveryAnswerForbidsGuessingTypesAndSendingTheAddressOnAndIsNeverCached) {
+  const std::map<std::string, std::string> fields = fields_of("localhost:8080");
+  EXPECT_EQ(fields.at("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(fields.at("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(fields.at("Content-Security-Policy"), content_security_policy(read_host_name("localhost:8080")));
+  EXPECT_EQ(fields.at("Cache-Control"), "no-store");
 }
 
 TEST(SecurityHeaders, ThePolicyLetsThePagesReachThisServerAloneAndBeFramedByNone) {

@@ -4,7 +4,9 @@
 // A display opened from its link shows the panel and keeps no key in its
 // address; a view takes no press; a page of another origin can neither change
 // the panel nor open its push; a key replaced from the workbench's "Share a
-// display" closes the display that held it, which says its link has expired.
+// display" closes the display that held it, which says its link has expired,
+// as does one whose line was down meanwhile once it is back; a workbench that
+// replaces its own key goes on at its own address.
 import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
@@ -96,6 +98,45 @@ await check("a display's key replaced from the workbench closes it, and it says 
     (await display.locator('#source-mark').getAttribute('class')) === 'expired');
   assert.match(await display.locator('#source-mark').textContent(), /link expired/);
   await display.screenshot({ path: join(shots, 'display-link-expired.png') });
+});
+
+await check("a display whose line was down as its key was replaced says its link has expired once it is back", async () => {
+  const { links } = await api('/api/share');
+  const away = await openFromLink(links.find((l) => l.role === 'display').link);
+  await waitFor('its push', () => away.evaluate(() => window.display.push.connected));
+  // Its line down, as a tablet's is while it sleeps.
+  await away.evaluate(() => new Promise((resolve) => {
+    const { push } = window.display;
+    push.running = false;
+    push.socket.addEventListener('close', resolve);
+    push.socket.close();
+  }));
+  await page.evaluate(() => fetch('api/share/rotate', {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ role: 'display' }),
+  }));
+  await away.evaluate(() => window.display.push.start());
+  await waitFor('the display to say its link expired', async () =>
+    (await away.locator('#source-mark').getAttribute('class')) === 'expired');
+});
+
+await check('a workbench that replaces its own key goes on where it was opened, with the new key', async () => {
+  // This machine's other name: the links name the address the server is bound to.
+  const opened = new URL(workbenchLink);
+  opened.hostname = 'localhost';
+  const workbench = await (await others.newContext()).newPage();
+  await workbench.goto(opened.href);
+  await waitFor('the workbench to start', () => workbench.evaluate(() => window.workbench?.ready === true).catch(() => false));
+  // The first workbench holds the old key from here on: it asks nothing more.
+  await page.goto('about:blank');
+  await workbench.locator('#share summary').click();
+  const landed = workbench.waitForURL((address) => address.searchParams.has('key'));
+  await workbench.locator('#share-links li', { hasText: 'workbench (' }).locator('button').click();
+  await landed;
+  await workbench.waitForURL((address) => !address.searchParams.has('key'));
+  await waitFor('the workbench to start again', () =>
+    workbench.evaluate(() => window.workbench?.ready === true).catch(() => false));
+  assert.equal(new URL(workbench.url()).origin, opened.origin);
+  assert.equal(await workbench.evaluate(async () => (await fetch('api/variables')).status), 200);
 });
 
 await others.close();

@@ -3,6 +3,8 @@
 // and a body of another type; each refusal changes nothing in the panel. A
 // key replaced closes the pages that hold it, and an address that tries wrong
 // keys again and again waits.
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <optional>
 #include <regex>
@@ -65,6 +67,12 @@ class Access : public testing::Test {
 
   // The status the server answers, 0 for none.
   int status(const Ask& ask) {
+    const std::string answer = answered(ask);
+    return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
+  }
+
+  // The answer as it came, head and body.
+  std::string answered(const Ask& ask) {
     std::string head = ask.method + " " + ask.target + " HTTP/1.1\r\nHost: " + ask.host + "\r\n";
     if (!ask.upgrade) head += "Connection: close\r\n";
     if (ask.origin) head += "Origin: " + *ask.origin + "\r\n";
@@ -77,9 +85,8 @@ class Access : public testing::Test {
       head += "Content-Length: " + std::to_string(ask.body.size()) + "\r\n";
     }
     RawConnection connection(port);
-    if (!connection.send(head + "\r\n" + ask.body)) return 0;
-    const std::string answer = connection.read_until_closed(milliseconds(ask.upgrade ? 1500 : 10000));
-    return answer.starts_with("HTTP/1.1 ") ? std::stoi(answer.substr(9, 3)) : 0;
+    if (!connection.send(head + "\r\n" + ask.body)) return "";
+    return connection.read_until_closed(milliseconds(ask.upgrade ? 1500 : 10000));
   }
 
   // What a refused request must leave as it was.
@@ -168,6 +175,20 @@ TEST_F(Access, EachRoleIsLetInWhereItsRoleAllows) {
     }
 }
 
+// The route of "/" holds for the workbench page at whatever address it is asked.
+TEST_F(Access, TheWorkbenchPageIsTheWorkbenchRolesAtEveryAddress) {
+  for (const char* target : {"/", "/1/", "/index.html", "/1/index.html", "/%69ndex.html"})
+    for (const AccessRole role : {AccessRole::View, AccessRole::Display}) {
+      Ask ask{"GET", target};
+      ask.key = key_of(role);
+      SCOPED_TRACE(std::string(target) + " as " + std::string(role_name(role)));
+      EXPECT_NE(status(ask), 200);
+    }
+  Ask display_page{"GET", "/display"};
+  display_page.key = key_of(AccessRole::View);
+  EXPECT_EQ(status(display_page), 200);
+}
+
 TEST_F(Access, AReplacedKeyClosesThePagesThatHoldIt) {
   const std::string target = "/api/push";
   const std::string display_key = key_of(AccessRole::Display);
@@ -186,6 +207,44 @@ TEST_F(Access, AReplacedKeyClosesThePagesThatHoldIt) {
   Ask old{"GET", "/api/panel"};
   old.key = display_key;
   EXPECT_EQ(status(old), 401);
+}
+
+TEST_F(Access, EveryAnswerCarriesTheSecurityHeaders) {
+  const std::string workbench_key = key_of(AccessRole::Workbench);
+  struct Case {
+    const char* what;
+    Ask ask;
+  };
+  const Case cases[] = {
+      {"a page", {"GET", "/display", "127.0.0.1", std::nullopt, workbench_key}},
+      {"a page's file", {"GET", "/main.js", "127.0.0.1", std::nullopt, workbench_key}},
+      {"an answer of the API", {"GET", "/api/panel", "127.0.0.1", std::nullopt, workbench_key}},
+      {"a picture", {"GET", "/api/picture.png", "127.0.0.1", std::nullopt, workbench_key}},
+      {"a page opened from its link", {"GET", "/display?key=" + key_of(AccessRole::Display)}},
+      {"a page without its key", {"GET", "/display"}},
+      {"another host", {"GET", "/api/panel", "rebind.evil.example", std::nullopt, workbench_key}},
+      {"no such resource", {"GET", "/api/nothing", "127.0.0.1", std::nullopt, workbench_key}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string answer = answered(c.ask);
+    const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nX-Content-Type-Options: nosniff\r\n"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nContent-Security-Policy: default-src 'none';"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nReferrer-Policy: no-referrer\r\n"));
+    EXPECT_THAT(head, testing::HasSubstr("\r\nCache-Control: no-store\r\n"));
+  }
+}
+
+TEST_F(Access, ARotationOfNoRoleIsRefusedNamingTheRolesAndKeepsEveryKey) {
+  const AccessKeys before = keys->keys();
+  Ask rotate{"POST", "/api/share/rotate"};
+  rotate.key = key_of(AccessRole::Workbench);
+  rotate.body = R"({"role": "admin"})";
+  const std::string answer = answered(rotate);
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 ")) << answer;
+  EXPECT_THAT(answer, testing::HasSubstr("the roles are view, display, workbench"));
+  EXPECT_EQ(keys->keys().by_role, before.by_role);
 }
 
 TEST_F(Access, AnAddressTryingWrongKeysWaits) {

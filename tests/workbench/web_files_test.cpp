@@ -54,7 +54,8 @@ TEST_F(WebFolder, ServesItsFilesByNameAndNothingElse) {
   const std::vector<Asked> cases = {
       {"the workbench", "/", "index.html", "text/html; charset=utf-8"},
       {"the display", "/display", "display.html", "text/html; charset=utf-8"},
-      {"the workbench by name", "/index.html", "index.html", "text/html; charset=utf-8"},
+      {"the workbench by its file's name", "/index.html", std::nullopt},
+      {"the display by its file's name", "/display.html", std::nullopt},
       {"a script", "/main.js", "main.js", "text/javascript; charset=utf-8"},
       {"a style sheet", "/style.css", "style.css", "text/css; charset=utf-8"},
       {"a picture", "/picture.png", "picture.png", "image/png"},

@@ -18,12 +18,8 @@ class KeysCommand final : public Command {
     command().require_subcommand(1);
     rotate_ = command().add_subcommand("rotate", "replace a role's key, or every role's, in a keys file");
     std::vector<std::string> names;
-    std::string roles;
-    for (const AccessRole role : kAccessRoles) {
-      names.emplace_back(role_name(role));
-      roles += (roles.empty() ? "" : ", ") + names.back();
-    }
-    rotate_->add_option("--role", role_, "the role whose key to replace: " + roles + " (default: every role)")
+    for (const AccessRole role : kAccessRoles) names.emplace_back(role_name(role));
+    rotate_->add_option("--role", role_, "the role whose key to replace: " + role_list() + " (default: every role)")
         ->check(CLI::IsMember(names));
     rotate_->add_option("--keys", path_, "the keys file, as serve --keys takes it (made when missing)")->required();
     rotate_->footer(
