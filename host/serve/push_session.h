@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "host/access/access_role.h"
 #include "host/access/key_store.h"
 #include "host/serve/api_arguments.h"
 #include "host/serve/request_target.h"
@@ -26,6 +27,8 @@ struct PushQuery {
   PictureRequest pictures;
   bool state = false;
 };
+// The state is more than the push's own role may see (server_routes.cpp).
+inline constexpr AccessRole kPushStateRole = AccessRole::Workbench;
 std::optional<PushQuery> read_push_query(const RequestTarget& target, std::string& why);
 
 // Accepts the WebSocket of a request for the push and joins it to the hub.

@@ -248,7 +248,7 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/panels", kView, get_panels},
     {"GET", "/api/facts", kView, get_facts},
     {"GET", "/api/access", kView, get_access},
-    // Its state (state=1) needs the workbench role (push_session.h).
+    // Its state (state=1) needs kPushStateRole (push_session.h).
     {"GET", "/api/push", kView, nullptr},
     {"GET", "/api/panel", kView, get_panel},
     {"GET", "/api/variables", kWorkbench, get_variables},
