@@ -27,7 +27,7 @@ Workbench::Workbench(const WorkbenchOptions& options)
   if (!options_.flight_path.empty())
     flight_.emplace(read_flight_recording(options_.flight_path),
                     std::filesystem::path(options_.flight_path).filename().string());
-  const PanelLayout layout = design_.read();
+  const PanelLayout layout = design_.first_layout();
   const std::lock_guard lock(mutex_);
   shared_.refuse_layout(layout, options_.panel_path, this);
   live_ = std::make_unique<LivePanel>(layout, shared_.simulation());
@@ -299,7 +299,8 @@ std::string Workbench::save_layout(const PanelSave& save) {
 PanelAnswer Workbench::reload_layout() {
   {
     const std::lock_guard lock(mutex_);
-    rebuild(design_.read(), "cannot load " + design_.path() + " again");
+    const std::string why = "cannot load " + design_.path() + " again";
+    design_.read_again([&](const PanelLayout& layout) { rebuild(layout, why); });
     unsaved_ = false;
   }
   return panel();

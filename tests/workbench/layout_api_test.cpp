@@ -142,6 +142,20 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
   EXPECT_EQ(post("/api/panel/save", R"({"as": "../copy.json"})").status, 422);
 }
 
+// A file read again that the panel cannot show (its gauge is not the module's)
+// leaves the layout as it was, and that file is still one changed on disk.
+TEST_P(LayoutApi, AFileReadAgainThatCannotBeShownIsNotOverwrittenSilently) {
+  ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
+  std::string changed = text_of(path);
+  changed.replace(changed.find("\"Epr\""), 5, "\"ADI\"");
+  std::ofstream(path, std::ios::trunc) << changed;
+  const ServerReply read = post("/api/panel/reload", "{}");
+  EXPECT_EQ(read.status, 422) << read.body;
+  EXPECT_EQ(panel()["gauges"].size(), 1u) << "the layout as it was";
+  EXPECT_EQ(post("/api/panel/save", "{}").status, 409);
+  EXPECT_EQ(text_of(path), changed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, LayoutApi, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace
