@@ -71,6 +71,18 @@ void Workbench::rebuild(const PanelLayout& layout, const std::string& why) {
   built();
 }
 
+// The panel is loaded again, its own modules first unloaded: each must still
+// load, and none may be one whose new file was refused while its gauge runs
+// the bytes before, or the running panel stays.
+void Workbench::check_rebuild(const std::string& why) const {
+  for (const Panel::Gauge& g : live_->panel().gauges())
+    if (const std::optional<std::string> refusal = reloads_.refusal(g.layout.module))
+      throw WorkbenchError(WorkbenchError::Kind::Refused, why + ": the panel's module " + g.layout.module +
+                                                              " was refused (" + *refusal +
+                                                              "); its gauge runs on as it was until a good file comes");
+  live_->check_modules(why);
+}
+
 void Workbench::show_frame() {
   Panel& panel = live_->panel();
   const std::optional<FeedStatus> feed = feed_.status();
@@ -240,9 +252,7 @@ PanelAnswer Workbench::add_module(const std::string& name) {
     const std::string path = folder_.path_of(name);
     shared_.refuse_shown(path, name, this);
     const std::string why = "cannot add \"" + name + "\"";
-    // The panel is loaded again with the module, its own modules first unloaded:
-    // each must still load, or the addition is refused and the running panel stays.
-    live_->check_modules(why);
+    check_rebuild(why);
     const ModuleFolder::Gauge added = ModuleFolder::gauge_of(path, name);
     PanelGaugeLayout gauge;
     gauge.module = path;
@@ -300,6 +310,7 @@ PanelAnswer Workbench::reload_layout() {
   {
     const std::lock_guard lock(mutex_);
     const std::string why = "cannot load " + design_.path() + " again";
+    check_rebuild(why);
     design_.read_again([&](const PanelLayout& layout) { rebuild(layout, why); });
     unsaved_ = false;
   }

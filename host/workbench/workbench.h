@@ -111,6 +111,7 @@ class Workbench {
 
  private:
   // Under the lock, each below.
+  void check_rebuild(const std::string& why) const;
   void rebuild(const PanelLayout& layout, const std::string& why);
   void relayout(const PanelLayout& layout);
   // A watched module changed: its gauge loaded again, or marked with why not. On the watcher's thread.
