@@ -141,6 +141,17 @@ TEST_P(ModuleReload, ThePanelIsNotBuiltAgainWhileAFileIsRefused) {
   }
 }
 
+// A refusal goes with its gauge: the module fixed meanwhile and added again shows no mark.
+TEST_P(ModuleReload, ARemovedGaugeTakesItsRefusalWithIt) {
+  write_in_place("this is no module");
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+  workbench->edit_layout({LayoutEdit::Kind::Remove, 0});
+  write_in_place(module_bytes());
+  const Json added = answer_json(workbench->add_module("EPR.gau"));
+  ASSERT_EQ(added["gauges"].size(), 1u);
+  EXPECT_TRUE(added["gauges"][0]["reload_refused"].is_null()) << added["gauges"][0]["reload_refused"];
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ModuleReload, testing::ValuesIn(module_forms()), form_test_name);
 
 }  // namespace
