@@ -311,7 +311,14 @@ PanelAnswer Workbench::reload_layout() {
     const std::lock_guard lock(mutex_);
     const std::string why = "cannot load " + design_.path() + " again";
     check_rebuild(why);
-    design_.read_again([&](const PanelLayout& layout) { rebuild(layout, why); });
+    design_.read_again([&](const PanelLayout& layout) {
+      try {
+        shared_.refuse_layout(layout, design_.path(), this);
+      } catch (const PanelFileError& e) {
+        throw WorkbenchError(WorkbenchError::Kind::Conflict, e.what());
+      }
+      rebuild(layout, why);
+    });
     unsaved_ = false;
   }
   return panel();
