@@ -49,8 +49,8 @@ PanelLayout PanelDesign::edited(const PanelLayout& live, const LayoutEdit& edit)
 
 std::string PanelDesign::save(const PanelLayout& live, const PanelSave& save) {
   try {
-    origin_ = save.as.empty() ? save_panel_file(origin_, live, {save.overwrite})
-                              : save_panel_file_as(origin_, live, save.as, {save.overwrite});
+    origin_ = save.as ? save_panel_file_as(origin_, live, *save.as, {save.overwrite})
+                      : save_panel_file(origin_, live, {save.overwrite});
   } catch (const PanelFileChanged& e) {
     throw WorkbenchError(WorkbenchError::Kind::Conflict, e.what());
   } catch (const PanelFileError& e) {

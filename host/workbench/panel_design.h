@@ -29,8 +29,8 @@ struct NewPanel {
 };
 
 struct PanelSave {
-  bool overwrite = false;   // over a file changed on disk, or an existing one to save as
-  std::string as;           // a new file's name beside the panel's ("cockpit.json"); empty: the panel's own
+  bool overwrite = false;         // over a file changed on disk, or an existing one to save as
+  std::optional<std::string> as;  // a new file's name beside the panel's ("cockpit.json"); none: the panel's own
 };
 
 class PanelDesign {

@@ -139,7 +139,10 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
   const std::string copy = (std::filesystem::path(path).parent_path() / name).string();
   EXPECT_EQ(Json::parse(as.body)["saved"], copy);
   EXPECT_EQ(panel()["file"], copy);
-  EXPECT_EQ(post("/api/panel/save", R"({"as": "../copy.json"})").status, 422);
+  for (const char* named : {R"({"as": "../copy.json"})", R"({"as": ""})", R"({"as": "", "overwrite": true})"}) {
+    SCOPED_TRACE(named);
+    EXPECT_EQ(post("/api/panel/save", named).status, 422);
+  }
 }
 
 // A file read again that the panel cannot show (its gauge is not the module's)
