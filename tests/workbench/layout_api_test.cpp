@@ -71,6 +71,7 @@ TEST_P(LayoutApi, AnEditIsRefusedAsAPanelFileIsAndChangesNothing) {
       {R"({"edit": "size", "width": 30000, "height": 30000})", 422, "more than 16777216"},
       {R"({"edit": "size", "width": 200, "height": 300})", 422, "lies off the panel"},
       {R"({"edit": "background", "background": "red"})", 422, "\"background\" must be a colour \"#RRGGBB\""},
+      {R"({"edit": "background", "background": "#-00001"})", 422, "\"background\" must be a colour \"#RRGGBB\""},
       {R"({"edit": "move", "gauge": 7, "x": 0, "y": 0})", 404, "no gauge 7"},
       {R"({"edit": "remove", "gauge": 2})", 404, "no gauge 2"},
       {R"({"edit": "rotate", "gauge": 0})", 400, "\"edit\" must be"},
