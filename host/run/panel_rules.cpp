@@ -1,5 +1,7 @@
 #include "host/run/panel_rules.h"
 
+#include <charconv>
+
 #include "host/inspect/record_limits.h"
 
 namespace {
@@ -51,15 +53,12 @@ void check_panel_gauge_count(const std::string& where, std::size_t count) {
 }
 
 std::uint32_t read_panel_colour(const std::string& where, const std::string& text) {
-  std::size_t used = 0;
-  unsigned long rgb = 0;
-  try {
-    if (text.size() == 7 && text[0] == '#') rgb = std::stoul(text.substr(1), &used, 16);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != 6) refuse(where, "\"background\" must be a colour \"#RRGGBB\", not \"" + text + "\"");
-  return std::uint32_t(rgb);
+  // Six hexadecimal digits and nothing else: no sign, space or "0x" as stoul would take.
+  std::uint32_t rgb = 0;
+  const char* const end = text.data() + text.size();
+  if (text.size() != 7 || text[0] != '#' || std::from_chars(text.data() + 1, end, rgb, 16).ptr != end)
+    refuse(where, "\"background\" must be a colour \"#RRGGBB\", not \"" + text + "\"");
+  return rgb;
 }
 
 void check_gauge_on_panel(const PanelLayout& layout, std::size_t index) {

@@ -1,5 +1,7 @@
 #include "host/workbench/module_reloads.h"
 
+#include <algorithm>
+
 ModuleReloads::ModuleReloads(bool watch, const std::string& modules_folder,
                              std::function<void(const std::string&)> changed, std::function<void()> listed) {
   if (!watch) return;
@@ -9,10 +11,13 @@ ModuleReloads::ModuleReloads(bool watch, const std::string& modules_folder,
 }
 
 void ModuleReloads::watch(const PanelLayout& layout) {
-  if (!watch_) return;
   std::vector<std::string> modules;
   for (const PanelGaugeLayout& g : layout.gauges) modules.push_back(g.module);
-  watch_->watch_files(modules);
+  const auto gone = [&](const auto& refusal) {
+    return std::find(modules.begin(), modules.end(), refusal.first) == modules.end();
+  };
+  if (std::erase_if(refusals_, gone) != 0) ++refusals_changed_;
+  if (watch_) watch_->watch_files(modules);
 }
 
 void ModuleReloads::taken(const std::string& module) {

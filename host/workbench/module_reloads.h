@@ -21,7 +21,8 @@ class ModuleReloads {
   ModuleReloads(bool watch, const std::string& modules_folder, std::function<void(const std::string&)> changed,
                 std::function<void()> listed);
 
-  // The panel's module files, watched from now on.
+  // The panel's module files, watched from now on; a refusal of a module no
+  // longer on the panel goes with its gauge.
   void watch(const PanelLayout& layout);
   // A module file's new bytes were taken, or refused, and why.
   void taken(const std::string& module);

@@ -90,21 +90,27 @@ class ModuleWatch::Worker {
         read_events();
       }
     }
-    thread_ = std::thread([this] {
-      for (;;) {
-        try {
-          io_.run();
-          return;
-        } catch (...) {
-          // A report that threw: dropped, and the watcher goes on.
-        }
-      }
-    });
+    thread_ = std::thread([this] { run(io_); });
+    reporter_ = std::thread([this] { run(reports_io_); });
   }
 
   ~Worker() {
+    // The reports first: one under way may still change what is watched.
+    reports_io_.stop();
+    reporter_.join();
     io_.stop();
     thread_.join();
+  }
+
+  // A report that threw is dropped, and the watcher goes on.
+  static void run(asio::io_context& io) {
+    for (;;) {
+      try {
+        io.run();
+        return;
+      } catch (...) {
+      }
+    }
   }
 
   // Runs the task on the watcher's thread, and waits for it.
@@ -304,10 +310,13 @@ class ModuleWatch::Worker {
       if (names != folder_reported_) listed = folder_reported_ = std::move(names);
     }
     arm_settling();
-    // Reported last: a report may change what is watched.
-    for (const std::string& path : changed)
-      if (reports_.module_changed) reports_.module_changed(path);
-    if (listed && reports_.modules_listed) reports_.modules_listed(*listed);
+    // Reported on a thread of their own, so that a report waiting for whoever
+    // changes what is watched meanwhile never holds that change up.
+    for (std::string& path : changed)
+      if (reports_.module_changed)
+        asio::post(reports_io_, [this, path = std::move(path)] { reports_.module_changed(path); });
+    if (listed && reports_.modules_listed)
+      asio::post(reports_io_, [this, names = std::move(*listed)] { reports_.modules_listed(names); });
   }
 
   ModuleWatchReports reports_;
@@ -329,7 +338,11 @@ class ModuleWatch::Worker {
   std::vector<std::string> folder_seen_;
   Unsettled folder_unsettled_;
 
+  asio::io_context reports_io_;
+  asio::executor_work_guard<asio::io_context::executor_type> reports_work_ = asio::make_work_guard(reports_io_);
+
   std::thread thread_;
+  std::thread reporter_;
 };
 
 ModuleWatch::ModuleWatch(ModuleWatchReports reports, ModuleWatchOptions options)

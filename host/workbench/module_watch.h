@@ -19,10 +19,11 @@
 // watched folder goes away, the watcher polls instead, every poll period,
 // comparing each file's identity and the folder's list.
 //
-// The watcher runs on a thread of its own, and every report is made on that
-// thread, one at a time, never after the destructor returns. A report may call
-// watch_files and watch_folder; it must not destroy the watcher, and what it
-// throws is dropped.
+// The watcher runs on a thread of its own, and its reports are made on
+// another, one at a time, in order, never after the destructor returns. A
+// report may call watch_files and watch_folder, and may wait for a lock held
+// by a caller of theirs; it must not destroy the watcher, and what it throws
+// is dropped.
 #include <atomic>
 #include <chrono>
 #include <functional>

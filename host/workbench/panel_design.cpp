@@ -12,20 +12,22 @@ PanelDesign::PanelDesign(const std::string& path, const std::optional<NewPanel>&
   first_ = std::move(opened.layout);
 }
 
-PanelLayout PanelDesign::read() {
-  if (first_) {
-    PanelLayout layout = std::move(*first_);
-    first_.reset();
-    return layout;
-  }
+PanelLayout PanelDesign::first_layout() {
+  PanelLayout layout = std::move(first_.value());
+  first_.reset();
+  return layout;
+}
+
+void PanelDesign::read_again(const std::function<void(const PanelLayout&)>& show) {
   if (!origin_.text) throw WorkbenchError(WorkbenchError::Kind::NotFound, origin_.path + " is not saved yet");
+  OpenedPanelFile opened;
   try {
-    OpenedPanelFile opened = open_panel_file(origin_.path);
-    origin_ = std::move(opened.origin);
-    return opened.layout;
+    opened = open_panel_file(origin_.path);
   } catch (const PanelFileError& e) {
     throw WorkbenchError(WorkbenchError::Kind::Refused, e.what());
   }
+  show(opened.layout);
+  origin_ = std::move(opened.origin);
 }
 
 PanelLayout PanelDesign::edited(const PanelLayout& live, const LayoutEdit& edit) {
@@ -47,8 +49,8 @@ PanelLayout PanelDesign::edited(const PanelLayout& live, const LayoutEdit& edit)
 
 std::string PanelDesign::save(const PanelLayout& live, const PanelSave& save) {
   try {
-    origin_ = save.as.empty() ? save_panel_file(origin_, live, {save.overwrite})
-                              : save_panel_file_as(origin_, live, save.as, {save.overwrite});
+    origin_ = save.as ? save_panel_file_as(origin_, live, *save.as, {save.overwrite})
+                      : save_panel_file(origin_, live, {save.overwrite});
   } catch (const PanelFileChanged& e) {
     throw WorkbenchError(WorkbenchError::Kind::Conflict, e.what());
   } catch (const PanelFileError& e) {

@@ -5,6 +5,7 @@
 // know is kept), the file read again, or a new panel made from nothing to be
 // saved where no file is yet. A file changed on disk since it was read is not
 // overwritten unless the designer says so.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,8 +29,8 @@ struct NewPanel {
 };
 
 struct PanelSave {
-  bool overwrite = false;   // over a file changed on disk, or an existing one to save as
-  std::string as;           // a new file's name beside the panel's ("cockpit.json"); empty: the panel's own
+  bool overwrite = false;         // over a file changed on disk, or an existing one to save as
+  std::optional<std::string> as;  // a new file's name beside the panel's ("cockpit.json"); none: the panel's own
 };
 
 class PanelDesign {
@@ -39,8 +40,13 @@ class PanelDesign {
   PanelDesign(const std::string& path, const std::optional<NewPanel>& made);
 
   const std::string& path() const { return origin_.path; }
-  // The layout as the file holds it now, read again (the first: as read).
-  PanelLayout read();
+  // The layout as it was read or made; once only.
+  PanelLayout first_layout();
+  // The file read again, its layout handed to `show`: what was read is the
+  // file's from then on only once `show` returns, so that a layout the panel
+  // could not show leaves the file one changed on disk. WorkbenchError
+  // (NotFound) for a panel not saved yet, (Refused) for a file the host refuses.
+  void read_again(const std::function<void(const PanelLayout&)>& show);
   // The live layout with one step made; WorkbenchError (Refused) with a panel
   // file's message, (NotFound) for a gauge the panel lacks.
   static PanelLayout edited(const PanelLayout& live, const LayoutEdit& edit);
@@ -51,5 +57,5 @@ class PanelDesign {
 
  private:
   PanelFileOrigin origin_;
-  std::optional<PanelLayout> first_;  // as read or made, until read() takes it
+  std::optional<PanelLayout> first_;  // as read or made, until first_layout() takes it
 };

@@ -27,7 +27,7 @@ Workbench::Workbench(const WorkbenchOptions& options)
   if (!options_.flight_path.empty())
     flight_.emplace(read_flight_recording(options_.flight_path),
                     std::filesystem::path(options_.flight_path).filename().string());
-  const PanelLayout layout = design_.read();
+  const PanelLayout layout = design_.first_layout();
   const std::lock_guard lock(mutex_);
   shared_.refuse_layout(layout, options_.panel_path, this);
   live_ = std::make_unique<LivePanel>(layout, shared_.simulation());
@@ -69,6 +69,18 @@ void Workbench::rebuild(const PanelLayout& layout, const std::string& why) {
     throw;
   }
   built();
+}
+
+// The panel is loaded again, its own modules first unloaded: each must still
+// load, and none may be one whose new file was refused while its gauge runs
+// the bytes before, or the running panel stays.
+void Workbench::check_rebuild(const std::string& why) const {
+  for (const Panel::Gauge& g : live_->panel().gauges())
+    if (const std::optional<std::string> refusal = reloads_.refusal(g.layout.module))
+      throw WorkbenchError(WorkbenchError::Kind::Refused, why + ": the panel's module " + g.layout.module +
+                                                              " was refused (" + *refusal +
+                                                              "); its gauge runs on as it was until a good file comes");
+  live_->check_modules(why);
 }
 
 void Workbench::show_frame() {
@@ -244,9 +256,7 @@ PanelAnswer Workbench::add_module(const std::string& name) {
     const std::string path = folder_.path_of(name);
     shared_.refuse_shown(path, name, this);
     const std::string why = "cannot add \"" + name + "\"";
-    // The panel is loaded again with the module, its own modules first unloaded:
-    // each must still load, or the addition is refused and the running panel stays.
-    live_->check_modules(why);
+    check_rebuild(why);
     const ModuleFolder::Gauge added = ModuleFolder::gauge_of(path, name);
     PanelGaugeLayout gauge;
     gauge.module = path;
@@ -303,7 +313,16 @@ std::string Workbench::save_layout(const PanelSave& save) {
 PanelAnswer Workbench::reload_layout() {
   {
     const std::lock_guard lock(mutex_);
-    rebuild(design_.read(), "cannot load " + design_.path() + " again");
+    const std::string why = "cannot load " + design_.path() + " again";
+    check_rebuild(why);
+    design_.read_again([&](const PanelLayout& layout) {
+      try {
+        shared_.refuse_layout(layout, design_.path(), this);
+      } catch (const PanelFileError& e) {
+        throw WorkbenchError(WorkbenchError::Kind::Conflict, e.what());
+      }
+      rebuild(layout, why);
+    });
     unsaved_ = false;
   }
   return panel();

@@ -99,18 +99,22 @@ class Workbench {
   ModulesAnswer modules();
   // Adds a module of the folder in the first free place; the panel is loaded
   // again with it, keeping the simulation's variables and the failed systems.
+  // Refused while a module of the panel would not load again, or its new file
+  // was refused (module_reloads.h): the running panel stays.
   PanelAnswer add_module(const std::string& name);
   FlightAnswer flight();
   FlightAnswer control_flight(const FlightCommand& command);
   // The designer's steps: one edit of the layout, the gauges running on in
   // their new places; the layout saved to the panel's file (or a new one
-  // beside it), answering its path; the layout read again from the file.
+  // beside it), answering its path; the layout read again from the file,
+  // refused as an addition is, or when the panel cannot show it.
   PanelAnswer edit_layout(const LayoutEdit& edit);
   std::string save_layout(const PanelSave& save);
   PanelAnswer reload_layout();
 
  private:
   // Under the lock, each below.
+  void check_rebuild(const std::string& why) const;
   void rebuild(const PanelLayout& layout, const std::string& why);
   void relayout(const PanelLayout& layout);
   // A watched module changed: its gauge loaded again, or marked with why not. On the watcher's thread.

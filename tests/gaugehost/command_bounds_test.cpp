@@ -2,8 +2,8 @@
 // a picture or film whose folder does not exist, a film of more frames than one
 // holds, steps of more rounds than the bound, holds at the panel's cadence
 // included, a panel drawn at a scale out of bounds, a number that is not
-// finite, a feed whose ports do not fit. Each refusal names its reason and
-// ends with status 1 or 2, and writes nothing.
+// finite, a feed whose ports do not fit, a size for no panel serve makes. Each
+// refusal names its reason and ends with status 1 or 2, and writes nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +102,22 @@ TEST(CommandBounds, EveryNumberOptionRefusesWhatIsNotFinite) {
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
   }
   for (const char* name : {"nan.png", "nan.webp", "nan.csv"}) EXPECT_FALSE(std::filesystem::exists(scratch_path(name)));
+}
+
+// The size of a panel made from nothing is one --new makes, and fits its numbers.
+TEST(CommandBounds, ServeTakesASizeOnlyForAPanelItMakes) {
+  const std::string nowhere = scratch_path("no_such_folder") + "/made.json";
+  const Refusal cases[] = {
+      {"a size without --new", "serve " + scratch_path("no_such.json") + " --size 800x480", 2, "--size requires --new"},
+      {"a size past the numbers", "serve " + nowhere + " --new Made --size 4294967297x480", 2, "must be WIDTHxHEIGHT"},
+      {"a size of more than sides", "serve " + nowhere + " --new Made --size 800x480x2", 2, "must be WIDTHxHEIGHT"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GaugehostOutcome outcome = run_gaugehost(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+  }
 }
 
 // A feed whose ports do not fit is a bad argument, refused before the work:

@@ -120,4 +120,13 @@ TEST_F(Cockpit, AModuleOnOnePanelCannotBeAddedToAnother) {
   EXPECT_NE(added.body.find("already on the panel \\\"engine\\\""), std::string::npos) << added.body;
 }
 
+TEST_F(Cockpit, APanelFileReadAgainCannotTakeAModuleOfAnother) {
+  const TestedModuleForm& form = module_forms().front();
+  panel_file("flight", gauge(form.path("OWK_QL6.egt.3"), "OWK_QL6.egt.3"));
+  const HttpReply read = client->request("POST", "/1/api/panel/reload", "{}");
+  EXPECT_EQ(read.status, 409);
+  EXPECT_NE(read.body.find("is on the panel \\\"engine\\\" already"), std::string::npos) << read.body;
+  EXPECT_EQ(get("/1/api/panel")["gauges"][0]["gauge"], "vq4.spoilers");
+}
+
 }  // namespace

@@ -71,6 +71,7 @@ TEST_P(LayoutApi, AnEditIsRefusedAsAPanelFileIsAndChangesNothing) {
       {R"({"edit": "size", "width": 30000, "height": 30000})", 422, "more than 16777216"},
       {R"({"edit": "size", "width": 200, "height": 300})", 422, "lies off the panel"},
       {R"({"edit": "background", "background": "red"})", 422, "\"background\" must be a colour \"#RRGGBB\""},
+      {R"({"edit": "background", "background": "#-00001"})", 422, "\"background\" must be a colour \"#RRGGBB\""},
       {R"({"edit": "move", "gauge": 7, "x": 0, "y": 0})", 404, "no gauge 7"},
       {R"({"edit": "remove", "gauge": 2})", 404, "no gauge 2"},
       {R"({"edit": "rotate", "gauge": 0})", 400, "\"edit\" must be"},
@@ -139,7 +140,24 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
   const std::string copy = (std::filesystem::path(path).parent_path() / name).string();
   EXPECT_EQ(Json::parse(as.body)["saved"], copy);
   EXPECT_EQ(panel()["file"], copy);
-  EXPECT_EQ(post("/api/panel/save", R"({"as": "../copy.json"})").status, 422);
+  for (const char* named : {R"({"as": "../copy.json"})", R"({"as": ""})", R"({"as": "", "overwrite": true})"}) {
+    SCOPED_TRACE(named);
+    EXPECT_EQ(post("/api/panel/save", named).status, 422);
+  }
+}
+
+// A file read again that the panel cannot show (its gauge is not the module's)
+// leaves the layout as it was, and that file is still one changed on disk.
+TEST_P(LayoutApi, AFileReadAgainThatCannotBeShownIsNotOverwrittenSilently) {
+  ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
+  std::string changed = text_of(path);
+  changed.replace(changed.find("\"Epr\""), 5, "\"ADI\"");
+  std::ofstream(path, std::ios::trunc) << changed;
+  const ServerReply read = post("/api/panel/reload", "{}");
+  EXPECT_EQ(read.status, 422) << read.body;
+  EXPECT_EQ(panel()["gauges"].size(), 1u) << "the layout as it was";
+  EXPECT_EQ(post("/api/panel/save", "{}").status, 409);
+  EXPECT_EQ(text_of(path), changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LayoutApi, testing::ValuesIn(module_forms()), form_test_name);

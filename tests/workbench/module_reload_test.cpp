@@ -11,6 +11,7 @@
 
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -63,10 +64,11 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
   void write_in_place(const std::string& bytes) {
     std::ofstream(module, std::ios::binary | std::ios::trunc) << bytes;
   }
-  std::string module_bytes() {
-    std::ifstream in(GetParam().path("EPR"), std::ios::binary);
+  std::string bytes_of(const std::string& gauge_module) {
+    std::ifstream in(GetParam().path(gauge_module), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::string module_bytes() { return bytes_of("EPR"); }
 
   fs::path folder;
   std::string module;
@@ -115,6 +117,39 @@ TEST_P(ModuleReload, ABurstOfWritesIsOneReload) {
   // Past the watcher's quiet period, nothing more comes.
   std::this_thread::sleep_for(milliseconds(1000));
   EXPECT_EQ(logged("module loaded again"), 1);
+}
+
+// The panel built again (a module added, the file read again) would load the
+// refused file in place of the gauge running: it is refused, the gauge runs on.
+TEST_P(ModuleReload, ThePanelIsNotBuiltAgainWhileAFileIsRefused) {
+  fs::copy_file(GetParam().path("vq4.spoilers"), folder / "spoilers.gau");
+  struct Case {
+    const char* name;
+    std::string bytes;  // the module file's
+  };
+  const Case cases[] = {{"no module", "this is no module"}, {"another gauge's module", bytes_of("vq4.spoilers")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_in_place(c.bytes);
+    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+    expect_error<WorkbenchError>([&] { workbench->add_module("spoilers.gau"); }, "EPR.gau", "added");
+    expect_error<WorkbenchError>([&] { workbench->reload_layout(); }, "EPR.gau", "read again");
+    ASSERT_EQ(answer_json(workbench->panel())["gauges"].size(), 1u);
+    runs();
+    write_in_place(module_bytes());
+    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+  }
+}
+
+// A refusal goes with its gauge: the module fixed meanwhile and added again shows no mark.
+TEST_P(ModuleReload, ARemovedGaugeTakesItsRefusalWithIt) {
+  write_in_place("this is no module");
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+  workbench->edit_layout({LayoutEdit::Kind::Remove, 0});
+  write_in_place(module_bytes());
+  const Json added = answer_json(workbench->add_module("EPR.gau"));
+  ASSERT_EQ(added["gauges"].size(), 1u);
+  EXPECT_TRUE(added["gauges"][0]["reload_refused"].is_null()) << added["gauges"][0]["reload_refused"];
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ModuleReload, testing::ValuesIn(module_forms()), form_test_name);

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -230,6 +231,34 @@ TEST_P(ModuleWatchTest, TheFoldersListFollowsFilesAsTheyComeAndGo) {
   fs::rename(folder_ / "egt.gau.tmp", folder_ / "egt.gau");
   ASSERT_TRUE(lists(3));
   EXPECT_EQ(listed_[2], (std::vector<std::string>{"ADI.gau", "egt.gau"}));
+}
+
+// A report may wait for a lock held by whoever changes what is watched
+// meanwhile, as the workbench's reports wait for the panel that a rebuild holds
+// while it watches the rebuilt panel's modules: the change is made, and the
+// report comes once the lock is let go.
+TEST_P(ModuleWatchTest, WhatIsWatchedChangesWhileAReportWaitsForItsLock) {
+  std::mutex panel;
+  std::promise<void> reporting;
+  int reports = 0;
+  ModuleWatchOptions options;
+  options.quiet = kQuiet;
+  options.poll_period = 50ms;
+  options.poll = GetParam().poll;
+  ModuleWatch watch({[&](const std::string&) {
+                       if (reports++ == 0) reporting.set_value();
+                       const std::lock_guard lock(panel);
+                     },
+                     {}},
+                    options);
+  watch.watch_files({module_.string()});
+  std::unique_lock held(panel);
+  rewrite_in_place(module_, "second build");
+  ASSERT_EQ(reporting.get_future().wait_for(kReportWait), std::future_status::ready);
+  std::future<void> watched = std::async(std::launch::async, [&] { watch.watch_files({module_.string()}); });
+  const bool returned = watched.wait_for(kReportWait) == std::future_status::ready;
+  held.unlock();
+  EXPECT_TRUE(returned) << "the watch was changed only once the report had its lock";
 }
 
 std::string mode_name(const testing::TestParamInfo<Mode>& mode) { return mode.param.name; }

@@ -1,10 +1,11 @@
 // gaugehost serve: the workbench, a panel live in the browser.
 #include <unistd.h>
 
-#include <cstdio>
+#include <charconv>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "host/access/access_keys.h"
 #include "host/access/host_check.h"
@@ -18,6 +19,17 @@
 #include "tools/gaugehost/stop_signal.h"
 
 namespace {
+
+// "WIDTHxHEIGHT" as two numbers, each whole: none for any other text.
+std::optional<std::pair<int, int>> read_size(const std::string& text) {
+  const char* const end = text.data() + text.size();
+  int width = 0, height = 0;
+  const auto [x, wrong_width] = std::from_chars(text.data(), end, width);
+  if (wrong_width != std::errc() || x == end || *x != 'x') return std::nullopt;
+  const auto [rest, wrong_height] = std::from_chars(x + 1, end, height);
+  if (wrong_height != std::errc() || rest != end) return std::nullopt;
+  return std::pair{width, height};
+}
 
 class ServeCommand final : public Command {
  public:
@@ -41,18 +53,15 @@ class ServeCommand final : public Command {
                          "folder whose modules (.gau) the page may add (default: the folder of each panel's first module, "
                          "else the panel's folder)");
     command().add_option("--flight", flight_, "recorded flight (CSV) for the first panel's timeline");
-    command().add_option("--new", new_name_,
-                         "make the panel named so from nothing, to be laid out in the page and saved as PANEL, "
-                         "where no file is yet");
+    CLI::Option* const made = command().add_option(
+        "--new", new_name_,
+        "make the panel named so from nothing, to be laid out in the page and saved as PANEL, where no file is yet");
     command()
         .add_option("--size", new_size_, "the size of the panel --new makes, WIDTHxHEIGHT (default 800x480)")
+        ->needs(made)
         ->check(CLI::Validator(
             [](std::string& text) {
-              int width = 0, height = 0;
-              char x = 0, rest = 0;
-              return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) == 3 && x == 'x'
-                         ? std::string()
-                         : std::string("must be WIDTHxHEIGHT, e.g. 800x480");
+              return read_size(text) ? std::string() : std::string("must be WIDTHxHEIGHT, e.g. 800x480");
             },
             "WIDTHxHEIGHT"));
     command()
@@ -132,8 +141,8 @@ ExitStatus ServeCommand::run() {
     throw CLI::ValidationError("--new", "makes one panel: give one PANEL, the file to save it as");
   std::optional<NewPanel> made;
   if (!new_name_.empty()) {
-    made = NewPanel{new_name_};
-    std::sscanf(new_size_.c_str(), "%dx%d", &made->width, &made->height);
+    const auto [width, height] = read_size(new_size_).value();
+    made = NewPanel{new_name_, width, height};
   }
   std::vector<PanelLayout> layouts;
   for (const std::string& path : panels_) {
