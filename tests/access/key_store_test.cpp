@@ -23,7 +23,7 @@ class KeyStoreTest : public testing::Test {
   std::string path() const { return (folder_ / "keys.json").string(); }
 };
 
-const AccessRole kDisplay[] = {AccessRole::Display};
+const AccessRole kDisplayAlone[] = {AccessRole::Display};
 
 TEST_F(KeyStoreTest, AGrantHoldsUntilItsRolesKeyIsReplaced) {
   KeyStore store(make_access_keys());
@@ -34,7 +34,7 @@ TEST_F(KeyStoreTest, AGrantHoldsUntilItsRolesKeyIsReplaced) {
   EXPECT_EQ(display->role, AccessRole::Display);
   EXPECT_EQ(store.grant_of("no such key at all, none at all"), std::nullopt);
 
-  EXPECT_EQ(store.rotate(kDisplay), std::vector<AccessRole>{AccessRole::Display});
+  EXPECT_EQ(store.rotate(kDisplayAlone), std::vector<AccessRole>{AccessRole::Display});
   EXPECT_FALSE(store.still_good(*display));
   EXPECT_TRUE(store.still_good(*view));
   EXPECT_EQ(store.grant_of(keys.of(AccessRole::Display)), std::nullopt);
@@ -46,7 +46,7 @@ TEST_F(KeyStoreTest, TheServersOwnRotationIsWrittenToItsFileAndNotTakenAgainAsAC
   KeyStore store(path());
   const AccessKeys before = store.keys();
   EXPECT_EQ(read_keys_file(path())[std::size_t(AccessRole::Workbench)], before.of(AccessRole::Workbench));
-  store.rotate(kDisplay);
+  store.rotate(kDisplayAlone);
   EXPECT_EQ(read_keys_file(path())[std::size_t(AccessRole::Display)], store.keys().of(AccessRole::Display));
   EXPECT_EQ(store.keys().of(AccessRole::View), before.of(AccessRole::View));
   const KeyStore::Reload reload = store.reload_if_changed();
@@ -58,7 +58,7 @@ TEST_F(KeyStoreTest, AFileReplacedByTheCommandIsTakenOnceAndItsRotatedRolesSaid)
   KeyStore store(path());
   const std::optional<AccessGrant> display = store.grant_of(store.keys().of(AccessRole::Display));
   EXPECT_TRUE(store.reload_if_changed().rotated.empty());  // unchanged
-  const AccessKeys rotated = rotate_keys(path(), kDisplay);  // another process
+  const AccessKeys rotated = rotate_keys(path(), kDisplayAlone);  // another process
   const KeyStore::Reload reload = store.reload_if_changed();
   EXPECT_EQ(reload.rotated, std::vector<AccessRole>{AccessRole::Display});
   EXPECT_EQ(store.keys().by_role, rotated.by_role);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint32_t kPitch = 78, kBank = 80, kNeedleInput = 208;
+constexpr std::uint32_t kAdiPitch = 78, kAdiBank = 80, kNeedleInput = 208;
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -24,9 +24,9 @@ RgbaImage drawn(const char* module, const std::vector<Setting>& settings) {
 
 // The bank reaches the sphere and the ring without a callback of the gauge's.
 TEST(UnusableValueRenderTest, ABankOfNoNumberShowsTheSpritesAtRest) {
-  const RgbaImage level = drawn(ADI_MODULE_PATH, {{kPitch, 0}, {kBank, 0}});
+  const RgbaImage level = drawn(ADI_MODULE_PATH, {{kAdiPitch, 0}, {kAdiBank, 0}});
   for (const double bank : {kNan, kInfinity, -kInfinity})
-    EXPECT_TRUE(differing_pixels(drawn(ADI_MODULE_PATH, {{kPitch, 0}, {kBank, bank}}), level).empty()) << bank;
+    EXPECT_TRUE(differing_pixels(drawn(ADI_MODULE_PATH, {{kAdiPitch, 0}, {kAdiBank, bank}}), level).empty()) << bank;
 }
 
 // The fixture's needle callback hands the host its input as it is.
@@ -46,7 +46,7 @@ TEST(UnusableValueRenderTest, ANeedleValueOfNoNumberRestsOnTheFirstScaleEntry) {
 
 TEST(UnusableValueRenderTest, ADrawingErrorFailsNamingTheElement) {
   Host host;
-  start_gauge(host, ADI_MODULE_PATH, {{kPitch, 0}, {kBank, 0}});
+  start_gauge(host, ADI_MODULE_PATH, {{kAdiPitch, 0}, {kAdiBank, 0}});
   // A magnification of no number in the sphere's record: no transformation can draw it.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const RecordView sphere = host.record(host.elements()[1]);

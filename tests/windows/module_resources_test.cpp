@@ -1,8 +1,6 @@
 // What only a Windows module carries, read back through Windows itself: the
 // bitmaps the art tool drew for it as numbered bitmap resources, and its
 // version resource. The host loads each module, so its gauge is named too.
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <gtest/gtest.h>

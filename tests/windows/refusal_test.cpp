@@ -1,7 +1,5 @@
 // Files the Windows host core refuses before any of their code runs: a system
 // DLL that is no gauge module, a program, and files that are no library at all.
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <gtest/gtest.h>

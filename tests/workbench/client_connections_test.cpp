@@ -27,7 +27,7 @@ struct Step {
   std::optional<ConnectionBound> met = std::nullopt;  // none: taken on
 };
 
-struct Case {
+struct ConnectionCase {
   const char* name;
   std::vector<Step> steps;
 };
@@ -81,7 +81,7 @@ class Clients {
 using B = ConnectionBound;
 
 TEST(ClientConnections, EachBoundIsMetWhereItLies) {
-  const std::vector<Case> cases = {
+  const std::vector<ConnectionCase> cases = {
       {"an address meets its share; another is taken on",
        {{Act::connect, "10.0.0.1"}, {Act::connect, "10.0.0.1"}, {Act::connect, "10.0.0.1"},
         {Act::connect, "10.0.0.1", B::ConnectionsPerAddress}, {Act::connect, "10.0.0.2"}}},
@@ -129,7 +129,7 @@ TEST(ClientConnections, EachBoundIsMetWhereItLies) {
         {Act::push, "127.0.0.1"}, {Act::push, "127.0.0.1"}, {Act::push, "127.0.0.1", B::PushesPerAddress},
         {Act::connect, "127.0.0.1", B::ConnectionsPerAddress}}},
   };
-  for (const Case& c : cases) {
+  for (const ConnectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     Clients clients;
     for (std::size_t i = 0; i < c.steps.size(); ++i) {

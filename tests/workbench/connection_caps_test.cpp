@@ -58,7 +58,7 @@ bool push_taken(int port, const std::string& address) {
 
 // 8 connections, 3 to an address; 4 pushes, 2 to an address; the host's own
 // deadlines, which no check here waits for. Every client here is loopback.
-constexpr HttpLimits kFew{.connections = 8, .connections_per_address = 3, .pushes = 4, .pushes_per_address = 2};
+constexpr HttpLimits kSmallCaps{.connections = 8, .connections_per_address = 3, .pushes = 4, .pushes_per_address = 2};
 
 struct Crowd {
   const char* name;
@@ -72,7 +72,7 @@ void PrintTo(const Crowd& crowd, std::ostream* out) { *out << crowd.name; }
 
 class ConnectionsPastABound : public ServedPanel, public testing::WithParamInterface<Crowd> {
  protected:
-  ConnectionsPastABound() : ServedPanel(kFew) {}
+  ConnectionsPastABound() : ServedPanel(kSmallCaps) {}
 };
 
 TEST_P(ConnectionsPastABound, AreAnswered503AtOnceUntilAPlaceIsFree) {
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PushesPastABound : public ServedPanel, public testing::WithParamInterface<Crowd> {
  protected:
-  PushesPastABound() : ServedPanel(kFew) {}
+  PushesPastABound() : ServedPanel(kSmallCaps) {}
 };
 
 TEST_P(PushesPastABound, AreAnswered503WhileRequestsAreServed) {

@@ -20,7 +20,7 @@ struct Read {
   Query query;
 };
 
-struct Case {
+struct TargetCase {
   const char* what;
   std::string target;
   std::optional<Read> read;  // none: refused
@@ -30,7 +30,7 @@ struct Case {
 Query query_of(const RequestTarget& target) { return {target.query.begin(), target.query.end()}; }
 
 TEST(RequestTarget, IsReadIntoItsDecodedPathAndQueryOrRefused) {
-  const std::vector<Case> cases = {
+  const std::vector<TargetCase> cases = {
       {"a plain path", "/api/panel", Read{"/api/panel", {}}},
       {"the root", "/", Read{"/", {}}},
       {"a query", "/api/hover?x=1&y=2", Read{"/api/hover", {{"x", "1"}, {"y", "2"}}}},
@@ -69,7 +69,7 @@ TEST(RequestTarget, IsReadIntoItsDecodedPathAndQueryOrRefused) {
       {"a raw NUL", std::string("/a\0b", 4), std::nullopt},
       {"a raw NUL in the query", std::string("/p?a=\0", 6), std::nullopt},
   };
-  for (const Case& c : cases) {
+  for (const TargetCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::optional<RequestTarget> read = read_request_target(c.target);
     ASSERT_EQ(read.has_value(), c.read.has_value()) << c.target;
