@@ -6,6 +6,7 @@
 
 #include "host/inspect/bounded_file.h"
 #include "host/inspect/record_limits.h"
+#include "host/inspect/same_file.h"
 #include "host/run/panel.h"
 #include "host/run/panel_rules.h"
 
@@ -56,7 +57,7 @@ class PanelFileReader {
       layout.gauges.push_back(gauge(gauges[i], i));
       // A module file once on a panel: a library loaded twice by Windows is one, its data shared by both gauges.
       for (std::size_t j = 0; j < i; ++j)
-        if (std::filesystem::equivalent(layout.gauges[j].module, layout.gauges[i].module))
+        if (same_file(layout.gauges[j].module, layout.gauges[i].module))
           refuse(panel_gauge_label(layout, i),
                  "loads the module file of " + gauge_label(j, layout.gauges[j].gauge) + " again (" +
                      layout.gauges[i].module + ")");

@@ -12,6 +12,7 @@
 #include "host/inspect/bounded_file.h"
 #include "host/inspect/record_limits.h"
 #include "host/inspect/replacement_file.h"
+#include "host/inspect/same_file.h"
 #include "host/run/panel_rules.h"
 
 namespace {
@@ -78,11 +79,6 @@ std::string module_text(const std::string& panel_path, const std::string& module
   if (first(folder) != first(file)) return file.string();
   const fs::path relative = file.lexically_relative(folder);
   return relative.empty() ? file.string() : relative.generic_string();
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
 }
 
 // The file's gauge entries, each with the module file it names, for the layout's gauges to find theirs.

@@ -1,13 +1,7 @@
 #include "host/workbench/shared_simulation.h"
 
-#include <filesystem>
-
+#include "host/inspect/same_file.h"
 #include "host/workbench/workbench_error.h"
-
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
-}
 
 void SharedSimulation::show(const void* panel, const PanelLayout& layout) { shown_[panel] = layout; }
 
