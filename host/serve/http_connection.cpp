@@ -25,6 +25,11 @@ namespace {
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
+// The fields the access checks and the API read: a request with two of one is
+// refused, since one reader could take the first and another the second.
+constexpr http::field kFieldsReadOnce[] = {http::field::host, http::field::origin, http::field::content_type,
+                                           http::field::authorization, http::field::cookie};
+
 // The answer's head and body, in the request's HTTP version, with the fields
 // every answer carries (host/access/security_headers.h) for the Host accepted,
 // if one was; only the head's fields for a HEAD request.
@@ -90,6 +95,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     const Request& head = parser_->get();
     if (std::size_t(std::distance(head.begin(), head.end())) > limits_.header_lines)
       return refuse(431, "the request has more than " + std::to_string(limits_.header_lines) + " header lines");
+    for (const http::field field : kFieldsReadOnce)
+      if (head.count(field) > 1)
+        return refuse(400, "the request has more than one " + std::string(http::to_string(field)) + " header");
     const std::optional<RequestTarget> target = read_request_target(head.target());
     if (!target) return refuse(400, "the request's target cannot be read");
     target_ = *target;

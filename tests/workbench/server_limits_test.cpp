@@ -72,6 +72,11 @@ TEST_F(ServedPanel, AHeadPastItsLimitsIsRefusedAndTheConnectionClosed) {
       {"an over-long header", "GET / HTTP/1.1\r\nX: " + std::string(64 * 1024, 'b'), "head is longer than 8192 bytes"},
       {"too many header lines", many_lines + "\r\n", "more than 64 header lines"},
       {"no HTTP at all", "\x16\x03\x01 hello\r\n\r\n", "cannot be read"},
+      // A check reading one copy would be told another thing than the next reader.
+      {"two Hosts", "GET /api/panel HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: elsewhere.example\r\n\r\n",
+       "more than one Host"},
+      {"two Origins", "GET /api/panel HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: http://127.0.0.1\r\nOrigin: null\r\n\r\n",
+       "more than one Origin"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
