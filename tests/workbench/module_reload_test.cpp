@@ -1,6 +1,7 @@
 // A watched panel loads a gauge's module again in its place when its file
-// changes, whichever way it was written: renamed over, as a linker writes, or
-// copied over in place, which the host survives; a file it refuses leaves the
+// changes, whichever way it was written: renamed over or removed and made anew,
+// the two ways linkers write their output, or copied over in place, which the
+// host survives; a file it refuses leaves the
 // old gauge running, marked with why; a burst of writes is one reload. In
 // every form of module.
 #include <chrono>
@@ -79,6 +80,16 @@ TEST_P(ModuleReload, AModuleRenamedOverItIsLoadedAgain) {
   const fs::path built = folder / ".EPR.gau.new";
   fs::copy_file(GetParam().path("EPR"), built);
   fs::rename(built, module);
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }));
+  EXPECT_TRUE(gauge()["reload_refused"].is_null());
+  runs();
+}
+
+TEST_P(ModuleReload, AModuleRemovedAndMadeAnewIsLoadedAgain) {
+  const std::string bytes = module_bytes();
+  fs::remove(module);
+  std::this_thread::sleep_for(milliseconds(50));
+  write_in_place(bytes);
   ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }));
   EXPECT_TRUE(gauge()["reload_refused"].is_null());
   runs();
