@@ -6,25 +6,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "host/draw/panel_scale.h"
+#include "tests/support/box_pixels.h"
 #include "tests/workbench/workbench_fixture.h"
 
 namespace {
 
 constexpr std::uint32_t kSpoilerLeft = 325;
 constexpr std::uint32_t kExhaustTemperature1 = 214;
-
-std::set<std::pair<int, int>> pixels_of(const std::vector<PixelBox>& boxes) {
-  std::set<std::pair<int, int>> pixels;
-  for (const PixelBox& box : boxes)
-    for (int y = box.y; y < box.y + box.height; ++y)
-      for (int x = box.x; x < box.x + box.width; ++x) pixels.insert({x, y});
-  return pixels;
-}
 
 Panel& after_its_first_round(Panel& panel) {
   panel.run_rounds(1);

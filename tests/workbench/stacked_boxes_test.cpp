@@ -3,18 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <utility>
+#include "tests/support/box_pixels.h"
 
 namespace {
-
-std::set<std::pair<int, int>> pixels_of(const std::vector<PixelBox>& boxes) {
-  std::set<std::pair<int, int>> pixels;
-  for (const PixelBox& box : boxes)
-    for (int y = box.y; y < box.y + box.height; ++y)
-      for (int x = box.x; x < box.x + box.width; ++x) pixels.insert({x, y});
-  return pixels;
-}
 
 TEST(JoinStacked, TwoGaugesCutIntoBandsAreTwoBoxesAgain) {
   // Side by side at different heights: the bands where both lie cut each in two.
