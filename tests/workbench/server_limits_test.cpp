@@ -35,7 +35,7 @@ TEST_F(ServedPanel, ABodyTrickledPastItsDeadlineIsCutAndNotApplied) {
   std::string body = Json{{"id", 325}, {"value", 8000}}.dump();
   body.insert(body.size() - 1, 64, ' ');
   RawConnection slow(port);
-  ASSERT_TRUE(slow.send("POST /api/variables HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
+  ASSERT_TRUE(slow.send("POST /api/variables HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
                         std::to_string(body.size()) + "\r\n\r\n"));
   // A byte each 100 ms: the whole body would take several times the deadline of a second.
   std::size_t sent = 0;
@@ -45,6 +45,7 @@ TEST_F(ServedPanel, ABodyTrickledPastItsDeadlineIsCutAndNotApplied) {
     closed = slow.closed_within(milliseconds(100));
   }
   EXPECT_TRUE(closed) << "the whole body was taken";
+  EXPECT_GT(sent, 3u) << "cut before its body was read";
   EXPECT_LT(sent, body.size() / 2);
   EXPECT_EQ(panel_status(), 200);
   const std::vector<VariablesAnswer::Variable> variables = workbench->variables().variables;
