@@ -1,11 +1,10 @@
 // The modules of the server's folder; any one not on the panel can be added.
-import { get, send, element } from './api.js';
+import { get, element } from './api.js';
 
 export class Modules {
-  // add: adds a module, answering the panel (by default, straight to the
-  // server). The panel's gauges change with it, and the page then lists the
-  // modules again (refresh).
-  constructor(list, message, add = (name) => send('api/modules', { name })) {
+  // add: adds a module, answering the panel. The panel's gauges change with
+  // it, and the page then lists the modules again (refresh).
+  constructor(list, message, add) {
     Object.assign(this, { list, message, addModule: add });
   }
 
