@@ -11,6 +11,7 @@ import { movedBox, resizedBox, sameBox } from './box_gestures.js';
 import { LayoutHistory } from './layout_history.js';
 import { apply, made, inverse, describe, gaugeRef, findGauge, canPutBack } from './layout_changes.js';
 import { element, send } from './api.js';
+import { placeOnPanel } from './panel_view.js';
 
 // In the page's pixels: how near an edge snaps to another, and how far a
 // press travels before it drags (so a press that selects moves nothing).
@@ -19,7 +20,6 @@ const DRAG_START_PX = 3;
 const CORNERS = ['nw', 'ne', 'sw', 'se'];
 const ARROWS = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
 
-const share = (value, whole) => `${(100 * value) / whole}%`;
 // Keys typed into a field are the field's; a checkbox or a button leaves them to the editor.
 const KEYLESS_INPUTS = new Set(['checkbox', 'radio', 'button', 'submit', 'reset', 'color', 'file']);
 const isTyping = (target) => target instanceof Element && (target.closest('select, textarea, [contenteditable]') !== null ||
@@ -104,19 +104,10 @@ export class Editor {
         element('span', { className: 'frame-name', textContent: gauge.gauge }),
         ...CORNERS.map((corner) => element('div', { className: `handle ${corner}`, 'data-corner': corner })));
       frame.classList.toggle('selected', this.isSelected(gauge));
-      this.place(frame, gauge.box);
+      placeOnPanel(frame, gauge.box, this.panel.size);
       return frame;
     });
     this.overlay.replaceChildren(...frames);
-  }
-
-  // In shares of the panel, so the frames follow the canvas however large it is shown.
-  place(frame, [x, y, width, height]) {
-    const [panelWidth, panelHeight] = this.panel.size;
-    frame.style.left = share(x, panelWidth);
-    frame.style.top = share(y, panelHeight);
-    frame.style.width = share(width, panelWidth);
-    frame.style.height = share(height, panelHeight);
   }
 
   updateTools() {
@@ -190,7 +181,7 @@ export class Editor {
     g.box = g.corner
       ? resizedBox(g.gauge.box, g.corner, dx * g.scale, dy * g.scale, !e.shiftKey, snap)
       : movedBox(g.gauge.box, dx * g.scale, dy * g.scale, snap);
-    this.place(g.frame, g.box);
+    placeOnPanel(g.frame, g.box, this.panel.size);
     g.frame.classList.add('dragged');
     const [x, y, width, height] = g.box;
     this.say(`${g.gauge.gauge}: (${x}, ${y}), ${width} × ${height}`);

@@ -15,11 +15,10 @@ import { sameBox } from './box_gestures.js';
 
 export const gaugeRef = (gauge) => ({ module: gauge.module, gauge: gauge.gauge });
 
-// The gauge a change names, in this layout; the one at `box` where two could be.
-export function findGauge(panel, ref, box = null) {
-  const named = panel.gauges.filter((g) => g.module === ref.module && g.gauge === ref.gauge);
-  if (named.length > 1 && box) return named.find((g) => sameBox(g.box, box)) ?? named[0];
-  return named[0] ?? null;
+// The gauge a change names, in this layout. A panel holds a module file once;
+// of two files of one name in different folders, the first is named.
+export function findGauge(panel, ref) {
+  return panel.gauges.find((g) => g.module === ref.module && g.gauge === ref.gauge) ?? null;
 }
 
 function gaugeIn(panel, ref) {
@@ -116,7 +115,7 @@ export async function apply(change, panel) {
 // An addition undone takes back the row it may have made.
 async function takeAway(change, panel) {
   const now = await edit({ edit: 'remove', gauge: gaugeIn(panel, change.gauge).index });
-  if (now.size[0] === change.size[0] && now.size[1] === change.size[1]) return now;
+  if (sameBox(now.size, change.size)) return now;
   // A gauge moved there since keeps the panel as large: the removal stands.
   return edit({ edit: 'size', width: change.size[0], height: change.size[1] }).catch(() => now);
 }
@@ -130,12 +129,12 @@ async function putBack(change, panel) {
   const added = now.gauges.find((g) => g.module === change.gauge.module);
   try {
     now = await placeGauge(now, added.index, change.box);
-    if (now.size[0] !== change.size[0] || now.size[1] !== change.size[1])
+    if (!sameBox(now.size, change.size))
       now = await edit({ edit: 'size', width: change.size[0], height: change.size[1] });
     return now;
   } catch (error) {
     const taken = await edit({ edit: 'remove', gauge: added.index }).catch(() => null);
-    if (taken && (taken.size[0] !== panel.size[0] || taken.size[1] !== panel.size[1]))
+    if (taken && !sameBox(taken.size, panel.size))
       await edit({ edit: 'size', width: panel.size[0], height: panel.size[1] }).catch(() => {});
     throw error;
   }

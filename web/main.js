@@ -24,6 +24,7 @@ const status = $('status');
 const report = (message) => { status.textContent = message; };
 
 let panel = null;
+let modulesOn = null;  // the modules of the panel shown, as a key
 const gaugeName = (index) => (panel && panel.gauges[index] ? panel.gauges[index].gauge : `gauge ${index}`);
 
 // Runs `refresh` when asked, never two at once, and at most once per `interval`
@@ -75,20 +76,16 @@ const flight = new Flight({ box: $('flight'), name: $('flight-name'), play: $('f
   time: $('flight-time'), clock: $('flight-clock') }, report);
 const log = new EventLog({ list: $('log'), gauge: $('log-gauge'), rounds: $('log-rounds'), services: $('log-services'),
   events: $('log-events'), violations: $('log-violations'), clear: $('log-clear') }, gaugeName);
-// A module added is a step of the layout's, to undo like the editor's own.
-const modules = new Modules($('modules'), $('modules-message'), async () => { await loadPanel(); },
-  (name) => editor.addModule(name));
+// A module added is a step of the layout's, to undo like the editor's own; the
+// panel it answers reaches the page through the editor, and the push then asks
+// for the rest.
+const modules = new Modules($('modules'), $('modules-message'), (name) => editor.addModule(name));
 const share = new Share({ box: $('share'), links: $('share-links'), picture: $('share-picture'), message: $('share-message') });
 const refreshLog = whenAsked(() => log.refresh(), LOG_INTERVAL_MS);
 const editor = new Editor({ toggle: $('edit-mode'), tools: $('edit-tools'), overlay: $('editor-overlay'), grid: $('edit-grid'),
   remove: $('edit-remove'), undo: $('edit-undo'), redo: $('edit-redo'), width: $('edit-width'), height: $('edit-height'),
   background: $('edit-background'), message: $('edit-message') }, {
-  onPanel: (edited) => {
-    const gauges = panel ? panel.gauges.length : -1;
-    showPanel(edited);
-    // A gauge removed or put back: the modules offered change with it.
-    if (edited.gauges.length !== gauges) modules.refresh().catch((error) => report(error.message));
-  },
+  onPanel: (edited) => showPanel(edited),
   // In edit mode presses go to the frames: a press the gauges still hold lets go.
   onMode: (on) => { if (on) view.release(null, null); },
 });
@@ -96,17 +93,24 @@ const panelFile = new PanelFile({ file: $('panel-file'), save: $('save'), saveAs
   conflict: $('save-conflict'), conflictText: $('save-conflict-text'), reload: $('save-reload'),
   overwrite: $('save-overwrite'), keep: $('save-keep'), message: $('save-message') }, {
   whenSettled: () => editor.settled(),
-  onSaved: () => reloadPanel(),
-  // The layout read again is not one the steps before were made on: they are forgotten.
+  // A save builds nothing again, so the push does not ask for the panel: its
+  // unsaved mark is taken from the server here. (Saved as another file, the
+  // panel is built again, and the push asks for the rest.)
+  onSaved: async () => { if (panel?.unsaved) showPanel(await get('api/panel')); },
+  // The layout read again is not one the steps before were made on: they are
+  // forgotten. It is built again, so the push asks for the rest.
   onReloaded: (read) => {
     editor.history.clear();
     showPanel(read);
-    return reloadPanel();
   },
 });
 
 // A layout from the server, answered or asked for, shown by every part that names gauges.
 function showPanel(shown) {
+  // A gauge added, removed or put back, whichever answer brings it first: the modules offered change with it.
+  const now = JSON.stringify(shown.gauges.map((g) => g.module).sort());
+  if (modulesOn !== null && now !== modulesOn) modules.refresh().catch((error) => report(error.message));
+  modulesOn = now;
   panel = shown;
   $('panel-name').textContent = `Gauge workbench: ${panel.name}`;
   document.title = `${panel.name}: gauge workbench`;

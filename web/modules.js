@@ -1,10 +1,11 @@
 // The modules of the server's folder; any one not on the panel can be added.
-import { get, send, element } from './api.js';
+import { get, element } from './api.js';
 
 export class Modules {
-  // add: adds a module, answering the panel (by default, straight to the server).
-  constructor(list, message, onAdded, add = (name) => send('api/modules', { name })) {
-    Object.assign(this, { list, message, onAdded, addModule: add });
+  // add: adds a module, answering the panel. The panel's gauges change with
+  // it, and the page then lists the modules again (refresh).
+  constructor(list, message, add) {
+    Object.assign(this, { list, message, addModule: add });
   }
 
   async refresh() {
@@ -22,12 +23,12 @@ export class Modules {
     button.disabled = true;
     this.message.textContent = `adding ${name}…`;
     try {
-      const panel = await this.addModule(name);
+      await this.addModule(name);
       this.message.textContent = `${name} added.`;
-      await this.onAdded(panel);
     } catch (error) {
       this.message.textContent = error.message;
+      // Refused: the list as the folder has it now, its button back.
+      await this.refresh();
     }
-    await this.refresh();
   }
 }

@@ -3,12 +3,22 @@
 // pointer, faulted gauges marked, and the simulator feed's state over the panel
 // when one drives it. Only the canvas is needed; the other elements are shown
 // when the page has them.
-import { get, send, hex } from './api.js';
+import { get, send, hex, element } from './api.js';
 import { sourceNotice } from './facts.js';
 
 const HOVER_INTERVAL_MS = 80;
 
 const say = (element, text) => { if (element) element.textContent = text; };
+
+// Lays a node over a box of the panel, in shares of the panel's size, so it
+// follows the canvas however large it is shown.
+export function placeOnPanel(node, [x, y, width, height], [panelWidth, panelHeight]) {
+  const share = (value, whole) => `${(100 * value) / whole}%`;
+  node.style.left = share(x, panelWidth);
+  node.style.top = share(y, panelHeight);
+  node.style.width = share(width, panelWidth);
+  node.style.height = share(height, panelHeight);
+}
 
 // This page's own name for the server, so that what it holds, no other page's release lets go.
 const PAGE = Array.from(crypto.getRandomValues(new Uint8Array(8)), (b) => b.toString(16).padStart(2, '0')).join('');
@@ -44,19 +54,9 @@ export class PanelView {
     this.panelSize = panel.size;
     if (!this.faults) return;
     this.faults.replaceChildren();
-    const [panelWidth, panelHeight] = panel.size;
-    // Over the gauge's box, in shares of the panel, so the mark follows the canvas however large it is shown.
-    const share = (value, whole) => `${(100 * value) / whole}%`;
     const mark = (gauge, className, text, title) => {
-      const [x, y, width, height] = gauge.box;
-      const over = document.createElement('div');
-      over.className = className;
-      over.style.left = share(x, panelWidth);
-      over.style.top = share(y, panelHeight);
-      over.style.width = share(width, panelWidth);
-      over.style.height = share(height, panelHeight);
-      over.textContent = text;
-      over.title = title;
+      const over = element('div', { className, textContent: text, title });
+      placeOnPanel(over, gauge.box, panel.size);
       this.faults.append(over);
     };
     for (const gauge of panel.gauges) {

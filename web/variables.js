@@ -8,13 +8,22 @@ export class Variables {
     this.body = body;
     this.report = report;
     this.rows = new Map();
+    this.key = '';
   }
 
+  // The rows are made again only when what they offer changed, so a field
+  // being typed in keeps its text; else only the values are shown.
   async load() {
     const reply = await get('api/variables');
-    this.body.replaceChildren();
-    this.rows.clear();
-    for (const variable of reply.variables) this.body.append(this.row(variable));
+    const key = JSON.stringify(reply.variables.map((v) => [v.id, v.readers, v.low, v.high, v.presets]));
+    if (key !== this.key) {
+      this.key = key;
+      this.body.replaceChildren();
+      this.rows.clear();
+      for (const variable of reply.variables) this.body.append(this.row(variable));
+    } else {
+      for (const variable of reply.variables) this.show(variable);
+    }
     this.showSweep(reply.sweep);
   }
 

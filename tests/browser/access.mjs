@@ -11,7 +11,7 @@ import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { openBrowser } from './harness.mjs';
+import { openBrowser, CHROMIUM } from './harness.mjs';
 
 const [workbenchLink, displayLink, viewLink, shots] = process.argv.slice(2);
 if (!workbenchLink || !displayLink || !viewLink || !shots) {
@@ -22,12 +22,7 @@ const { page, check, api, waitFor, finish } = await openBrowser(shots);
 const server = new URL(workbenchLink).origin;
 
 // A tablet of its own: a browser profile holds one key of a server, its cookie.
-const others = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const others = await chromium.launch(CHROMIUM);
 async function openFromLink(link) {
   const opened = await (await others.newContext()).newPage();
   await opened.goto(link);

@@ -10,7 +10,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { openBrowser, pagePoint, onGauge, canvasAgainstPicture, heldPaint } from './harness.mjs';
+import { openBrowser, pagePoint, onGauge, canvasAgainstPicture, heldPaint, watchPage } from './harness.mjs';
 
 const [url, shots, referenceAt2] = process.argv.slice(2);
 if (!url || !shots || !referenceAt2) {
@@ -28,11 +28,7 @@ const viewport = first.viewportSize();
 
 // The harness watches the first page; the other two are watched here.
 const problems = [];
-for (const [name, page] of [['the second display', second], ['the workbench', workbench]]) {
-  page.on('pageerror', (error) => problems.push(`${name}: page error: ${error.message}`));
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(`${name}: console: ${message.text()}`); });
-  page.on('response', (response) => { if (response.status() >= 400) problems.push(`${name}: ${response.status()} for ${response.url()}`); });
-}
+for (const [name, page] of [['the second display', second], ['the workbench', workbench]]) watchPage(page, problems, { name });
 
 // Each page with the name of the object its view hangs from.
 const pages = [

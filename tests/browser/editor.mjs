@@ -10,7 +10,7 @@
 import { readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import assert from 'node:assert/strict';
-import { openBrowser, pagePoint } from './harness.mjs';
+import { openBrowser, pagePoint, watchPage } from './harness.mjs';
 
 const [url, panelFile, shots] = process.argv.slice(2);
 if (!url || !panelFile || !shots) {
@@ -58,8 +58,7 @@ const BACKGROUND = [0x20, 0x24, 0x28];
 // The display, at the panel's own size, watched as the harness watches the workbench.
 const display = await page.context().newPage();
 const displayProblems = [];
-display.on('pageerror', (error) => displayProblems.push(`page error: ${error.message}`));
-display.on('console', (m) => { if (m.type() === 'error') displayProblems.push(`console: ${m.text()}`); });
+watchPage(display, displayProblems);
 await display.setViewportSize({ width: original.size[0], height: original.size[1] });
 
 async function openWorkbench() {

@@ -52,32 +52,42 @@ export const canvasAgainstPicture = (page, source = '/api/picture.png') => page.
 // The paint the page holds now.
 export const heldPaint = (page) => page.evaluate(() => (window.display ?? window.workbench)?.view?.paint);
 
+// Debian's Chromium, headless, as every check launches it (no browser is downloaded).
+export const CHROMIUM = {
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+};
+
+// Adds a page's problems to `problems`, each after `name` when given: its
+// errors, its console's errors and every answer of 400 or more, but those
+// isExpected(status, url) allows.
+export function watchPage(page, problems, { name = '', isExpected = () => false } = {}) {
+  const problem = (text) => problems.push(name ? `${name}: ${text}` : text);
+  page.on('pageerror', (error) => problem(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() !== 'error') return;
+    const status = /status of (\d+)/.exec(message.text())?.[1];
+    if (!isExpected(status, message.location().url)) problem(`console: ${message.text()}`);
+  });
+  page.on('response', (response) => {
+    if (response.status() >= 400 && !isExpected(response.status(), response.url()))
+      problem(`${response.status()} for ${response.url()}`);
+  });
+}
+
 export async function openBrowser(shots) {
   mkdirSync(shots, { recursive: true });
   const profile = mkdtempSync(join(tmpdir(), 'workbench-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1700, height: 1100 },
-  });
+  const context = await chromium.launchPersistentContext(profile, { ...CHROMIUM, viewport: { width: 1700, height: 1100 } });
   const page = context.pages()[0] ?? await context.newPage();
   const problems = [];
   // Answers a check asks for, as "STATUS PATH"; the browser says each on its console too.
   const expected = new Set();
   const isExpected = (status, url) => url && expected.has(`${status} ${new URL(url).pathname}`);
   const expectAnswer = (status, path) => expected.add(`${status} ${path}`);
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() !== 'error') return;
-    const status = /status of (\d+)/.exec(message.text())?.[1];
-    if (!isExpected(status, message.location().url)) problems.push(`console: ${message.text()}`);
-  });
-  page.on('response', (response) => {
-    if (response.status() >= 400 && !isExpected(response.status(), response.url()))
-      problems.push(`${response.status()} for ${response.url()}`);
-  });
+  watchPage(page, problems, { isExpected });
 
   const results = [];
   async function check(name, body) {
