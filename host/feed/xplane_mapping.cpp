@@ -199,6 +199,15 @@ std::vector<Dataref> XPlaneMapping::datarefs() const {
   return datarefs;
 }
 
+std::vector<std::vector<std::size_t>> XPlaneMapping::readers() const {
+  const std::vector<Dataref> read = datarefs();
+  std::vector<std::vector<std::size_t>> readers(read.size());
+  for (std::size_t variable = 0; variable < variables.size(); ++variable)
+    readers[std::size_t(std::find(read.begin(), read.end(), variables[variable].dataref) - read.begin())].push_back(
+        variable);
+  return readers;
+}
+
 const XPlaneKeyEvent* XPlaneMapping::key_event(std::uint32_t event) const {
   for (const XPlaneKeyEvent& e : key_events)
     if (e.event == event) return &e;

@@ -79,6 +79,8 @@ struct XPlaneMapping {
   std::vector<FeedField> fields() const;
   // Each dataref the variables read, once, in the order first read.
   std::vector<Dataref> datarefs() const;
+  // By datarefs()' place: the variables, by place, each dataref's value feeds.
+  std::vector<std::vector<std::size_t>> readers() const;
   const XPlaneKeyEvent* key_event(std::uint32_t event) const;
 };
 

@@ -58,17 +58,13 @@ struct XPlaneUdpFeed::Reader {
   Reader(const XPlaneMapping& read, double silence, Listener listener, udp::endpoint to)
       : mapping(read),
         datarefs(read.datarefs()),
+        readers(read.readers()),
         timeout(silence),
         intake(read.fields(), drop_reasons(), std::move(listener)),
         xplane(to),
         pin(to.address()) {
-    // Which variables each subscription's index feeds.
-    readers.resize(datarefs.size());
     subscribed.resize(datarefs.size());
     answered.resize(datarefs.size());
-    for (std::size_t field = 0; field < mapping.variables.size(); ++field)
-      for (std::size_t index = 0; index < datarefs.size(); ++index)
-        if (mapping.variables[field].dataref == datarefs[index]) readers[index].push_back(field);
   }
 
   void subscribe(std::size_t index, int frequency) {
@@ -134,7 +130,7 @@ struct XPlaneUdpFeed::Reader {
 
   const XPlaneMapping& mapping;
   const std::vector<Dataref> datarefs;  // by subscription index
-  std::vector<std::vector<std::size_t>> readers;  // by subscription index: the fields it feeds
+  const std::vector<std::vector<std::size_t>> readers;  // by subscription index: the fields it feeds
   double timeout;
   FeedIntake intake;
   udp::endpoint xplane;
