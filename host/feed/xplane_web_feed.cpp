@@ -230,7 +230,8 @@ struct XPlaneWebFeed::Session {
     while (!stopping) {
       buffer.clear();
       co_await stream->async_read(buffer, use_awaitable);
-      take(beast::buffers_to_string(buffer.data()));
+      const auto data = buffer.data();  // a flat buffer's bytes are one piece
+      take(std::string_view(static_cast<const char*>(data.data()), data.size()));
     }
   }
 
@@ -342,7 +343,7 @@ struct XPlaneWebFeed::Session {
     });
   }
 
-  void take(const std::string& text) {
+  void take(std::string_view text) {
     const Clock::time_point now = Clock::now();
     intake.heard(now);
     XPlaneMessage message;
