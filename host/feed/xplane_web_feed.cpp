@@ -71,16 +71,19 @@ Feed::Clock::duration seconds(double value) {
 }  // namespace
 
 struct XPlaneWebFeed::Session {
-  // A dataref subscribed to, by name: the element subscribed (when one alone is
-  // read), and each field it feeds with the element it reads (none: the whole).
+  // A dataref the mapping reads, by name: the elements it reads of it (none:
+  // the whole), the element subscribed (when one alone is read), and each field
+  // it feeds with the element it reads.
   struct Subscription {
-    std::string name;
+    std::set<std::optional<int>> elements;
     std::optional<int> index;
     std::vector<std::pair<std::optional<int>, std::size_t>> fields;
   };
 
   Session(const XPlaneMapping& read, XPlaneAddress at, double silence, Listener listener)
       : mapping(read),
+        plan(plan_of(read)),
+        command_names(command_names_of(read)),
         address(std::move(at)),
         timeout(silence),
         intake(read.fields(), drop_reasons(), std::move(listener)) {}
@@ -96,6 +99,8 @@ struct XPlaneWebFeed::Session {
   std::atomic<std::size_t> queued{0};
 
   const XPlaneMapping& mapping;
+  const std::map<std::string, Subscription> plan;  // by dataref name
+  const std::set<std::string> command_names;       // the commands the key events run
   const XPlaneAddress address;
   const double timeout;
   FeedIntake intake;
@@ -110,7 +115,7 @@ struct XPlaneWebFeed::Session {
   bool writing = false;
   std::deque<std::string> outgoing;
   std::map<std::uint64_t, std::string> pending;  // by req_id: what it asked, for a failure's message
-  std::map<std::uint64_t, Subscription> subscriptions;  // by id
+  std::map<std::uint64_t, const Subscription*> subscriptions;  // by id: the plan's
   std::uint64_t next_req = 1;
   std::vector<FieldValue> values;
   // This try's problems, said only once it has connected or failed, so that
@@ -179,11 +184,11 @@ struct XPlaneWebFeed::Session {
     stage = "cannot look ids up";
     std::map<std::string, XPlaneLookup> found_datarefs;
     std::map<std::string, std::uint64_t> found_commands;
-    for (const auto& [name, uses] : dataref_uses()) {
+    for (const auto& [name, subscription] : plan) {
       const std::optional<XPlaneLookup> found = co_await look_up(endpoints, XPlaneLookupKind::Dataref, name);
-      if (found && usable(name, *found, uses)) found_datarefs[name] = *found;
+      if (found && usable(name, *found, subscription.elements)) found_datarefs[name] = *found;
     }
-    for (const std::string& name : command_names()) {
+    for (const std::string& name : command_names) {
       const std::optional<XPlaneLookup> found = co_await look_up(endpoints, XPlaneLookupKind::Command, name);
       if (found) found_commands[name] = found->id;
     }
@@ -202,18 +207,10 @@ struct XPlaneWebFeed::Session {
 
     stage = "the connection broke";
     for (const auto& [name, lookup] : found_datarefs) {
-      Subscription subscription{name, std::nullopt, {}};
-      std::set<std::optional<int>> elements;
-      for (std::size_t field = 0; field < mapping.variables.size(); ++field)
-        if (mapping.variables[field].dataref.name == name) {
-          subscription.fields.push_back({mapping.variables[field].dataref.index, field});
-          elements.insert(mapping.variables[field].dataref.index);
-        }
-      // One element read: that element alone; more: the whole array.
-      if (elements.size() == 1) subscription.index = *elements.begin();
+      const Subscription& subscription = plan.at(name);
       const std::uint64_t req = request("subscribing to " + name);
       const std::string message = xplane_subscribe_message(req, lookup.id, subscription.index);
-      subscriptions[lookup.id] = std::move(subscription);
+      subscriptions[lookup.id] = &subscription;
       co_await stream->async_write(asio::buffer(message), use_awaitable);
     }
     {
@@ -235,13 +232,21 @@ struct XPlaneWebFeed::Session {
     }
   }
 
-  // Each dataref name the mapping reads, with the elements it reads of it (none: the whole).
-  std::map<std::string, std::set<std::optional<int>>> dataref_uses() const {
-    std::map<std::string, std::set<std::optional<int>>> uses;
-    for (const XPlaneVariable& variable : mapping.variables) uses[variable.dataref.name].insert(variable.dataref.index);
-    return uses;
+  // Each dataref the mapping reads, by name, as it is subscribed to and read: fixed by the mapping.
+  static std::map<std::string, Subscription> plan_of(const XPlaneMapping& mapping) {
+    std::map<std::string, Subscription> plan;
+    for (std::size_t field = 0; field < mapping.variables.size(); ++field) {
+      const Dataref& dataref = mapping.variables[field].dataref;
+      Subscription& subscription = plan[dataref.name];
+      subscription.elements.insert(dataref.index);
+      subscription.fields.push_back({dataref.index, field});
+    }
+    // One element read: that element alone; more: the whole array.
+    for (auto& [name, subscription] : plan)
+      if (subscription.elements.size() == 1) subscription.index = *subscription.elements.begin();
+    return plan;
   }
-  std::set<std::string> command_names() const {
+  static std::set<std::string> command_names_of(const XPlaneMapping& mapping) {
     std::set<std::string> names;
     for (const XPlaneKeyEvent& event : mapping.key_events)
       if (!event.command.empty()) names.insert(event.command);
@@ -369,7 +374,7 @@ struct XPlaneWebFeed::Session {
         intake.drop(kIdNotAsked);
         return;
       }
-      const Subscription& subscription = subscribed->second;
+      const Subscription& subscription = *subscribed->second;
       for (const auto& [element, field] : subscription.fields) {
         std::optional<double> value;
         if (update.values.size() == 1 && (!element || subscription.index))
