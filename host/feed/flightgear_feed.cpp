@@ -177,6 +177,8 @@ FlightGearFeed::~FlightGearFeed() {
   if (reader_->thread.joinable()) reader_->thread.join();
 }
 
+const std::vector<FeedField>& FlightGearFeed::fields() const { return reader_->intake.fields(); }
+
 bool FlightGearFeed::apply(Simulation& simulation) { return reader_->intake.apply(simulation); }
 
 bool FlightGearFeed::send(KeyEvent event, const Simulation& simulation) {

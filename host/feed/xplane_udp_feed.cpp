@@ -149,7 +149,7 @@ struct XPlaneUdpFeed::Reader {
 };
 
 XPlaneUdpFeed::XPlaneUdpFeed(XPlaneMapping mapping, XPlaneAddress address, double timeout, Listener listener)
-    : mapping_(std::move(mapping)), fields_(mapping_.fields()) {
+    : mapping_(std::move(mapping)) {
   const udp::endpoint xplane = xplane_endpoint(address);
   reader_ = std::make_unique<Reader>(mapping_, timeout, std::move(listener), xplane);
   const udp::endpoint local(local_address_towards(reader_->io, xplane), 0);
@@ -187,6 +187,8 @@ XPlaneUdpFeed::~XPlaneUdpFeed() {
   });
   if (reader_->thread.joinable()) reader_->thread.join();
 }
+
+const std::vector<FeedField>& XPlaneUdpFeed::fields() const { return reader_->intake.fields(); }
 
 bool XPlaneUdpFeed::apply(Simulation& simulation) { return reader_->intake.apply(simulation); }
 

@@ -411,7 +411,7 @@ struct XPlaneWebFeed::Session {
 };
 
 XPlaneWebFeed::XPlaneWebFeed(XPlaneMapping mapping, XPlaneAddress address, double timeout, Listener listener)
-    : mapping_(std::move(mapping)), fields_(mapping_.fields()) {
+    : mapping_(std::move(mapping)) {
   const std::string at = address.text();
   description_ = {"X-Plane (web API)",
                   at,
@@ -431,6 +431,8 @@ XPlaneWebFeed::~XPlaneWebFeed() {
   asio::post(session_->io, [this] { session_->stop(); });
   if (session_->thread.joinable()) session_->thread.join();
 }
+
+const std::vector<FeedField>& XPlaneWebFeed::fields() const { return session_->intake.fields(); }
 
 bool XPlaneWebFeed::apply(Simulation& simulation) { return session_->intake.apply(simulation); }
 
