@@ -141,7 +141,7 @@ FlightGearFeed::FlightGearFeed(FeedProtocol protocol, FlightGearAddress address,
   if (error) throw FeedError("feed: '" + address.bind + "' is no address to listen on");
   const udp::endpoint at(bind, static_cast<unsigned short>(address.port));
   std::optional<asio::ip::address> simulator;
-  if (!address.simulator.empty()) simulator = resolve_simulator(address.simulator, at.protocol());
+  if (!address.simulator.empty()) simulator = resolve_simulator(address.simulator, "the simulator's", at.protocol());
   reader_ = std::make_unique<Reader>(protocol_, timeout, std::move(listener), SimulatorPin(simulator));
   reader_->socket.open(at.protocol(), error);
   if (!error) reader_->socket.bind(at, error);

@@ -28,19 +28,6 @@ std::vector<const char*> drop_reasons() {
 std::size_t reason_of(RrefProblem problem) { return std::size_t(problem) - 1; }
 constexpr std::size_t kAnotherSenderReason = std::size(kRrefProblems);
 
-// X-Plane's endpoint, found once: its host may be a name.
-udp::endpoint xplane_endpoint(const XPlaneAddress& address) {
-  asio::io_context io;
-  udp::resolver resolver(io);
-  boost::system::error_code error;
-  const udp::resolver::results_type found =
-      resolver.resolve(address.host, std::to_string(address.port), udp::resolver::numeric_service, error);
-  if (error || found.empty())
-    throw FeedError("feed: cannot find X-Plane's host '" + address.host + "' (" +
-                    (error ? error.message() : std::string("no address")) + ")");
-  return found.begin()->endpoint();
-}
-
 // The local address this machine sends to `to` from: where X-Plane's replies can reach.
 asio::ip::address local_address_towards(asio::io_context& io, const udp::endpoint& to) {
   udp::socket probe(io);
@@ -150,7 +137,8 @@ struct XPlaneUdpFeed::Reader {
 
 XPlaneUdpFeed::XPlaneUdpFeed(XPlaneMapping mapping, XPlaneAddress address, double timeout, Listener listener)
     : mapping_(std::move(mapping)) {
-  const udp::endpoint xplane = xplane_endpoint(address);
+  // Found once; a name with several addresses is met at its IPv4 one.
+  const udp::endpoint xplane(resolve_simulator(address.host, "X-Plane's"), static_cast<unsigned short>(address.port));
   reader_ = std::make_unique<Reader>(mapping_, timeout, std::move(listener), xplane);
   const udp::endpoint local(local_address_towards(reader_->io, xplane), 0);
   boost::system::error_code error;
