@@ -64,7 +64,6 @@ struct XPlaneVariable {
 
 struct XPlaneKeyEvent {
   std::uint32_t event = 0;
-  std::string name;                         // the catalogue's
   std::string command;                      // the command it runs; empty when it writes
   std::optional<Dataref> write;             // the dataref it writes
   std::size_t converted_by = 0;             // for a write: the variable entry that converts the value back
