@@ -41,11 +41,13 @@ int input_port_for(int port, int input_port, const std::string& whole) {
 
 // Why a datagram was dropped: the record problems in their order, then another sender.
 std::vector<const char*> drop_reasons() {
-  return {record_problem_text(RecordProblem::FieldCount), record_problem_text(RecordProblem::NotANumber),
-          record_problem_text(RecordProblem::TooLong), kAnotherSender};
+  std::vector<const char*> reasons;
+  for (const RecordProblem problem : kRecordProblems) reasons.push_back(record_problem_text(problem));
+  reasons.push_back(kAnotherSender);
+  return reasons;
 }
 std::size_t reason_of(RecordProblem problem) { return std::size_t(problem) - 1; }
-constexpr std::size_t kAnotherSenderReason = 3;
+constexpr std::size_t kAnotherSenderReason = std::size(kRecordProblems);
 
 }  // namespace
 
