@@ -73,14 +73,14 @@ BENCHMARK(BM_ReadRecord);
 // A reply read and each pair's value converted for the variables its dataref feeds, as the feed does.
 void BM_ReadRrefReply(benchmark::State& state) {
   const std::string reply = rref_reply(2618.6f);
-  const std::vector<Dataref> datarefs = mapping().datarefs();
+  const std::vector<std::vector<std::size_t>> readers = mapping().readers();
   std::vector<RrefPair> pairs;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(read_rref_reply(reply, datarefs.size(), pairs));
+    benchmark::DoNotOptimize(read_rref_reply(reply, readers.size(), pairs));
     double sum = 0;
     for (const RrefPair& pair : pairs)
-      for (const XPlaneVariable& variable : mapping().variables)
-        if (variable.dataref == datarefs[std::size_t(pair.index)]) sum += variable.raw(pair.value);
+      for (const std::size_t field : readers[std::size_t(pair.index)])
+        sum += mapping().variables[field].raw(pair.value);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations());

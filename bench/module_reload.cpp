@@ -17,6 +17,7 @@
 #include "host/json/json.h"
 #include "host/serve/workbench_server.h"
 #include "host/workbench/workbench.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/http_client.h"
 
 namespace {
@@ -38,8 +39,7 @@ void reloads(benchmark::State& state, const std::string& original) {
   std::ifstream in(original, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   const std::string panel = (folder / "panel.json").string();
-  std::ofstream(panel) << R"({"name": "reload", "size": [400, 400], "background": "#202428", "gauges": [{"module": ")"
-                       << module << R"(", "gauge": "Epr", "position": [10, 10]}]})";
+  std::ofstream(panel) << panel_json(400, 400, gauge_entry(module, "Epr", 10, 10), {.name = "reload"});
   std::vector<double> delays;
   for (auto _ : state) {
     WorkbenchOptions options{panel, folder.string(), ""};

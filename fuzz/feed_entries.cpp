@@ -51,12 +51,11 @@ void fuzz_feed_xplane_mapping(std::span<const std::uint8_t> bytes) {
 void fuzz_feed_rref_reply(std::span<const std::uint8_t> bytes) {
   // As the feed takes a reply: each pair's value into each variable its index feeds.
   const XPlaneMapping& mapping = xplane_mapping();
-  static const std::vector<Dataref> datarefs = mapping.datarefs();
+  static const std::vector<std::vector<std::size_t>> readers = mapping.readers();
   std::vector<RrefPair> pairs;
-  if (read_rref_reply(text_of(bytes), datarefs.size(), pairs) != RrefProblem::None) return;
+  if (read_rref_reply(text_of(bytes), readers.size(), pairs) != RrefProblem::None) return;
   for (const RrefPair& pair : pairs)
-    for (const XPlaneVariable& variable : mapping.variables)
-      if (variable.dataref == datarefs.at(std::size_t(pair.index))) (void)variable.raw(pair.value);
+    for (const std::size_t field : readers.at(std::size_t(pair.index))) (void)mapping.variables[field].raw(pair.value);
 }
 
 void fuzz_feed_web_message(std::span<const std::uint8_t> bytes) {

@@ -15,6 +15,8 @@ inline constexpr std::size_t kFeedMaxDatagram = 4096;
 // Why a line is not a record.
 enum class RecordProblem { None, FieldCount, NotANumber, TooLong };
 const char* record_problem_text(RecordProblem problem);  // "a wrong number of fields", ...
+inline constexpr RecordProblem kRecordProblems[] = {RecordProblem::FieldCount, RecordProblem::NotANumber,
+                                                    RecordProblem::TooLong};
 
 // One record: a value for each output field, in the protocol's order, each a
 // finite number.

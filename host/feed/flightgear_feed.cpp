@@ -41,11 +41,13 @@ int input_port_for(int port, int input_port, const std::string& whole) {
 
 // Why a datagram was dropped: the record problems in their order, then another sender.
 std::vector<const char*> drop_reasons() {
-  return {record_problem_text(RecordProblem::FieldCount), record_problem_text(RecordProblem::NotANumber),
-          record_problem_text(RecordProblem::TooLong), kAnotherSender};
+  std::vector<const char*> reasons;
+  for (const RecordProblem problem : kRecordProblems) reasons.push_back(record_problem_text(problem));
+  reasons.push_back(kAnotherSender);
+  return reasons;
 }
 std::size_t reason_of(RecordProblem problem) { return std::size_t(problem) - 1; }
-constexpr std::size_t kAnotherSenderReason = 3;
+constexpr std::size_t kAnotherSenderReason = std::size(kRecordProblems);
 
 }  // namespace
 
@@ -141,7 +143,7 @@ FlightGearFeed::FlightGearFeed(FeedProtocol protocol, FlightGearAddress address,
   if (error) throw FeedError("feed: '" + address.bind + "' is no address to listen on");
   const udp::endpoint at(bind, static_cast<unsigned short>(address.port));
   std::optional<asio::ip::address> simulator;
-  if (!address.simulator.empty()) simulator = resolve_simulator(address.simulator, at.protocol());
+  if (!address.simulator.empty()) simulator = resolve_simulator(address.simulator, "the simulator's", at.protocol());
   reader_ = std::make_unique<Reader>(protocol_, timeout, std::move(listener), SimulatorPin(simulator));
   reader_->socket.open(at.protocol(), error);
   if (!error) reader_->socket.bind(at, error);
@@ -176,6 +178,8 @@ FlightGearFeed::~FlightGearFeed() {
   reader_->io.stop();
   if (reader_->thread.joinable()) reader_->thread.join();
 }
+
+const std::vector<FeedField>& FlightGearFeed::fields() const { return reader_->intake.fields(); }
 
 bool FlightGearFeed::apply(Simulation& simulation) { return reader_->intake.apply(simulation); }
 

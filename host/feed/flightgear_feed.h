@@ -63,7 +63,7 @@ class FlightGearFeed final : public Feed {
   int input_port() const { return input_port_; }  // the simulator's port for input lines
 
   const FeedDescription& description() const override { return description_; }
-  const std::vector<FeedField>& fields() const override { return protocol_.output.fields; }
+  const std::vector<FeedField>& fields() const override;
   bool apply(Simulation& simulation) override;
   // Sends the key event's change to the simulator as one input line; false when
   // it changes nothing or could not go.

@@ -36,6 +36,10 @@ class SimulatorPin {
   std::optional<Endpoint> held_;
 };
 
-// The address of a simulator named by a host name or an address, in the
-// family of the socket that meets it; throws FeedError naming it.
-boost::asio::ip::address resolve_simulator(const std::string& host, const boost::asio::ip::udp& family);
+// The address of a simulator named by a host name or an address; `whose` names
+// it in errors ("the simulator's", "X-Plane's"). With the family of the socket
+// that meets it, a name is looked up in that family and an address of the other
+// is refused; without, a name's first IPv4 address is taken, else its first.
+// Throws FeedError naming it.
+boost::asio::ip::address resolve_simulator(const std::string& host, const std::string& whose,
+                                           std::optional<boost::asio::ip::udp> family = std::nullopt);

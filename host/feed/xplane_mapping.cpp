@@ -124,9 +124,8 @@ class MappingReader {
     std::string where = origin_ + ": key_events entry " + std::to_string(++entry_);
     if (!entry.is_object()) fail(where, "is no JSON object");
     const std::string name = text(entry, "key_event", where);
-    const auto known = std::find_if(catalogue_key_events().begin(), catalogue_key_events().end(),
-                                    [&](const CatalogueKeyEvent& e) { return e.name == name; });
-    if (known == catalogue_key_events().end())
+    const CatalogueKeyEvent* known = find_catalogue_key_event(name);
+    if (known == nullptr)
       fail(where, "\"" + name + "\" names no key event (README, Simulation variables)");
     where += " (\"" + name + "\")";
     only_keys(entry, {"key_event", "command", "write", "note"}, where, "a key event entry");
@@ -134,7 +133,6 @@ class MappingReader {
       if (before.event == known->id) fail(where, "is given twice");
     XPlaneKeyEvent event;
     event.event = known->id;
-    event.name = name;
     const bool command = entry.contains("command"), write = entry.contains("write");
     if (command == write) fail(where, "must either run a \"command\" or \"write\" a dataref");
     if (command) {
@@ -197,6 +195,15 @@ std::vector<Dataref> XPlaneMapping::datarefs() const {
     if (std::find(datarefs.begin(), datarefs.end(), variable.dataref) == datarefs.end())
       datarefs.push_back(variable.dataref);
   return datarefs;
+}
+
+std::vector<std::vector<std::size_t>> XPlaneMapping::readers() const {
+  const std::vector<Dataref> read = datarefs();
+  std::vector<std::vector<std::size_t>> readers(read.size());
+  for (std::size_t variable = 0; variable < variables.size(); ++variable)
+    readers[std::size_t(std::find(read.begin(), read.end(), variables[variable].dataref) - read.begin())].push_back(
+        variable);
+  return readers;
 }
 
 const XPlaneKeyEvent* XPlaneMapping::key_event(std::uint32_t event) const {

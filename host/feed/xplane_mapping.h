@@ -64,7 +64,6 @@ struct XPlaneVariable {
 
 struct XPlaneKeyEvent {
   std::uint32_t event = 0;
-  std::string name;                         // the catalogue's
   std::string command;                      // the command it runs; empty when it writes
   std::optional<Dataref> write;             // the dataref it writes
   std::size_t converted_by = 0;             // for a write: the variable entry that converts the value back
@@ -79,6 +78,8 @@ struct XPlaneMapping {
   std::vector<FeedField> fields() const;
   // Each dataref the variables read, once, in the order first read.
   std::vector<Dataref> datarefs() const;
+  // By datarefs()' place: the variables, by place, each dataref's value feeds.
+  std::vector<std::vector<std::size_t>> readers() const;
   const XPlaneKeyEvent* key_event(std::uint32_t event) const;
 };
 

@@ -28,19 +28,6 @@ std::vector<const char*> drop_reasons() {
 std::size_t reason_of(RrefProblem problem) { return std::size_t(problem) - 1; }
 constexpr std::size_t kAnotherSenderReason = std::size(kRrefProblems);
 
-// X-Plane's endpoint, found once: its host may be a name.
-udp::endpoint xplane_endpoint(const XPlaneAddress& address) {
-  asio::io_context io;
-  udp::resolver resolver(io);
-  boost::system::error_code error;
-  const udp::resolver::results_type found =
-      resolver.resolve(address.host, std::to_string(address.port), udp::resolver::numeric_service, error);
-  if (error || found.empty())
-    throw FeedError("feed: cannot find X-Plane's host '" + address.host + "' (" +
-                    (error ? error.message() : std::string("no address")) + ")");
-  return found.begin()->endpoint();
-}
-
 // The local address this machine sends to `to` from: where X-Plane's replies can reach.
 asio::ip::address local_address_towards(asio::io_context& io, const udp::endpoint& to) {
   udp::socket probe(io);
@@ -58,17 +45,13 @@ struct XPlaneUdpFeed::Reader {
   Reader(const XPlaneMapping& read, double silence, Listener listener, udp::endpoint to)
       : mapping(read),
         datarefs(read.datarefs()),
+        readers(read.readers()),
         timeout(silence),
         intake(read.fields(), drop_reasons(), std::move(listener)),
         xplane(to),
         pin(to.address()) {
-    // Which variables each subscription's index feeds.
-    readers.resize(datarefs.size());
     subscribed.resize(datarefs.size());
     answered.resize(datarefs.size());
-    for (std::size_t field = 0; field < mapping.variables.size(); ++field)
-      for (std::size_t index = 0; index < datarefs.size(); ++index)
-        if (mapping.variables[field].dataref == datarefs[index]) readers[index].push_back(field);
   }
 
   void subscribe(std::size_t index, int frequency) {
@@ -134,7 +117,7 @@ struct XPlaneUdpFeed::Reader {
 
   const XPlaneMapping& mapping;
   const std::vector<Dataref> datarefs;  // by subscription index
-  std::vector<std::vector<std::size_t>> readers;  // by subscription index: the fields it feeds
+  const std::vector<std::vector<std::size_t>> readers;  // by subscription index: the fields it feeds
   double timeout;
   FeedIntake intake;
   udp::endpoint xplane;
@@ -153,8 +136,9 @@ struct XPlaneUdpFeed::Reader {
 };
 
 XPlaneUdpFeed::XPlaneUdpFeed(XPlaneMapping mapping, XPlaneAddress address, double timeout, Listener listener)
-    : mapping_(std::move(mapping)), fields_(mapping_.fields()) {
-  const udp::endpoint xplane = xplane_endpoint(address);
+    : mapping_(std::move(mapping)) {
+  // Found once; a name with several addresses is met at its IPv4 one.
+  const udp::endpoint xplane(resolve_simulator(address.host, "X-Plane's"), static_cast<unsigned short>(address.port));
   reader_ = std::make_unique<Reader>(mapping_, timeout, std::move(listener), xplane);
   const udp::endpoint local(local_address_towards(reader_->io, xplane), 0);
   boost::system::error_code error;
@@ -191,6 +175,8 @@ XPlaneUdpFeed::~XPlaneUdpFeed() {
   });
   if (reader_->thread.joinable()) reader_->thread.join();
 }
+
+const std::vector<FeedField>& XPlaneUdpFeed::fields() const { return reader_->intake.fields(); }
 
 bool XPlaneUdpFeed::apply(Simulation& simulation) { return reader_->intake.apply(simulation); }
 

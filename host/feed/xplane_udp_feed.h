@@ -41,7 +41,7 @@ class XPlaneUdpFeed final : public Feed {
   int port() const { return description_.port; }  // the port X-Plane's replies come to
 
   const FeedDescription& description() const override { return description_; }
-  const std::vector<FeedField>& fields() const override { return fields_; }
+  const std::vector<FeedField>& fields() const override;
   bool apply(Simulation& simulation) override;
   // Runs the key event's command or writes its dataref; false when it could not go.
   bool send(KeyEvent event);
@@ -53,7 +53,6 @@ class XPlaneUdpFeed final : public Feed {
   struct Reader;
 
   XPlaneMapping mapping_;
-  std::vector<FeedField> fields_;
   FeedDescription description_;
   std::unique_ptr<Reader> reader_;
 

@@ -71,16 +71,19 @@ Feed::Clock::duration seconds(double value) {
 }  // namespace
 
 struct XPlaneWebFeed::Session {
-  // A dataref subscribed to, by name: the element subscribed (when one alone is
-  // read), and each field it feeds with the element it reads (none: the whole).
+  // A dataref the mapping reads, by name: the elements it reads of it (none:
+  // the whole), the element subscribed (when one alone is read), and each field
+  // it feeds with the element it reads.
   struct Subscription {
-    std::string name;
+    std::set<std::optional<int>> elements;
     std::optional<int> index;
     std::vector<std::pair<std::optional<int>, std::size_t>> fields;
   };
 
   Session(const XPlaneMapping& read, XPlaneAddress at, double silence, Listener listener)
       : mapping(read),
+        plan(plan_of(read)),
+        command_names(command_names_of(read)),
         address(std::move(at)),
         timeout(silence),
         intake(read.fields(), drop_reasons(), std::move(listener)) {}
@@ -96,6 +99,8 @@ struct XPlaneWebFeed::Session {
   std::atomic<std::size_t> queued{0};
 
   const XPlaneMapping& mapping;
+  const std::map<std::string, Subscription> plan;  // by dataref name
+  const std::set<std::string> command_names;       // the commands the key events run
   const XPlaneAddress address;
   const double timeout;
   FeedIntake intake;
@@ -110,7 +115,7 @@ struct XPlaneWebFeed::Session {
   bool writing = false;
   std::deque<std::string> outgoing;
   std::map<std::uint64_t, std::string> pending;  // by req_id: what it asked, for a failure's message
-  std::map<std::uint64_t, Subscription> subscriptions;  // by id
+  std::map<std::uint64_t, const Subscription*> subscriptions;  // by id: the plan's
   std::uint64_t next_req = 1;
   std::vector<FieldValue> values;
   // This try's problems, said only once it has connected or failed, so that
@@ -179,11 +184,11 @@ struct XPlaneWebFeed::Session {
     stage = "cannot look ids up";
     std::map<std::string, XPlaneLookup> found_datarefs;
     std::map<std::string, std::uint64_t> found_commands;
-    for (const auto& [name, uses] : dataref_uses()) {
+    for (const auto& [name, subscription] : plan) {
       const std::optional<XPlaneLookup> found = co_await look_up(endpoints, XPlaneLookupKind::Dataref, name);
-      if (found && usable(name, *found, uses)) found_datarefs[name] = *found;
+      if (found && usable(name, *found, subscription.elements)) found_datarefs[name] = *found;
     }
-    for (const std::string& name : command_names()) {
+    for (const std::string& name : command_names) {
       const std::optional<XPlaneLookup> found = co_await look_up(endpoints, XPlaneLookupKind::Command, name);
       if (found) found_commands[name] = found->id;
     }
@@ -202,18 +207,10 @@ struct XPlaneWebFeed::Session {
 
     stage = "the connection broke";
     for (const auto& [name, lookup] : found_datarefs) {
-      Subscription subscription{name, std::nullopt, {}};
-      std::set<std::optional<int>> elements;
-      for (std::size_t field = 0; field < mapping.variables.size(); ++field)
-        if (mapping.variables[field].dataref.name == name) {
-          subscription.fields.push_back({mapping.variables[field].dataref.index, field});
-          elements.insert(mapping.variables[field].dataref.index);
-        }
-      // One element read: that element alone; more: the whole array.
-      if (elements.size() == 1) subscription.index = *elements.begin();
+      const Subscription& subscription = plan.at(name);
       const std::uint64_t req = request("subscribing to " + name);
       const std::string message = xplane_subscribe_message(req, lookup.id, subscription.index);
-      subscriptions[lookup.id] = std::move(subscription);
+      subscriptions[lookup.id] = &subscription;
       co_await stream->async_write(asio::buffer(message), use_awaitable);
     }
     {
@@ -230,17 +227,26 @@ struct XPlaneWebFeed::Session {
     while (!stopping) {
       buffer.clear();
       co_await stream->async_read(buffer, use_awaitable);
-      take(beast::buffers_to_string(buffer.data()));
+      const auto data = buffer.data();  // a flat buffer's bytes are one piece
+      take(std::string_view(static_cast<const char*>(data.data()), data.size()));
     }
   }
 
-  // Each dataref name the mapping reads, with the elements it reads of it (none: the whole).
-  std::map<std::string, std::set<std::optional<int>>> dataref_uses() const {
-    std::map<std::string, std::set<std::optional<int>>> uses;
-    for (const XPlaneVariable& variable : mapping.variables) uses[variable.dataref.name].insert(variable.dataref.index);
-    return uses;
+  // Each dataref the mapping reads, by name, as it is subscribed to and read: fixed by the mapping.
+  static std::map<std::string, Subscription> plan_of(const XPlaneMapping& mapping) {
+    std::map<std::string, Subscription> plan;
+    for (std::size_t field = 0; field < mapping.variables.size(); ++field) {
+      const Dataref& dataref = mapping.variables[field].dataref;
+      Subscription& subscription = plan[dataref.name];
+      subscription.elements.insert(dataref.index);
+      subscription.fields.push_back({dataref.index, field});
+    }
+    // One element read: that element alone; more: the whole array.
+    for (auto& [name, subscription] : plan)
+      if (subscription.elements.size() == 1) subscription.index = *subscription.elements.begin();
+    return plan;
   }
-  std::set<std::string> command_names() const {
+  static std::set<std::string> command_names_of(const XPlaneMapping& mapping) {
     std::set<std::string> names;
     for (const XPlaneKeyEvent& event : mapping.key_events)
       if (!event.command.empty()) names.insert(event.command);
@@ -342,7 +348,7 @@ struct XPlaneWebFeed::Session {
     });
   }
 
-  void take(const std::string& text) {
+  void take(std::string_view text) {
     const Clock::time_point now = Clock::now();
     intake.heard(now);
     XPlaneMessage message;
@@ -368,7 +374,7 @@ struct XPlaneWebFeed::Session {
         intake.drop(kIdNotAsked);
         return;
       }
-      const Subscription& subscription = subscribed->second;
+      const Subscription& subscription = *subscribed->second;
       for (const auto& [element, field] : subscription.fields) {
         std::optional<double> value;
         if (update.values.size() == 1 && (!element || subscription.index))
@@ -405,7 +411,7 @@ struct XPlaneWebFeed::Session {
 };
 
 XPlaneWebFeed::XPlaneWebFeed(XPlaneMapping mapping, XPlaneAddress address, double timeout, Listener listener)
-    : mapping_(std::move(mapping)), fields_(mapping_.fields()) {
+    : mapping_(std::move(mapping)) {
   const std::string at = address.text();
   description_ = {"X-Plane (web API)",
                   at,
@@ -425,6 +431,8 @@ XPlaneWebFeed::~XPlaneWebFeed() {
   asio::post(session_->io, [this] { session_->stop(); });
   if (session_->thread.joinable()) session_->thread.join();
 }
+
+const std::vector<FeedField>& XPlaneWebFeed::fields() const { return session_->intake.fields(); }
 
 bool XPlaneWebFeed::apply(Simulation& simulation) { return session_->intake.apply(simulation); }
 

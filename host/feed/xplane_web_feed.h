@@ -37,7 +37,7 @@ class XPlaneWebFeed final : public Feed {
   const XPlaneMapping& mapping() const { return mapping_; }
 
   const FeedDescription& description() const override { return description_; }
-  const std::vector<FeedField>& fields() const override { return fields_; }
+  const std::vector<FeedField>& fields() const override;
   bool apply(Simulation& simulation) override;
   // Runs the key event's command or writes its dataref; false when it could not go.
   bool send(KeyEvent event);
@@ -49,7 +49,6 @@ class XPlaneWebFeed final : public Feed {
   struct Session;
 
   XPlaneMapping mapping_;
-  std::vector<FeedField> fields_;
   FeedDescription description_;
   std::unique_ptr<Session> session_;
 };

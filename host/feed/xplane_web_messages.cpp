@@ -19,9 +19,16 @@ Json dataref_entry(std::uint64_t id, std::optional<int> index) {
   return entry;
 }
 
-std::optional<std::uint64_t> whole_number(const Json& json) {
-  if (json.is_number_unsigned()) return json.get<std::uint64_t>();
-  if (json.is_number_integer() && json.get<std::int64_t>() >= 0) return std::uint64_t(json.get<std::int64_t>());
+// An object's member, looked up once; null when it has none (or is no object).
+const Json* member(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+std::optional<std::uint64_t> whole_number(const Json* json) {
+  if (json == nullptr) return std::nullopt;
+  if (json->is_number_unsigned()) return json->get<std::uint64_t>();
+  if (json->is_number_integer() && json->get<std::int64_t>() >= 0) return std::uint64_t(json->get<std::int64_t>());
   return std::nullopt;
 }
 
@@ -39,16 +46,18 @@ std::optional<double> finite(const Json& json) {
   return value;
 }
 
-std::string cut(const Json& json) {
-  if (json.is_string()) return json.get<std::string>().substr(0, kXPlaneWebMaxText);
-  if (json.is_number()) return json.dump();
+std::string cut(const Json* json) {
+  if (json == nullptr) return "";
+  if (json->is_string()) return json->get_ref<const std::string&>().substr(0, kXPlaneWebMaxText);
+  if (json->is_number()) return json->dump();
   return "";
 }
 
 XPlaneMessageProblem read_update(const Json& json, XPlaneMessage& message) {
-  if (!json.contains("data") || !json["data"].is_object()) return XPlaneMessageProblem::NotRead;
+  const Json* data = member(json, "data");
+  if (data == nullptr || !data->is_object()) return XPlaneMessageProblem::NotRead;
   std::size_t count = 0;
-  for (const auto& [key, value] : json["data"].items()) {
+  for (const auto& [key, value] : data->items()) {
     const std::optional<std::uint64_t> id = id_of(key);
     if (!id) return XPlaneMessageProblem::NotRead;
     XPlaneMessage::Values values{*id, value.is_array(), {}};
@@ -86,21 +95,25 @@ std::optional<XPlaneLookup> read_xplane_lookup(std::string_view body, const std:
     problem = "the answer is no JSON";
     return std::nullopt;
   }
-  if (!json.is_object() || !json.contains("data") || !json["data"].is_array()) {
+  const Json* data = member(json, "data");
+  if (data == nullptr || !data->is_array()) {
     problem = "the answer holds no \"data\" list";
     return std::nullopt;
   }
-  for (const Json& entry : json["data"]) {
-    if (!entry.is_object() || !entry.contains("name") || entry["name"] != name) continue;
-    const std::optional<std::uint64_t> id = entry.contains("id") ? whole_number(entry["id"]) : std::nullopt;
+  for (const Json& entry : *data) {
+    const Json* entry_name = member(entry, "name");
+    if (entry_name == nullptr || !entry_name->is_string() || entry_name->get_ref<const std::string&>() != name)
+      continue;
+    const std::optional<std::uint64_t> id = whole_number(member(entry, "id"));
     if (!id) {
       problem = "the answer gives it no id";
       return std::nullopt;
     }
     XPlaneLookup lookup{*id, "", false};
-    if (entry.contains("value_type") && entry["value_type"].is_string())
-      lookup.value_type = entry["value_type"].get<std::string>().substr(0, kXPlaneWebMaxText);
-    lookup.writable = entry.contains("is_writable") && entry["is_writable"] == true;
+    if (const Json* type = member(entry, "value_type"); type != nullptr && type->is_string())
+      lookup.value_type = type->get_ref<const std::string&>().substr(0, kXPlaneWebMaxText);
+    const Json* writable = member(entry, "is_writable");
+    lookup.writable = writable != nullptr && *writable == true;
     return lookup;
   }
   problem = "the answer does not list it";
@@ -142,24 +155,26 @@ XPlaneMessageProblem read_xplane_message(std::string_view text, XPlaneMessage& m
   } catch (const Json::exception&) {
     return XPlaneMessageProblem::NotJson;
   }
-  if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) return XPlaneMessageProblem::NotRead;
-  const std::string type = json["type"].get<std::string>();
+  const Json* type = member(json, "type");
+  if (type == nullptr || !type->is_string()) return XPlaneMessageProblem::NotRead;
+  const std::string& kind = type->get_ref<const std::string&>();
   XPlaneMessageProblem problem = XPlaneMessageProblem::NotRead;
-  if (type == "result") {
-    const std::optional<std::uint64_t> req_id = json.contains("req_id") ? whole_number(json["req_id"]) : std::nullopt;
-    if (req_id && json.contains("success") && json["success"].is_boolean()) {
+  if (kind == "result") {
+    const std::optional<std::uint64_t> req_id = whole_number(member(json, "req_id"));
+    const Json* success = member(json, "success");
+    if (req_id && success != nullptr && success->is_boolean()) {
       message.kind = XPlaneMessage::Kind::Result;
       message.req_id = *req_id;
-      message.success = json["success"].get<bool>();
+      message.success = success->get<bool>();
       if (!message.success) {
-        const std::string code = json.contains("error_code") ? cut(json["error_code"]) : "";
-        const std::string why = json.contains("error_message") ? cut(json["error_message"]) : "";
+        const std::string code = cut(member(json, "error_code"));
+        const std::string why = cut(member(json, "error_message"));
         message.error = code.empty() ? why : why.empty() ? code : code + ": " + why;
         if (message.error.empty()) message.error = "no reason given";
       }
       problem = XPlaneMessageProblem::None;
     }
-  } else if (type == "dataref_update_values") {
+  } else if (kind == "dataref_update_values") {
     message.kind = XPlaneMessage::Kind::Update;
     problem = read_update(json, message);
   }

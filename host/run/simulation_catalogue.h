@@ -81,6 +81,11 @@ constexpr const CatalogueKeyEvent* find_catalogue_key_event(std::uint32_t id) {
     if (e.id == id) return &e;
   return nullptr;
 }
+constexpr const CatalogueKeyEvent* find_catalogue_key_event(std::string_view name) {
+  for (const CatalogueKeyEvent& e : kCatalogueKeyEvents)
+    if (e.name == name) return &e;
+  return nullptr;
+}
 
 // A variable's id by its name, at compile time: a wrong name does not build.
 // (Compares names, not pointers: a sanitized build cannot compare addresses
