@@ -26,12 +26,14 @@ VariableSourcing PanelSources::now(const FeedStatus* status, const VariableSweep
   return sourcing;
 }
 
-std::vector<bool> PanelSources::unfed(const LivePanel& live, const VariableSourcing& sourcing) {
+std::vector<bool> PanelSources::unfed(const LivePanel& live, const std::vector<PanelState::Value>& values, bool fed) {
+  const auto unfed_variable = [&](const GaugeVariable& v) {
+    const auto at = std::lower_bound(values.begin(), values.end(), v.id,
+                                     [](const PanelState::Value& value, std::uint32_t id) { return value.id < id; });
+    return at != values.end() && at->id == v.id && at->source == VariableSource::Unfed;
+  };
   std::vector<bool> unfed;
-  for (const auto& reads : live.reads())
-    unfed.push_back(sourcing.feed != nullptr && std::all_of(reads.begin(), reads.end(), [&](const GaugeVariable& v) {
-                      return source_of(v.id, sourcing) == VariableSource::Unfed;
-                    }));
+  for (const auto& reads : live.reads()) unfed.push_back(fed && std::all_of(reads.begin(), reads.end(), unfed_variable));
   return unfed;
 }
 

@@ -87,14 +87,14 @@ void Workbench::show_frame() {
   Panel& panel = live_->panel();
   const std::optional<FeedStatus> feed = feed_.status();
   const VariableSourcing sources = sources_.now(feed ? &*feed : nullptr, sweep_, playing_flight());
-  std::size_t faults = 0;
-  for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
-  const std::uint64_t revision =
-      revision_.note(live_->builds(), faults, reloads_.refusals_changed(), PanelSources::unfed(*live_, sources));
   PanelState state{{}, sweep_.settings(), failures_.shown(panel, playing_flight()), std::nullopt, log_.last(),
                    modules_listed_};
   for (const std::uint32_t id : live_->read_ids())
     state.values.push_back({id, panel.simulation().get(id), source_of(id, sources)});
+  std::size_t faults = 0;
+  for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
+  const std::uint64_t revision = revision_.note(live_->builds(), faults, reloads_.refusals_changed(),
+                                                PanelSources::unfed(*live_, state.values, feed.has_value()));
   if (flight_) state.flight = PanelState::Flight{flight_->time(), flight_->playing()};
   if (!state_ || !same_state(*state_, state)) {
     state_ = std::make_shared<const PanelState>(std::move(state));
