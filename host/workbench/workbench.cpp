@@ -57,7 +57,7 @@ void Workbench::built() {
   failures_.forget();
   log_.forget_faults();
   log_.harvest(panel);
-  show_frame();
+  show_frame(feed_.status());
 }
 
 void Workbench::rebuild(const PanelLayout& layout, const std::string& why) {
@@ -83,9 +83,8 @@ void Workbench::check_rebuild(const std::string& why) const {
   live_->check_modules(why);
 }
 
-void Workbench::show_frame() {
+void Workbench::show_frame(const std::optional<FeedStatus>& feed) {
   Panel& panel = live_->panel();
-  const std::optional<FeedStatus> feed = feed_.status();
   const VariableSourcing sources = sources_.now(feed ? &*feed : nullptr, sweep_, playing_flight());
   PanelState state{{}, sweep_.settings(), failures_.shown(panel, playing_flight()), std::nullopt, log_.last(),
                    modules_listed_};
@@ -121,10 +120,9 @@ std::uint64_t Workbench::run_round() {
   const double step = 1.0 / panel.layout().cadence;
   // The simulator's record first: a flight or a sweep the page runs sets its variables over it.
   feed_.apply(panel.simulation());
-  if (options_.when_lost == WorkbenchOptions::WhenLost::Fail) {
-    const std::optional<FeedStatus> feed = feed_.status();
+  const std::optional<FeedStatus> feed = feed_.status();
+  if (options_.when_lost == WorkbenchOptions::WhenLost::Fail)
     if (failures_.set_lost(sources_.lost_systems(*live_, feed ? &*feed : nullptr))) failures_.apply(panel, playing_flight());
-  }
   if (flight_ && flight_->playing()) {
     flight_->run_round(step, panel.simulation());
     failures_.apply(panel, playing_flight());
@@ -133,7 +131,7 @@ std::uint64_t Workbench::run_round() {
   mouse_.run_round(panel);
   panel.run_rounds(1);
   log_.harvest(panel);
-  show_frame();
+  show_frame(feed);
   return rounds_;
 }
 
@@ -342,7 +340,7 @@ void Workbench::module_changed(const std::string& path) {
     } catch (const std::exception& e) {
       reloads_.refused(path, e.what());
       log_.add(int(i), "violation", "module not loaded again", {{"file", path}, {"why", e.what()}});
-      show_frame();
+      show_frame(feed_.status());
     }
     return;
   }
