@@ -57,7 +57,7 @@ void Panel::start_gauge(Gauge& gauge, std::size_t index) {
   layout_.gauges[index] = gauge.layout;
 }
 
-void Panel::relayout(const PanelLayout& layout) {
+std::vector<std::size_t> Panel::relayout(const PanelLayout& layout) {
   PanelLayout next = layout;
   std::vector<std::size_t> from;  // by gauge of the new layout, its place now
   for (std::size_t i = 0; i < next.gauges.size(); ++i) {
@@ -79,6 +79,7 @@ void Panel::relayout(const PanelLayout& layout) {
   // The gauges left out go here, unloaded as `placed` takes their place.
   gauges_.swap(placed);
   layout_ = std::move(next);
+  return from;
 }
 
 void Panel::reload_gauge(std::size_t index) {
