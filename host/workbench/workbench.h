@@ -13,11 +13,7 @@
 // guards the panel and every panel over that simulation. A call throws
 // WorkbenchError for what it cannot honour.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
-#include <tuple>
-#include <vector>
 #include <optional>
 #include <string>
 
