@@ -18,10 +18,7 @@ void Panel::drive(Gauge& gauge, Call&& call) {
 Panel::Panel(const PanelLayout& layout, Simulation* shared)
     : layout_(layout), simulation_(shared != nullptr ? shared : &own_simulation_) {
   // As a panel file is held to them, whoever made the layout (a placement that grew the panel).
-  const std::string panel = panel_label(layout_);
-  check_panel_pair(panel, "size", PanelPair::size, layout_.width, layout_.height);
-  check_panel_pixels(panel, layout_.width, layout_.height);
-  check_panel_gauge_count(panel, layout_.gauges.size());
+  check_panel_frame(layout_);
   for (std::size_t i = 0; i < layout_.gauges.size(); ++i) gauges_.push_back(load_gauge(i));
   for (std::size_t i = 0; i < gauges_.size(); ++i) {
     start_gauge(gauges_[i], i);
