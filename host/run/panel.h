@@ -58,6 +58,8 @@ class PanelFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 PanelLayout read_panel_file(const std::string& path);  // a regular file of at most kMaxPanelFileBytes
+// The text of that file, unparsed; PanelFileError "path: why" when it cannot be read.
+std::string read_panel_text(const std::string& path);
 // The same from the file's text; path places relative module paths and names the file in errors.
 PanelLayout parse_panel_file(const std::string& text, const std::string& path);
 // The module file a panel file's entry names: `module` as written, taken from
