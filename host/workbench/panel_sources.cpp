@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/workbench/panel_failures.h"
+
 namespace {
 
 std::uint64_t records_applied(const PanelFeed& feed) {
@@ -46,9 +48,7 @@ std::set<std::uint32_t> PanelSources::lost_systems(const LivePanel& live, const 
   const Panel& panel = live.panel();
   for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
     if (std::none_of(live.reads()[i].begin(), live.reads()[i].end(), fed)) continue;
-    for (const DecodedElement& e : panel.gauges()[i].host->module().records().elements)
-      for (const DecodedRecord& f : e.failures)
-        if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
+    add_failure_systems(panel.gauges()[i], systems);
   }
   return systems;
 }
