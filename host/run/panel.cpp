@@ -18,10 +18,7 @@ void Panel::drive(Gauge& gauge, Call&& call) {
 Panel::Panel(const PanelLayout& layout, Simulation* shared)
     : layout_(layout), simulation_(shared != nullptr ? shared : &own_simulation_) {
   // As a panel file is held to them, whoever made the layout (a placement that grew the panel).
-  const std::string panel = panel_label(layout_);
-  check_panel_pair(panel, "size", PanelPair::size, layout_.width, layout_.height);
-  check_panel_pixels(panel, layout_.width, layout_.height);
-  check_panel_gauge_count(panel, layout_.gauges.size());
+  check_panel_frame(layout_);
   for (std::size_t i = 0; i < layout_.gauges.size(); ++i) gauges_.push_back(load_gauge(i));
   for (std::size_t i = 0; i < gauges_.size(); ++i) {
     start_gauge(gauges_[i], i);
@@ -57,7 +54,7 @@ void Panel::start_gauge(Gauge& gauge, std::size_t index) {
   layout_.gauges[index] = gauge.layout;
 }
 
-void Panel::relayout(const PanelLayout& layout) {
+std::vector<std::size_t> Panel::relayout(const PanelLayout& layout) {
   PanelLayout next = layout;
   std::vector<std::size_t> from;  // by gauge of the new layout, its place now
   for (std::size_t i = 0; i < next.gauges.size(); ++i) {
@@ -79,6 +76,7 @@ void Panel::relayout(const PanelLayout& layout) {
   // The gauges left out go here, unloaded as `placed` takes their place.
   gauges_.swap(placed);
   layout_ = std::move(next);
+  return from;
 }
 
 void Panel::reload_gauge(std::size_t index) {

@@ -58,6 +58,8 @@ class PanelFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 PanelLayout read_panel_file(const std::string& path);  // a regular file of at most kMaxPanelFileBytes
+// The text of that file, unparsed; PanelFileError "path: why" when it cannot be read.
+std::string read_panel_text(const std::string& path);
 // The same from the file's text; path places relative module paths and names the file in errors.
 PanelLayout parse_panel_file(const std::string& text, const std::string& path);
 // The module file a panel file's entry names: `module` as written, taken from
@@ -133,9 +135,10 @@ class Panel final : public PanelScene {
   // each gauge of `layout` is one of the panel's, by its module file, in any
   // order, place and size (with sizes filled in); a gauge it leaves out is
   // unloaded. The gauges go on as they were, their needles and state kept.
-  // Throws PanelFileError as a panel file of that layout would get (or naming
-  // a gauge the panel lacks), the panel left as it was.
-  void relayout(const PanelLayout& layout);
+  // Answers, by gauge of `layout`, the place it had. Throws PanelFileError as
+  // a panel file of that layout would get (or naming a gauge the panel lacks),
+  // the panel left as it was.
+  std::vector<std::size_t> relayout(const PanelLayout& layout);
   // The gauge's module loaded again from its file, in its place, as a gauge
   // developer rebuilds it: installed and initialised over the panel's
   // simulation, the old one unloaded after. A gauge laid out at its own size

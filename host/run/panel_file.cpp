@@ -19,16 +19,6 @@ class PanelFileReader {
  public:
   explicit PanelFileReader(const std::string& path) : path_(path) {}
 
-  PanelLayout read() {
-    std::string contents;
-    try {
-      contents = read_bounded_text_file(path_, kMaxPanelFileBytes);
-    } catch (const FileReadError& e) {
-      refuse(e.what());
-    }
-    return parse(contents);
-  }
-
   PanelLayout parse(const std::string& contents) {
     PanelJson json;
     try {
@@ -123,6 +113,14 @@ std::string panel_module_path(const std::string& panel_path, const std::string& 
       .string();
 }
 
-PanelLayout read_panel_file(const std::string& path) { return PanelFileReader(path).read(); }
+std::string read_panel_text(const std::string& path) {
+  try {
+    return read_bounded_text_file(path, kMaxPanelFileBytes);
+  } catch (const FileReadError& e) {
+    throw PanelFileError(path + ": " + e.what());
+  }
+}
+
+PanelLayout read_panel_file(const std::string& path) { return parse_panel_file(read_panel_text(path), path); }
 
 PanelLayout parse_panel_file(const std::string& text, const std::string& path) { return PanelFileReader(path).parse(text); }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/inspect/bounded_file.h"
 #include "host/inspect/record_limits.h"
 #include "host/inspect/replacement_file.h"
 #include "host/inspect/same_file.h"
@@ -23,14 +22,6 @@ using PanelJson = nlohmann::ordered_json;
 
 // Room for the temporary's name beside it (replacement_file.h) within a folder entry's 255 bytes.
 constexpr std::size_t kMaxSavedName = 200;
-
-std::string read_text(const std::string& path) {
-  try {
-    return read_bounded_text_file(path, kMaxPanelFileBytes);
-  } catch (const FileReadError& e) {
-    throw PanelFileError(path + ": " + e.what());
-  }
-}
 
 bool something_at(const std::string& path) {
   struct stat info {};
@@ -197,7 +188,7 @@ void check_file_name(const std::string& name) {
 }  // namespace
 
 OpenedPanelFile open_panel_file(const std::string& path) {
-  std::string text = read_text(path);
+  std::string text = read_panel_text(path);
   PanelLayout layout = parse_panel_file(text, path);
   return {{path, std::move(text)}, std::move(layout)};
 }
@@ -220,8 +211,8 @@ OpenedPanelFile new_panel_file(const std::string& path, const std::string& name,
 bool panel_file_changed(const PanelFileOrigin& origin) {
   if (!origin.text) return something_at(origin.path);
   try {
-    return read_bounded_text_file(origin.path, kMaxPanelFileBytes) != *origin.text;
-  } catch (const FileReadError&) {
+    return read_panel_text(origin.path) != *origin.text;
+  } catch (const PanelFileError&) {
     return true;
   }
 }

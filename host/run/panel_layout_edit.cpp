@@ -53,8 +53,8 @@ PanelLayout remove_gauge(const PanelLayout& layout, std::size_t gauge) {
 }
 
 PanelLayout set_panel_size(const PanelLayout& layout, long long width, long long height) {
+  // Within an int before it becomes one; checked() judges the rest.
   check_panel_pair(panel_label(layout), "size", PanelPair::size, width, height);
-  check_panel_pixels(panel_label(layout), width, height);
   PanelLayout edited = layout;
   edited.width = int(width);
   edited.height = int(height);

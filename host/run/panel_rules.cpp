@@ -73,11 +73,15 @@ void check_gauge_apart(const PanelLayout& layout, std::size_t index, std::size_t
       refuse(panel_gauge_label(layout, index), "overlaps " + gauge_label(j, layout.gauges[j].gauge));
 }
 
-void check_panel_layout(const PanelLayout& layout) {
+void check_panel_frame(const PanelLayout& layout) {
   const std::string panel = panel_label(layout);
   check_panel_pair(panel, "size", PanelPair::size, layout.width, layout.height);
   check_panel_pixels(panel, layout.width, layout.height);
   check_panel_gauge_count(panel, layout.gauges.size());
+}
+
+void check_panel_layout(const PanelLayout& layout) {
+  check_panel_frame(layout);
   for (std::size_t i = 0; i < layout.gauges.size(); ++i) {
     const PanelGaugeLayout& g = layout.gauges[i];
     const std::string gauge = panel_gauge_label(layout, i);

@@ -36,7 +36,9 @@ void check_gauge_on_panel(const PanelLayout& layout, std::size_t index);
 // The gauge overlaps none of the first `count` gauges but itself; touching edges do not overlap.
 void check_gauge_apart(const PanelLayout& layout, std::size_t index, std::size_t count);
 
+// The panel's own rules, whatever its gauges' sizes: its size and pixels, and its gauge count.
+void check_panel_frame(const PanelLayout& layout);
 // Every rule above over a whole layout whose gauges' sizes are filled in (as
-// Panel::layout() holds them): its size and pixels, its gauge count, and each
-// gauge's position and size, on the panel and apart from the others.
+// Panel::layout() holds them): the panel's own, and each gauge's position and
+// size, on the panel and apart from the others.
 void check_panel_layout(const PanelLayout& layout);

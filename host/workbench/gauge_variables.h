@@ -9,8 +9,12 @@
 // (callbacks included) where it follows in a line, and so the raw values at the
 // ends of the needle's scale table. A variable no needle follows in a line
 // takes its range from the catalogue (simulation_catalogue.h).
-// The module must not be loaded elsewhere in the process meanwhile: a native
-// library loaded twice shares its data.
+// The probe's load of the module is its own: an emulated module runs in an
+// emulator of its own, a native one is loaded from a private copy of its bytes
+// (native_library.h). So it shares no data with a gauge of the same module
+// loaded meanwhile, as a gauge loaded again is probed beside the old; only
+// where the host can make no copy, and loads a native file itself, do the two
+// share their data.
 #include <cstdint>
 #include <string>
 #include <vector>

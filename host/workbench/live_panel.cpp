@@ -25,15 +25,14 @@ void LivePanel::take_reads(std::vector<std::vector<GaugeVariable>> reads) {
 }
 
 void LivePanel::relayout(const PanelLayout& layout) {
-  std::vector<std::vector<GaugeVariable>> reads;
-  for (const PanelGaugeLayout& placed : layout.gauges)
-    for (std::size_t g = 0; g < panel_->gauges().size(); ++g)
-      if (panel_->gauges()[g].layout.module == placed.module) reads.push_back(reads_[g]);
+  std::vector<std::size_t> from;
   try {
-    panel_->relayout(layout);
+    from = panel_->relayout(layout);
   } catch (const PanelFileError& e) {
     throw WorkbenchError(WorkbenchError::Kind::Refused, e.what());
   }
+  std::vector<std::vector<GaugeVariable>> reads;
+  for (const std::size_t g : from) reads.push_back(reads_[g]);
   take_reads(std::move(reads));
 }
 

@@ -5,9 +5,9 @@
 
 #include "host/inspect/module_error.h"
 #include "host/inspect/module_file.h"
+#include "host/inspect/same_file.h"
 #include "host/load/record_check.h"
 #include "host/run/panel.h"
-#include "host/workbench/shared_simulation.h"
 #include "host/workbench/workbench_error.h"
 
 std::vector<std::string> module_file_names(const std::string& folder) {

@@ -113,9 +113,10 @@ class ModuleWatch::Worker {
     }
   }
 
-  // Runs the task on the watcher's thread, and waits for it.
+  // Runs the task on the watcher's thread, and waits for it. Called on other
+  // threads only: the watcher's own makes no call back, its reports being
+  // made on the reporter's.
   void run_here(const std::function<void()>& task) {
-    if (io_.get_executor().running_in_this_thread()) return task();
     std::promise<void> done;
     asio::post(io_, [&] {
       try {

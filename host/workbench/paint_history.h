@@ -35,7 +35,6 @@ class PaintHistory {
   // Throws std::invalid_argument for a scale the panel cannot be drawn at.
   PaintHistory(const PanelSnapshot& first, double scale);
 
-  double scale() const { return scale_; }
   // Paints `now`, a later snapshot of the same panel.
   void paint(const PanelSnapshot& now);
   std::uint64_t latest() const { return number_; }
@@ -52,7 +51,6 @@ class PaintHistory {
   };
   Cut cut_changes(std::uint64_t since) const;
   const RgbaImage& picture() const { return painter_.picture(); }
-  std::size_t kept_bytes() const { return painter_.kept_bytes(); }
 
   // A box's picture as base64 text, encoded once for every page that asks.
   // Any thread.

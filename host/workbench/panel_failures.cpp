@@ -13,12 +13,15 @@ bool flight_fails(const FlightPlayer* flight, std::uint32_t system) {
 
 }  // namespace
 
+void add_failure_systems(const Panel::Gauge& gauge, std::set<std::uint32_t>& systems) {
+  for (const DecodedElement& e : gauge.host->module().records().elements)
+    for (const DecodedRecord& f : e.failures)
+      if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
+}
+
 std::set<std::uint32_t> PanelFailures::systems(const Panel& panel, const FlightPlayer* flight) const {
   std::set<std::uint32_t> systems;
-  for (const Panel::Gauge& gauge : panel.gauges())
-    for (const DecodedElement& e : gauge.host->module().records().elements)
-      for (const DecodedRecord& f : e.failures)
-        if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
+  for (const Panel::Gauge& gauge : panel.gauges()) add_failure_systems(gauge, systems);
   if (flight != nullptr)
     for (const std::uint32_t system : flight->recording().systems()) systems.insert(system);
   return systems;

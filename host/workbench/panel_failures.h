@@ -13,6 +13,9 @@
 #include "host/workbench/flight_player.h"
 #include "host/workbench/workbench_answers.h"
 
+// Adds the systems the gauge's failure records name (system 0 names none).
+void add_failure_systems(const Panel::Gauge& gauge, std::set<std::uint32_t>& systems);
+
 class PanelFailures {
  public:
   // `flight`: the flight playing on the panel, if any.

@@ -13,11 +13,6 @@ void PanelFeed::connect(Simulation& simulation) const {
   if (feed_ != nullptr) feed_->take_key_events(simulation);
 }
 
-std::optional<std::string> PanelFeed::state() const {
-  if (feed_ == nullptr) return std::nullopt;
-  return feed_state_text(feed_->status().state);
-}
-
 std::optional<FeedView> PanelFeed::view() const {
   if (feed_ == nullptr) return std::nullopt;
   return FeedView{feed_->status(), feed_->description()};

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <set>
-#include <string>
 
 #include "host/feed/feed.h"
 #include "host/run/simulation.h"
@@ -20,8 +19,6 @@ class PanelFeed {
   void apply(Simulation& simulation) const;
   // The simulation's key events go to the simulator from now on.
   void connect(Simulation& simulation) const;
-  // "live", "lost" or "waiting"; none without a feed.
-  std::optional<std::string> state() const;
   std::optional<FeedView> view() const;
   std::optional<FeedStatus> status() const;
   // What its records carry; none without a feed.

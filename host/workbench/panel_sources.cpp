@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/workbench/panel_failures.h"
+
 namespace {
 
 std::uint64_t records_applied(const PanelFeed& feed) {
@@ -26,12 +28,14 @@ VariableSourcing PanelSources::now(const FeedStatus* status, const VariableSweep
   return sourcing;
 }
 
-std::vector<bool> PanelSources::unfed(const LivePanel& live, const VariableSourcing& sourcing) {
+std::vector<bool> PanelSources::unfed(const LivePanel& live, const std::vector<PanelState::Value>& values, bool fed) {
+  const auto unfed_variable = [&](const GaugeVariable& v) {
+    const auto at = std::lower_bound(values.begin(), values.end(), v.id,
+                                     [](const PanelState::Value& value, std::uint32_t id) { return value.id < id; });
+    return at != values.end() && at->id == v.id && at->source == VariableSource::Unfed;
+  };
   std::vector<bool> unfed;
-  for (const auto& reads : live.reads())
-    unfed.push_back(sourcing.feed != nullptr && std::all_of(reads.begin(), reads.end(), [&](const GaugeVariable& v) {
-                      return source_of(v.id, sourcing) == VariableSource::Unfed;
-                    }));
+  for (const auto& reads : live.reads()) unfed.push_back(fed && std::all_of(reads.begin(), reads.end(), unfed_variable));
   return unfed;
 }
 
@@ -44,9 +48,7 @@ std::set<std::uint32_t> PanelSources::lost_systems(const LivePanel& live, const 
   const Panel& panel = live.panel();
   for (std::size_t i = 0; i < panel.gauges().size(); ++i) {
     if (std::none_of(live.reads()[i].begin(), live.reads()[i].end(), fed)) continue;
-    for (const DecodedElement& e : panel.gauges()[i].host->module().records().elements)
-      for (const DecodedRecord& f : e.failures)
-        if (f.word(kFailureLayout.system) != 0) systems.insert(f.word(kFailureLayout.system));
+    add_failure_systems(panel.gauges()[i], systems);
   }
   return systems;
 }

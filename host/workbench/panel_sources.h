@@ -11,6 +11,7 @@
 #include "host/workbench/flight_player.h"
 #include "host/workbench/live_panel.h"
 #include "host/workbench/panel_feed.h"
+#include "host/workbench/panel_state.h"
 #include "host/workbench/variable_sources.h"
 #include "host/workbench/variable_sweep.h"
 
@@ -25,8 +26,9 @@ class PanelSources {
 
   // What decides the sources now; it holds `status`, which outlives it.
   VariableSourcing now(const FeedStatus* status, const VariableSweep& sweep, const FlightPlayer* flight) const;
-  // By gauge: on a fed panel, none of what it reads is fed.
-  static std::vector<bool> unfed(const LivePanel& live, const VariableSourcing& sourcing);
+  // By gauge: on a fed panel, none of what it reads is fed, by the sources of
+  // `values` (by id, each a gauge reads).
+  static std::vector<bool> unfed(const LivePanel& live, const std::vector<PanelState::Value>& values, bool fed);
   // The systems the failure records of the gauges a lost feed fed name; none while it is not lost.
   std::set<std::uint32_t> lost_systems(const LivePanel& live, const FeedStatus* status) const;
 

@@ -37,6 +37,3 @@ class SharedSimulation {
   std::mutex mutex_;
   std::map<const void*, PanelLayout> shown_;
 };
-
-// The same file, by device and inode, whatever its names: a link is the file it links.
-bool same_file(const std::string& a, const std::string& b);

@@ -57,7 +57,7 @@ void Workbench::built() {
   failures_.forget();
   log_.forget_faults();
   log_.harvest(panel);
-  show_frame();
+  show_frame(feed_.status());
 }
 
 void Workbench::rebuild(const PanelLayout& layout, const std::string& why) {
@@ -83,18 +83,17 @@ void Workbench::check_rebuild(const std::string& why) const {
   live_->check_modules(why);
 }
 
-void Workbench::show_frame() {
+void Workbench::show_frame(const std::optional<FeedStatus>& feed) {
   Panel& panel = live_->panel();
-  const std::optional<FeedStatus> feed = feed_.status();
   const VariableSourcing sources = sources_.now(feed ? &*feed : nullptr, sweep_, playing_flight());
-  std::size_t faults = 0;
-  for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
-  const std::uint64_t revision =
-      revision_.note(live_->builds(), faults, reloads_.refusals_changed(), PanelSources::unfed(*live_, sources));
   PanelState state{{}, sweep_.settings(), failures_.shown(panel, playing_flight()), std::nullopt, log_.last(),
                    modules_listed_};
   for (const std::uint32_t id : live_->read_ids())
     state.values.push_back({id, panel.simulation().get(id), source_of(id, sources)});
+  std::size_t faults = 0;
+  for (const Panel::Gauge& g : panel.gauges()) faults += g.fault ? 1 : 0;
+  const std::uint64_t revision = revision_.note(live_->builds(), faults, reloads_.refusals_changed(),
+                                                PanelSources::unfed(*live_, state.values, feed.has_value()));
   if (flight_) state.flight = PanelState::Flight{flight_->time(), flight_->playing()};
   if (!state_ || !same_state(*state_, state)) {
     state_ = std::make_shared<const PanelState>(std::move(state));
@@ -121,10 +120,9 @@ std::uint64_t Workbench::run_round() {
   const double step = 1.0 / panel.layout().cadence;
   // The simulator's record first: a flight or a sweep the page runs sets its variables over it.
   feed_.apply(panel.simulation());
-  if (options_.when_lost == WorkbenchOptions::WhenLost::Fail) {
-    const std::optional<FeedStatus> feed = feed_.status();
+  const std::optional<FeedStatus> feed = feed_.status();
+  if (options_.when_lost == WorkbenchOptions::WhenLost::Fail)
     if (failures_.set_lost(sources_.lost_systems(*live_, feed ? &*feed : nullptr))) failures_.apply(panel, playing_flight());
-  }
   if (flight_ && flight_->playing()) {
     flight_->run_round(step, panel.simulation());
     failures_.apply(panel, playing_flight());
@@ -133,7 +131,7 @@ std::uint64_t Workbench::run_round() {
   mouse_.run_round(panel);
   panel.run_rounds(1);
   log_.harvest(panel);
-  show_frame();
+  show_frame(feed);
   return rounds_;
 }
 
@@ -342,7 +340,7 @@ void Workbench::module_changed(const std::string& path) {
     } catch (const std::exception& e) {
       reloads_.refused(path, e.what());
       log_.add(int(i), "violation", "module not loaded again", {{"file", path}, {"why", e.what()}});
-      show_frame();
+      show_frame(feed_.status());
     }
     return;
   }

@@ -13,11 +13,7 @@
 // guards the panel and every panel over that simulation. A call throws
 // WorkbenchError for what it cannot honour.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
-#include <tuple>
-#include <vector>
 #include <optional>
 #include <string>
 
@@ -120,7 +116,8 @@ class Workbench {
   // A watched module changed: its gauge loaded again, or marked with why not. On the watcher's thread.
   void module_changed(const std::string& path);
   void built();
-  void show_frame();
+  // `feed`: its status, taken once a round after its record is applied; none without a feed.
+  void show_frame(const std::optional<FeedStatus>& feed);
   const Panel::Gauge& gauge_at(int index) const;
   ClickAnswer click_answer(const Panel::Click& click) const;
   PanelAnswer panel_locked();
