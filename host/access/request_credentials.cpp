@@ -1,34 +1,23 @@
 #include "host/access/request_credentials.h"
 
+#include <boost/beast/core/string.hpp>
+
 #include <algorithm>
 #include <cctype>
 
 #include "host/access/percent_decoded.h"
+#include "host/access/trimmed.h"
 
 namespace {
 
-constexpr std::string_view kSpaces = " \t";
 // 400 days, the longest a browser keeps a cookie.
 constexpr long kCookieSeconds = 400L * 24 * 60 * 60;
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kSpaces);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 // The token of "Bearer TOKEN"; nullopt for another scheme.
 std::optional<std::string_view> bearer_token(std::string_view header) {
   header = trimmed(header);
-  const std::size_t space = header.find_first_of(kSpaces);
-  if (!same_letters(header.substr(0, space), "Bearer")) return std::nullopt;
+  const std::size_t space = header.find_first_of(kHeaderSpaces);
+  if (!boost::beast::iequals(header.substr(0, space), "Bearer")) return std::nullopt;
   return space == std::string_view::npos ? std::string_view() : trimmed(header.substr(space));
 }
 
