@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -50,6 +51,16 @@ std::optional<std::string> file_text(const std::string& path) {
     }
     throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(e.error()) + ")");
   }
+}
+
+// The stored keys, with a new one for each role they lack.
+AccessKeys with_missing_made(const StoredKeys& stored) {
+  AccessKeys keys;
+  for (const AccessRole role : kAccessRoles) {
+    const std::optional<std::string>& key = stored[std::size_t(role)];
+    keys.of(role) = key ? *key : make_access_key();
+  }
+  return keys;
 }
 
 }  // namespace
@@ -110,24 +121,14 @@ void write_keys_file(const std::string& path, const AccessKeys& keys) {
 
 AccessKeys open_keys_file(const std::string& path) {
   const StoredKeys stored = read_keys_file(path);
-  AccessKeys keys;
-  bool made = false;
-  for (const AccessRole role : kAccessRoles) {
-    const std::optional<std::string>& key = stored[std::size_t(role)];
-    keys.of(role) = key ? *key : make_access_key();
-    made = made || !key;
-  }
-  if (made) write_keys_file(path, keys);
+  const AccessKeys keys = with_missing_made(stored);
+  if (std::ranges::any_of(stored, [](const std::optional<std::string>& key) { return !key; }))
+    write_keys_file(path, keys);
   return keys;
 }
 
 AccessKeys rotate_keys(const std::string& path, std::span<const AccessRole> roles) {
-  const StoredKeys stored = read_keys_file(path);
-  AccessKeys keys;
-  for (const AccessRole role : kAccessRoles) {
-    const std::optional<std::string>& key = stored[std::size_t(role)];
-    keys.of(role) = key ? *key : make_access_key();
-  }
+  AccessKeys keys = with_missing_made(read_keys_file(path));
   for (const AccessRole role : roles) keys.of(role) = make_access_key();
   write_keys_file(path, keys);
   return keys;
