@@ -66,7 +66,7 @@ AccessDecision decide_access(const AccessRequest& request, const boost::asio::ip
   if (std::optional<std::string> why = body_type_refusal(request.method, request.content_type, request.has_body))
     return refused(decision, 415, std::move(*why));
 
-  if (presented && presented->source == KeySource::Link && request.opens_page && !request.upgrade) {
+  if (presented && presented->source == KeySource::Link && request.opens_page) {
     decision.set_cookie = key_cookie(settings.cookie_name, presented->key);
     decision.landing = address_without_key(request.target);
   }

@@ -37,7 +37,7 @@ struct AccessRequest {
   std::vector<std::string_view> cookies;
   bool upgrade = false;
   bool has_body = false;
-  bool opens_page = false;  // a GET or HEAD of a page, not of the API: what a link opens
+  bool opens_page = false;  // a GET or HEAD of a page, not of the API nor an upgrade: what a link opens
 };
 
 struct AccessSettings {

@@ -2,15 +2,14 @@
 
 #include <sys/random.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
-namespace {
+#include "host/json/base64.h"
 
-constexpr char kUrlSafe[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+namespace {
 
 bool is_url_safe(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -20,7 +19,7 @@ bool is_url_safe(char c) {
 
 std::string make_access_key() {
   static_assert(kAccessKeyBytes % 3 == 0, "whole groups of base64, no padding");
-  std::array<std::uint8_t, kAccessKeyBytes> bytes{};
+  std::string bytes(kAccessKeyBytes, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
@@ -28,13 +27,7 @@ std::string make_access_key() {
     if (n <= 0) throw std::runtime_error(std::string("cannot make a key: no random bytes (") + std::strerror(errno) + ")");
     got += std::size_t(n);
   }
-  std::string key;
-  key.reserve(kAccessKeyBytes / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t group = std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) key.push_back(kUrlSafe[group >> shift & 63]);
-  }
-  return key;
+  return base64(bytes, Base64Alphabet::url_safe);
 }
 
 bool is_access_key_text(std::string_view text) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,12 +20,6 @@ bool is_loopback(const HostName& host) {
 }
 
 bool is_every_address(const ip::address& bound) { return bound.is_unspecified(); }
-
-ip::address plain(const ip::address& address) {
-  if (address.is_v6() && address.to_v6().is_v4_mapped())
-    return ip::make_address_v4(ip::v4_mapped, address.to_v6());
-  return address;
-}
 
 }  // namespace
 
@@ -55,9 +48,7 @@ std::vector<ip::address> interface_addresses() {
 std::string machine_name() {
   std::array<char, 256> name{};
   if (::gethostname(name.data(), name.size() - 1) != 0) return {};
-  std::string lower(name.data());
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+  return name.data();
 }
 
 HostName read_allowed_host(std::string_view text) {
@@ -79,7 +70,7 @@ HostCheck::HostCheck(HostCheckSettings settings) : settings_(std::move(settings)
 void HostCheck::refresh_addresses() {
   if (!is_every_address(settings_.bound)) return;
   std::vector<ip::address> found = settings_.machine_addresses();
-  for (ip::address& address : found) address = plain(address);
+  for (ip::address& address : found) address = unmapped(address);
   const std::lock_guard lock(mutex_);
   addresses_ = std::move(found);
 }
@@ -89,7 +80,7 @@ bool HostCheck::is_this_server(const HostName& host) const {
   for (const HostName& allowed : settings_.allowed)
     if (allowed.same_host(host)) return true;
   if (!host.address) return names_.count(host.name) != 0;
-  if (!is_every_address(settings_.bound)) return plain(settings_.bound) == *host.address;
+  if (!is_every_address(settings_.bound)) return unmapped(settings_.bound) == *host.address;
   const std::lock_guard lock(mutex_);
   return std::find(addresses_.begin(), addresses_.end(), *host.address) != addresses_.end();
 }

@@ -22,7 +22,7 @@
 
 // Every address of this machine's interfaces (getifaddrs(3)); none when it fails.
 std::vector<boost::asio::ip::address> interface_addresses();
-// This machine's own name (gethostname(2)), lower case; empty when it has none.
+// This machine's own name (gethostname(2)), as it is given; empty when it has none.
 std::string machine_name();
 
 // `--allow-host` as given ("proxy.example", "proxy.example:443"); throws

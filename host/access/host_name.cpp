@@ -6,11 +6,9 @@ namespace {
 
 std::optional<boost::asio::ip::address> address_of(const std::string& text) {
   boost::system::error_code error;
-  boost::asio::ip::address address = boost::asio::ip::make_address(text, error);
+  const boost::asio::ip::address address = boost::asio::ip::make_address(text, error);
   if (error) return std::nullopt;
-  if (address.is_v6() && address.to_v6().is_v4_mapped())
-    return boost::asio::ip::address(boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6()));
-  return address;
+  return unmapped(address);
 }
 
 bool is_name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_'; }
@@ -27,6 +25,12 @@ std::optional<std::uint16_t> port_of(std::string_view text) {
 }
 
 }  // namespace
+
+boost::asio::ip::address unmapped(const boost::asio::ip::address& address) {
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6());
+  return address;
+}
 
 std::string HostName::text() const {
   std::string out = address && address->is_v6() ? "[" + name + "]" : name;

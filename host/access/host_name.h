@@ -22,6 +22,9 @@ struct HostName {
   bool same_host(const HostName& other) const;
 };
 
+// The address, or the IPv4 address an IPv4-mapped IPv6 one holds ("::ffff:127.0.0.1" is 127.0.0.1).
+boost::asio::ip::address unmapped(const boost::asio::ip::address& address);
+
 // Nullopt for text that is no host (nothing, a character no host name holds,
 // an IPv6 address without brackets or a zone, a port of no number or past
 // 65535, or text longer than kHostTextLimit).

@@ -1,14 +1,13 @@
 #include "host/access/keys_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "host/inspect/bounded_file.h"
 #include "host/inspect/replacement_file.h"
 #include "host/json/json.h"
 #include "host/access/access_key.h"
@@ -16,9 +15,9 @@
 namespace {
 
 constexpr mode_t kKeysFileMode = 0600;
-constexpr mode_t kOtherUsersBits = 077;
+constexpr std::uint32_t kOtherUsersBits = 077;
 
-std::string mode_text(mode_t mode) {
+std::string mode_text(std::uint32_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
   return text;
@@ -29,42 +28,39 @@ std::string quoted(const std::string& name) { return json_text(Json(name.substr(
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
-// The file's text, read through a descriptor so the mode checked is the file's that was read.
+// The file's text; nullopt for a missing file. Its mode is checked on the file that was read.
 std::optional<std::string> file_text(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(errno) + ")");
+  try {
+    return read_bounded_text_file(path, kKeysFileLimit, kOtherUsersBits);
+  } catch (const FileReadError& e) {
+    switch (e.kind()) {
+      case FileReadError::Kind::missing:
+        return std::nullopt;
+      case FileReadError::Kind::not_regular:
+        throw KeysFileError("the keys file " + path + " is no regular file");
+      case FileReadError::Kind::open_to_others:
+        throw KeysFileError("the keys file " + path + " has mode " + mode_text(e.mode()) +
+                            ", so other users may read or change its keys; make it its owner's alone (chmod 600 " +
+                            path + ")");
+      case FileReadError::Kind::too_large:
+        throw KeysFileError("the keys file " + path + " is larger than " + std::to_string(kKeysFileLimit) +
+                            " bytes; it is no keys file");
+      case FileReadError::Kind::cannot_open:
+      case FileReadError::Kind::cannot_read:
+        break;
+    }
+    throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(e.error()) + ")");
   }
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } closing{fd};
-  struct stat about {};
-  if (::fstat(fd, &about) != 0)
-    throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(errno) + ")");
-  if (!S_ISREG(about.st_mode)) throw KeysFileError("the keys file " + path + " is no regular file");
-  if ((about.st_mode & kOtherUsersBits) != 0)
-    throw KeysFileError("the keys file " + path + " has mode " + mode_text(about.st_mode) +
-                        ", so other users may read or change its keys; make it its owner's alone (chmod 600 " + path +
-                        ")");
-  if (std::uint64_t(about.st_size) > kKeysFileLimit)
-    throw KeysFileError("the keys file " + path + " is larger than " + std::to_string(kKeysFileLimit) +
-                        " bytes; it is no keys file");
-  std::string text(kKeysFileLimit + 1, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw KeysFileError("cannot read the keys file " + path + " (" + std::strerror(errno) + ")");
-    if (n == 0) break;
-    got += std::size_t(n);
+}
+
+// The stored keys, with a new one for each role they lack.
+AccessKeys with_missing_made(const StoredKeys& stored) {
+  AccessKeys keys;
+  for (const AccessRole role : kAccessRoles) {
+    const std::optional<std::string>& key = stored[std::size_t(role)];
+    keys.of(role) = key ? *key : make_access_key();
   }
-  if (got > kKeysFileLimit)
-    throw KeysFileError("the keys file " + path + " is larger than " + std::to_string(kKeysFileLimit) +
-                        " bytes; it is no keys file");
-  text.resize(got);
-  return text;
+  return keys;
 }
 
 }  // namespace
@@ -125,24 +121,14 @@ void write_keys_file(const std::string& path, const AccessKeys& keys) {
 
 AccessKeys open_keys_file(const std::string& path) {
   const StoredKeys stored = read_keys_file(path);
-  AccessKeys keys;
-  bool made = false;
-  for (const AccessRole role : kAccessRoles) {
-    const std::optional<std::string>& key = stored[std::size_t(role)];
-    keys.of(role) = key ? *key : make_access_key();
-    made = made || !key;
-  }
-  if (made) write_keys_file(path, keys);
+  const AccessKeys keys = with_missing_made(stored);
+  if (std::ranges::any_of(stored, [](const std::optional<std::string>& key) { return !key; }))
+    write_keys_file(path, keys);
   return keys;
 }
 
 AccessKeys rotate_keys(const std::string& path, std::span<const AccessRole> roles) {
-  const StoredKeys stored = read_keys_file(path);
-  AccessKeys keys;
-  for (const AccessRole role : kAccessRoles) {
-    const std::optional<std::string>& key = stored[std::size_t(role)];
-    keys.of(role) = key ? *key : make_access_key();
-  }
+  AccessKeys keys = with_missing_made(read_keys_file(path));
   for (const AccessRole role : roles) keys.of(role) = make_access_key();
   write_keys_file(path, keys);
   return keys;

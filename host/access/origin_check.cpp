@@ -1,13 +1,16 @@
 #include "host/access/origin_check.h"
 
+#include <boost/beast/core/string.hpp>
+
 #include <cctype>
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+// The scheme of an origin this server may have, lower case; nullopt for another.
+std::optional<std::string> web_scheme(std::string_view text) {
+  for (const std::string_view scheme : {"http", "https"})
+    if (boost::beast::iequals(text, scheme)) return std::string(scheme);
+  return std::nullopt;
 }
 
 std::uint16_t default_port(const std::string& scheme) { return scheme == "https" ? 443 : 80; }
@@ -27,8 +30,9 @@ bool needs_own_origin(std::string_view method, bool upgrade) {
 std::optional<WebOrigin> read_origin(std::string_view text) {
   const std::size_t separator = text.find("://");
   if (separator == std::string_view::npos) return std::nullopt;
-  WebOrigin origin{lower(text.substr(0, separator)), {}};
-  if (origin.scheme != "http" && origin.scheme != "https") return std::nullopt;
+  std::optional<std::string> scheme = web_scheme(text.substr(0, separator));
+  if (!scheme) return std::nullopt;
+  WebOrigin origin{std::move(*scheme), {}};
   std::string_view authority = text.substr(separator + 3);
   // An origin is no more than scheme, host and port; a browser sends nothing after them.
   if (authority.find_first_of("/?#@") != std::string_view::npos) return std::nullopt;
@@ -58,8 +62,7 @@ std::optional<std::string> origin_refusal(std::optional<std::string_view> origin
 std::optional<std::string> fetch_site_refusal(std::optional<std::string_view> site,
                                               std::optional<std::string_view> mode) {
   if (!site) return std::nullopt;
-  const std::string from = lower(*site);
-  if (from != "cross-site" && from != "same-site") return std::nullopt;
-  if (mode && lower(*mode) == "navigate") return std::nullopt;
+  if (!boost::beast::iequals(*site, "cross-site") && !boost::beast::iequals(*site, "same-site")) return std::nullopt;
+  if (mode && boost::beast::iequals(*mode, "navigate")) return std::nullopt;
   return "a page of another site cannot use this server; open its pages from their link";
 }

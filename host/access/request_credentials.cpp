@@ -1,54 +1,24 @@
 #include "host/access/request_credentials.h"
 
+#include <boost/beast/core/string.hpp>
+
 #include <algorithm>
 #include <cctype>
 
+#include "host/access/percent_decoded.h"
+#include "host/access/trimmed.h"
+
 namespace {
 
-constexpr std::string_view kSpaces = " \t";
 // 400 days, the longest a browser keeps a cookie.
 constexpr long kCookieSeconds = 400L * 24 * 60 * 60;
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kSpaces);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 // The token of "Bearer TOKEN"; nullopt for another scheme.
 std::optional<std::string_view> bearer_token(std::string_view header) {
   header = trimmed(header);
-  const std::size_t space = header.find_first_of(kSpaces);
-  if (!same_letters(header.substr(0, space), "Bearer")) return std::nullopt;
+  const std::size_t space = header.find_first_of(kHeaderSpaces);
+  if (!boost::beast::iequals(header.substr(0, space), "Bearer")) return std::nullopt;
   return space == std::string_view::npos ? std::string_view() : trimmed(header.substr(space));
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A query's name with its escapes decoded ('+' a space), as the query is read; broken escapes kept.
-std::string decoded_name(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
-      out.push_back(char(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i] == '+' ? ' ' : text[i]);
-    }
-  }
-  return out;
 }
 
 // Unreserved and sub-delimiting characters of a URL, and '%' of an escape
@@ -61,7 +31,7 @@ void append_escaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool escape_made = c == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0;
+    const bool escape_made = starts_with_percent_escape(text.substr(i));
     if (is_plain_url_character(c) && (c != '%' || escape_made)) {
       out.push_back(c);
     } else {
@@ -135,7 +105,8 @@ std::string address_without_key(std::string_view target) {
     const std::size_t end = rest.find('&');
     const std::string_view pair = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (pair.empty() || decoded_name(pair.substr(0, pair.find('='))) == "key") continue;
+    // As the query is read: a name whose escapes are broken is no "key".
+    if (pair.empty() || percent_decoded(pair.substr(0, pair.find('=')), true) == "key") continue;
     out.push_back(first ? '?' : '&');
     first = false;
     append_escaped(out, pair);

@@ -30,21 +30,27 @@ std::string size_text(std::uint64_t bytes) {
 }
 
 [[noreturn]] void fail_with_errno(FileReadError::Kind kind, const char* what) {
-  throw FileReadError(kind, std::string(what) + " (" + std::strerror(errno) + ")");
+  const int error = errno;
+  throw FileReadError(kind, std::string(what) + " (" + std::strerror(error) + ")", {.error = error});
 }
 
 template <typename Bytes>
-Bytes read_bounded(const std::string& path, std::uint64_t max_bytes) {
+Bytes read_bounded(const std::string& path, std::uint64_t max_bytes, std::uint32_t refused_mode_bits) {
   // Non-blocking, so that opening a FIFO does not wait for a writer; fstat then refuses it.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) fail_with_errno(FileReadError::Kind::cannot_open, "cannot be opened");
+  if (file.get() < 0)
+    fail_with_errno(errno == ENOENT ? FileReadError::Kind::missing : FileReadError::Kind::cannot_open, "cannot be opened");
+  // The mode and size checked are those of the file read, not of one put in its place meanwhile.
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) fail_with_errno(FileReadError::Kind::cannot_read, "cannot be read");
   if (!S_ISREG(info.st_mode)) throw FileReadError(FileReadError::Kind::not_regular, "is not a regular file");
+  if ((info.st_mode & refused_mode_bits) != 0)
+    throw FileReadError(FileReadError::Kind::open_to_others, "may be read or changed by other users",
+                        {.mode = std::uint32_t(info.st_mode)});
   if (std::uint64_t(info.st_size) > max_bytes)
     throw FileReadError(FileReadError::Kind::too_large,
                         "is larger than " + size_text(max_bytes) + " (" + std::to_string(info.st_size) + " bytes)",
-                        std::uint64_t(info.st_size));
+                        {.size = std::uint64_t(info.st_size)});
   Bytes bytes(std::size_t(info.st_size), 0);
   std::size_t filled = 0;
   // Read what fstat promised and no more, even if the file grows meanwhile.
@@ -63,10 +69,11 @@ Bytes read_bounded(const std::string& path, std::uint64_t max_bytes) {
 
 }  // namespace
 
-std::vector<std::uint8_t> read_bounded_file(const std::string& path, std::uint64_t max_bytes) {
-  return read_bounded<std::vector<std::uint8_t>>(path, max_bytes);
+std::vector<std::uint8_t> read_bounded_file(const std::string& path, std::uint64_t max_bytes,
+                                            std::uint32_t refused_mode_bits) {
+  return read_bounded<std::vector<std::uint8_t>>(path, max_bytes, refused_mode_bits);
 }
 
-std::string read_bounded_text_file(const std::string& path, std::uint64_t max_bytes) {
-  return read_bounded<std::string>(path, max_bytes);
+std::string read_bounded_text_file(const std::string& path, std::uint64_t max_bytes, std::uint32_t refused_mode_bits) {
+  return read_bounded<std::string>(path, max_bytes, refused_mode_bits);
 }

@@ -3,14 +3,9 @@
 #include <cassert>
 #include <utility>
 
-namespace {
+#include "host/access/host_name.h"
 
-// An IPv4 client reaching an IPv6 socket comes as ::ffff:a.b.c.d: the same client.
-boost::asio::ip::address client_of(const boost::asio::ip::address& address) {
-  if (address.is_v6() && address.to_v6().is_v4_mapped())
-    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6());
-  return address;
-}
+namespace {
 
 std::size_t less_kept(std::size_t all, std::size_t kept) { return all > kept ? all - kept : 0; }
 
@@ -62,7 +57,8 @@ void ConnectionTicket::give_back() {
 
 std::variant<ConnectionTicket, ConnectionBound> ClientConnections::admit(const boost::asio::ip::address& address,
                                                                          const HttpLimits& limits) {
-  const boost::asio::ip::address client = client_of(address);
+  // An IPv4 client reaching an IPv6 socket comes as ::ffff:a.b.c.d: the same client.
+  const boost::asio::ip::address client = unmapped(address);
   const bool other_machine = !client.is_loopback();
   const std::lock_guard lock(mutex_);
   const auto held = by_client_.find(client);

@@ -1,41 +1,12 @@
 #include "host/serve/request_target.h"
 
-namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> decoded(std::string_view text, bool plus_is_space) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      const int high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      c = char(high * 16 + low);
-      i += 2;
-    } else if (c == '+' && plus_is_space) {
-      c = ' ';
-    }
-    if (c == '\0') return std::nullopt;
-    out.push_back(c);
-  }
-  return out;
-}
-
-}  // namespace
+#include "host/access/percent_decoded.h"
 
 std::optional<RequestTarget> read_request_target(std::string_view target) {
   if (target.empty() || target.front() != '/') return std::nullopt;
   const std::size_t mark = target.find('?');
   RequestTarget out;
-  std::optional<std::string> path = decoded(target.substr(0, mark), false);
+  std::optional<std::string> path = percent_decoded(target.substr(0, mark), false);
   if (!path) return std::nullopt;
   out.path = std::move(*path);
   if (mark == std::string_view::npos) return out;
@@ -46,9 +17,9 @@ std::optional<RequestTarget> read_request_target(std::string_view target) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (pair.empty()) continue;
     const std::size_t equals = pair.find('=');
-    std::optional<std::string> key = decoded(pair.substr(0, equals), true);
+    std::optional<std::string> key = percent_decoded(pair.substr(0, equals), true);
     std::optional<std::string> value =
-        decoded(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
+        percent_decoded(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
     if (!key || !value) return std::nullopt;
     out.query.emplace(std::move(*key), std::move(*value));
   }

@@ -5,7 +5,7 @@
 
 #include "host/draw/image_encoding.h"
 #include "host/draw/panel_scale.h"
-#include "host/workbench/base64.h"
+#include "host/json/base64.h"
 #include "host/workbench/stacked_boxes.h"
 
 namespace {

@@ -46,22 +46,71 @@ AccessRequest page(std::string_view target, std::optional<std::string_view> link
   return r;
 }
 
-AccessRequest api(std::string_view method, std::string_view target) {
+constexpr std::string_view kOwnHost = "192.168.1.20:8080";
+constexpr std::string_view kOwnOrigin = "http://192.168.1.20:8080";
+
+// A script's request (curl, a program): no Origin, no Sec-Fetch-*, its key as a
+// Bearer token; a body of JSON on all but a GET.
+AccessRequest script(std::string_view method, std::string_view target,
+                     std::optional<std::string_view> bearer = std::nullopt) {
   AccessRequest r;
   r.method = method;
   r.target = target;
-  r.host = "192.168.1.20:8080";
+  r.host = kOwnHost;
+  r.authorization = bearer;
   if (method != "GET") {
-    r.origin = "http://192.168.1.20:8080";
     r.content_type = "application/json";
     r.has_body = true;
   }
   return r;
 }
 
+// A fetch by the server's own pages (web/api.js): the key in its cookie, never
+// an Authorization; on all but a GET, the own Origin and a body of JSON.
+AccessRequest browser(std::string_view method, std::string_view target, const std::vector<std::string_view>& cookies) {
+  AccessRequest r;
+  r.method = method;
+  r.target = target;
+  r.host = kOwnHost;
+  r.fetch_site = "same-origin";
+  r.fetch_mode = "cors";
+  r.cookies = cookies;
+  if (method != "GET") {
+    r.origin = kOwnOrigin;
+    r.content_type = "application/json";
+    r.has_body = true;
+  }
+  return r;
+}
+
+// The push a page opens (web/push.js): a WebSocket upgrade, which always carries the Origin.
+AccessRequest browser_push(std::string_view target, const std::vector<std::string_view>& cookies) {
+  AccessRequest r = browser("GET", target, cookies);
+  r.upgrade = true;
+  r.origin = kOwnOrigin;
+  r.fetch_mode = "websocket";
+  return r;
+}
+
+// What another site's page forges: a form posted to this server from its own
+// origin. The key's cookie is SameSite=Strict, so the browser sends none.
+AccessRequest forged_form(std::string_view target) {
+  AccessRequest r;
+  r.method = "POST";
+  r.target = target;
+  r.host = kOwnHost;
+  r.origin = "http://evil.example";
+  r.fetch_site = "cross-site";
+  r.fetch_mode = "navigate";
+  r.content_type = "application/x-www-form-urlencoded";
+  r.has_body = true;
+  return r;
+}
+
 TEST_F(AccessGateTest, EachRequestGetsItsStatusInTheServersOrder) {
+  const std::string view_cookie = cookie(AccessRole::View);
   const std::string display_cookie = cookie(AccessRole::Display);
-  const std::string view_bearer = bearer(AccessRole::View);
+  const std::string workbench_cookie = cookie(AccessRole::Workbench);
   const std::string display_bearer = bearer(AccessRole::Display);
   const std::string workbench_bearer = bearer(AccessRole::Workbench);
   struct Case {
@@ -75,52 +124,46 @@ TEST_F(AccessGateTest, EachRequestGetsItsStatusInTheServersOrder) {
     change(r);
     return r;
   };
+  const std::vector<std::string_view> none;
+  const std::vector<std::string_view> view_cookies = {view_cookie};
   const std::vector<std::string_view> display_cookies = {display_cookie};
+  const std::vector<std::string_view> workbench_cookies = {workbench_cookie};
   const Case cases[] = {
-      {"a rebinding page's name", with(api("GET", "/api/panel"), [&](auto& r) {
+      // Its own origin to the browser, which holds no key for that name.
+      {"a rebinding page's name", with(browser("GET", "/api/panel", none), [](auto& r) {
          r.host = "rebind.evil.example:8080";
-         r.authorization = workbench_bearer;
        }), AccessRole::View, 403, "--allow-host rebind.evil.example"},
-      {"no Host", with(api("GET", "/api/panel"), [](auto& r) { r.host.reset(); }), AccessRole::View, 400, "no Host"},
-      {"another site's picture", with(api("GET", "/api/picture.png"), [&](auto& r) {
+      {"no Host", with(script("GET", "/api/panel", workbench_bearer), [](auto& r) { r.host.reset(); }),
+       AccessRole::View, 400, "no Host"},
+      {"another site's picture", with(browser("GET", "/api/picture.png", none), [](auto& r) {
          r.fetch_site = "cross-site";
          r.fetch_mode = "no-cors";
-         r.cookies = display_cookies;
        }), AccessRole::View, 403, "another site"},
-      {"another site's press", with(api("POST", "/api/mouse"), [&](auto& r) {
+      {"another site's press", forged_form("/api/mouse"), AccessRole::Display, 403,
+       "another site (http://evil.example:80)"},
+      // From a browser older than Sec-Fetch-* and SameSite, which sends the cookie: the Origin refuses it.
+      {"another site's push", with(browser_push("/api/push", display_cookies), [](auto& r) {
          r.origin = "http://evil.example";
-         r.authorization = workbench_bearer;
-       }), AccessRole::Display, 403, "another site (http://evil.example:80)"},
-      {"another site's push", with(api("GET", "/api/push"), [&](auto& r) {
-         r.upgrade = true;
-         r.origin = "http://evil.example";
-         r.cookies = display_cookies;
+         r.fetch_site.reset();
+         r.fetch_mode.reset();
        }), AccessRole::View, 403, "open its push"},
       {"a page without its link", page("/display"), AccessRole::View, 401, "needs a key"},
-      {"a script with a wrong key", with(api("GET", "/api/panel"), [](auto& r) {
-         r.authorization = "Bearer wrongwrongwrongwrongwrong";
-       }), AccessRole::View, 401, "no key of this server's"},
-      {"a view link pressing", with(api("POST", "/api/mouse"), [&](auto& r) { r.authorization = view_bearer; }),
-       AccessRole::Display, 403, "the view link sees the panels and their source marks; this needs the display role"},
-      {"a display setting a variable", with(api("POST", "/api/variables"), [&](auto& r) { r.cookies = display_cookies; }),
-       AccessRole::Workbench, 403, "this needs the workbench role"},
-      {"a form's text/plain", with(api("POST", "/api/variables"), [&](auto& r) {
-         r.authorization = workbench_bearer;
+      {"a script with a wrong key", script("GET", "/api/panel", "Bearer wrongwrongwrongwrongwrong"), AccessRole::View,
+       401, "no key of this server's"},
+      {"a view link pressing", browser("POST", "/api/mouse", view_cookies), AccessRole::Display, 403,
+       "the view link sees the panels and their source marks; this needs the display role"},
+      {"a display setting a variable", browser("POST", "/api/variables", display_cookies), AccessRole::Workbench, 403,
+       "this needs the workbench role"},
+      {"a form's text/plain", with(browser("POST", "/api/variables", workbench_cookies), [](auto& r) {
+         r.fetch_mode = "navigate";
          r.content_type = "text/plain";
        }), AccessRole::Workbench, 415, "Content-Type: application/json"},
-      {"a display pressing", with(api("POST", "/api/mouse"), [&](auto& r) { r.cookies = display_cookies; }),
-       AccessRole::Display, 200, ""},
-      {"a script reading", with(api("GET", "/api/panel"), [&](auto& r) { r.authorization = display_bearer; }),
-       AccessRole::View, 200, ""},
-      {"the push from a display", with(api("GET", "/api/push?since=0"), [&](auto& r) {
-         r.upgrade = true;
-         r.origin = "http://192.168.1.20:8080";
-         r.cookies = display_cookies;
-       }), AccessRole::View, 200, ""},
-      {"a page through the proxy", with(api("POST", "/api/mouse"), [&](auto& r) {
+      {"a display pressing", browser("POST", "/api/mouse", display_cookies), AccessRole::Display, 200, ""},
+      {"a script reading", script("GET", "/api/panel", display_bearer), AccessRole::View, 200, ""},
+      {"the push from a display", browser_push("/api/push?since=0", display_cookies), AccessRole::View, 200, ""},
+      {"a page through the proxy", with(browser("POST", "/api/mouse", display_cookies), [](auto& r) {
          r.host = "127.0.0.1:8080";
          r.origin = "https://proxy.example";
-         r.cookies = display_cookies;
        }), AccessRole::Display, 200, ""},
   };
   for (const Case& c : cases) {
@@ -136,13 +179,10 @@ TEST_F(AccessGateTest, EachRequestGetsItsStatusInTheServersOrder) {
   }
   // Of all these, the wrong key alone was a try.
   for (int i = 0; i < 9; ++i) {
-    AccessRequest r = api("GET", "/api/panel");
     const std::string wrong = "Bearer " + make_access_key();
-    r.authorization = wrong;
-    decide(r, AccessRole::View);
+    decide(script("GET", "/api/panel", wrong), AccessRole::View);
   }
-  AccessRequest right = api("GET", "/api/panel");
-  right.authorization = workbench_bearer;
+  const AccessRequest right = script("GET", "/api/panel", workbench_bearer);
   const AccessDecision waits = decide(right, AccessRole::View);
   EXPECT_EQ(waits.status, 429);
   EXPECT_EQ(waits.retry_after, 60s);
@@ -164,8 +204,8 @@ TEST_F(AccessGateTest, APageOpenedFromItsLinkLandsWithTheKeysCookieAndWithoutThe
   EXPECT_EQ(decision.host->text(), "192.168.1.20:8080");
 
   // The API or the push given the link's key is answered as it is.
-  AccessRequest push = api("GET", "/api/push?key=" + link);
-  push.upgrade = true;
+  const std::string push_target = "/api/push?key=" + link;
+  AccessRequest push = browser_push(push_target, {});
   push.link_key = link;
   const AccessDecision pushed = decide(push, AccessRole::View);
   EXPECT_TRUE(pushed.admitted);
@@ -195,13 +235,11 @@ TEST_F(AccessGateTest, APageWhoseKeyWasReplacedIsToldItsLinkExpiredAndItsCookieE
 
 TEST_F(AccessGateTest, WithKeysOffEveryRequestIsTheWorkbenchsButOtherSitesAndBodiesAreStillChecked) {
   settings_.keys = nullptr;
-  const AccessDecision read = decide(api("GET", "/api/panel"), AccessRole::Workbench, make_address("127.0.0.1"));
+  const AccessDecision read = decide(script("GET", "/api/panel"), AccessRole::Workbench, make_address("127.0.0.1"));
   EXPECT_TRUE(read.admitted);
   EXPECT_EQ(read.role, AccessRole::Workbench);
-  AccessRequest forged = api("POST", "/api/variables");
-  forged.origin = "http://evil.example";
-  EXPECT_EQ(decide(forged, AccessRole::Workbench).status, 403);
-  AccessRequest plain = api("POST", "/api/variables");
+  EXPECT_EQ(decide(forged_form("/api/variables"), AccessRole::Workbench).status, 403);
+  AccessRequest plain = script("POST", "/api/variables");
   plain.content_type = "text/plain";
   EXPECT_EQ(decide(plain, AccessRole::Workbench).status, 415);
   AccessRequest link = page("/display?key=whatever", "whatever");
