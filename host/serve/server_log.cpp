@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "host/serve/request_target.h"
+
 std::optional<ServerLogLevel> server_log_level(std::string_view word) {
   if (word == "quiet") return ServerLogLevel::Quiet;
   if (word == "errors") return ServerLogLevel::Errors;
@@ -20,7 +22,8 @@ void ServerLog::error(const boost::asio::ip::tcp::endpoint& client, std::string_
 void ServerLog::request(const boost::asio::ip::tcp::endpoint& client, std::string_view method,
                         std::string_view target, int status) {
   if (level_ >= ServerLogLevel::Requests)
-    line(client, std::string(method) + " " + std::string(target).substr(0, 200) + ": " + std::to_string(status));
+    line(client, std::string(method) + " " + target_without_key_value(target).substr(0, 200) + ": " +
+                     std::to_string(status));
 }
 
 void ServerLog::line(const boost::asio::ip::tcp::endpoint& client, const std::string& text) {

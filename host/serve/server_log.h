@@ -22,6 +22,7 @@ class ServerLog {
 
   // A connection refused, broken, or closed past a deadline.
   void error(const boost::asio::ip::tcp::endpoint& client, std::string_view what);
+  // A request answered; the value of its query's key is never said.
   void request(const boost::asio::ip::tcp::endpoint& client, std::string_view method, std::string_view target,
                int status);
 
