@@ -45,34 +45,32 @@ struct WorkbenchServer::Running {
     for (Workbench* w : workbenches) hubs.push_back(std::make_unique<PushHub>(w->pictures()));
     service.workers = &workers;
     service.costly_workers = &costly_workers;
-    service.costly = [this](std::string_view method, const std::string& path) {
-      const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      if (!at) return false;
-      const RouteMatch match = match_route(method, at->path);
-      return match.route != nullptr && match.route->costly;
-    };
     // Its one thread, at a lower priority.
     asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
-    service.push = [this](const std::string& path) -> PushHub* {
-      const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      if (!at) return nullptr;
-      const RouteMatch match = match_route("GET", at->path);
-      return match.route != nullptr && match.route->answer == nullptr ? hubs[at->panel].get() : nullptr;
-    };
-    service.answer = [this](const ServerRequest& request, AccessRole role) { return answer(request, role); };
-    service.role_needed = [this](std::string_view method, const std::string& path) {
-      const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      return at ? ::role_needed(method, at->path) : AccessRole::View;
+    service.route = [this](std::string_view method, const RequestTarget& target) { return route(method, target); };
+    service.answer = [this](const ServerRequest& request, const RequestRoute& route, AccessRole role) {
+      return answer(request, route, role);
     };
   }
 
-  ServerReply answer(ServerRequest request, AccessRole role) {
-    const std::optional<PanelTarget> at = panel_target(request.path, panels.size());
-    if (!at)
+  RequestRoute route(std::string_view method, const RequestTarget& target) {
+    RequestRoute found{panel_target(target.path, panels.size())};
+    if (!found.panel) return found;
+    found.match = match_route(method, found.panel->path);
+    if (const Route* matched = found.match.route) {
+      found.role = matched->role;
+      found.costly = matched->costly;
+      if (matched->answer == nullptr) found.push = hubs[found.panel->panel].get();
+    }
+    return found;
+  }
+
+  ServerReply answer(ServerRequest request, const RequestRoute& route, AccessRole role) {
+    if (!route.panel)
       return error_reply(404, "no such panel: " + request.path + " (the panels are 1 to " +
                                   std::to_string(panels.size()) + ")");
-    request.path = at->path;
-    return answer_request({*panels[at->panel], panels, &files, access.get(), role}, request);
+    request.path = route.panel->path;
+    return answer_request({*panels[route.panel->panel], panels, &files, access.get(), role}, request, route.match);
   }
 
   // Once a second: the keys file read again, and the pages whose key was replaced closed.
