@@ -104,14 +104,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     target_ = *target;
     route_ = service_.route(head.method_string(), target_);
     // Before the body is read, and before a push takes a place.
-    if (service_.access != nullptr) {
-      access_ = service_.access->decide(head, target_, client_.address(), route_.role);
-      if (!access_.admitted) return refuse_access(head);
-      if (access_.landing) return land(head);
-    } else {
-      access_.admitted = true;
-      access_.role = AccessRole::Workbench;
-    }
+    access_ = service_.access.decide(head, target_, client_.address(), route_.role);
+    if (!access_.admitted) return refuse_access(head);
+    if (access_.landing) return land(head);
     if (beast::websocket::is_upgrade(head)) return upgrade();
     if (parser_->is_done()) return on_body({});
     stream_.expires_after(limits_.body_time);

@@ -1,6 +1,6 @@
 #pragma once
 // What every connection of the server shares: the limits it is held to, the
-// log, where a request goes, how it is answered and on which workers, and the
+// log, who may use the server, where a request goes, how it is answered and on which workers, and the
 // count of connections each client holds.
 #include <atomic>
 #include <boost/asio/thread_pool.hpp>
@@ -32,17 +32,18 @@ struct RequestRoute {
 };
 
 struct HttpService {
-  HttpService(const HttpLimits& bounds, ServerLogLevel level) : limits(bounds), log(level) {}
+  HttpService(const HttpLimits& bounds, ServerLogLevel level, ServerAccess& gate)
+      : limits(bounds), log(level), access(gate) {}
 
   const HttpLimits limits;
   ServerLog log;
+  // Who may use the server: every request's head passes its checks.
+  ServerAccess& access;
   // Where a request goes; on the I/O thread.
   std::function<RequestRoute(std::string_view method, const RequestTarget& target)> route;
   // Answers a request at its route, made with the role given; called on a
   // worker thread, never on the I/O thread.
   std::function<ServerReply(const ServerRequest& request, const RequestRoute& route, AccessRole role)> answer;
-  // Who may use the server; null: anyone, every route.
-  ServerAccess* access = nullptr;
   boost::asio::thread_pool* workers = nullptr;
   boost::asio::thread_pool* costly_workers = nullptr;
   ClientConnections clients;  // the connections held now, HTTP and push, by client

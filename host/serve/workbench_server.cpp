@@ -38,17 +38,22 @@ constexpr int kCostlyNiceness = 10;
 }  // namespace
 
 struct WorkbenchServer::Running {
-  Running(const std::vector<Workbench*>& workbenches, const ServerOptions& options)
-      : panels(workbenches), files(options.web_folder), access_options(options.access),
-        service(options.limits, options.log) {
+  Running(const std::vector<Workbench*>& workbenches, const ServerOptions& given)
+      : panels(workbenches), files(given.web_folder), options(given) {
     if (workbenches.empty()) throw std::invalid_argument("a server needs a panel to serve");
     for (Workbench* w : workbenches) hubs.push_back(std::make_unique<PushHub>(w->pictures()));
-    service.workers = &workers;
-    service.costly_workers = &costly_workers;
     // Its one thread, at a lower priority.
     asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
-    service.route = [this](std::string_view method, const RequestTarget& target) { return route(method, target); };
-    service.answer = [this](const ServerRequest& request, const RequestRoute& route, AccessRole role) {
+  }
+
+  // Once bound: who may use the server, and what its connections share.
+  void open(const tcp::endpoint& bound) {
+    access = std::make_unique<ServerAccess>(options.access, bound.address(), bound.port());
+    service.emplace(options.limits, options.log, *access);
+    service->workers = &workers;
+    service->costly_workers = &costly_workers;
+    service->route = [this](std::string_view method, const RequestTarget& target) { return route(method, target); };
+    service->answer = [this](const ServerRequest& request, const RequestRoute& route, AccessRole role) {
       return answer(request, route, role);
     };
   }
@@ -89,7 +94,7 @@ struct WorkbenchServer::Running {
   void accept() {
     acceptor.async_accept(asio::make_strand(io), [this](boost::system::error_code error, tcp::socket socket) {
       if (!acceptor.is_open()) return;
-      if (!error) serve_http_connection(std::move(socket), service);
+      if (!error) serve_http_connection(std::move(socket), *service);
       accept();
     });
   }
@@ -97,9 +102,9 @@ struct WorkbenchServer::Running {
   std::vector<Workbench*> panels;
   std::vector<std::unique_ptr<PushHub>> hubs;  // by panel
   WebFiles files;
-  const AccessOptions access_options;
+  const ServerOptions options;
   std::unique_ptr<ServerAccess> access;  // once bound
-  HttpService service;
+  std::optional<HttpService> service;    // once bound
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::steady_timer keys_timer{io};
@@ -129,13 +134,12 @@ int WorkbenchServer::start(const std::string& address, int port) {
   } catch (const boost::system::system_error& e) {
     throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + e.code().message());
   }
-  const int bound = r.acceptor.local_endpoint().port();
-  r.access = std::make_unique<ServerAccess>(r.access_options, r.acceptor.local_endpoint().address(), bound);
-  r.service.access = r.access.get();
+  const tcp::endpoint bound = r.acceptor.local_endpoint();
+  r.open(bound);
   r.accept();
   r.watch_keys();
   r.io_thread = std::thread([&r] { r.io.run(); });
-  return bound;
+  return bound.port();
 }
 
 const ServerAccess& WorkbenchServer::access() const { return *running_->access; }
