@@ -199,9 +199,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     std::string why;
     const std::optional<PushQuery> query = read_push_query(target, why);
     if (!query) return refuse(400, why);
-    if (query->state && !role_allows(access_.role, kPushStateRole))
-      return refuse(403, "the panel's state (state=1) is for the " + std::string(role_name(kPushStateRole)) +
-                             " role; this link's is " + std::string(role_name(access_.role)));
     if (const std::optional<ConnectionBound> met = service_.clients.make_push(ticket_, limits_)) {
       service_.log.error(client_, "refused (503): " + bound_message(*met, limits_));
       return send(busy_response(*met, limits_));

@@ -25,7 +25,7 @@ class ServerAccess;
 struct RequestRoute {
   std::optional<PanelTarget> panel;  // none: a number that is no panel served
   RouteMatch match;                  // within the panel
-  AccessRole role = AccessRole::View;  // the least a request there needs
+  AccessRole role = AccessRole::View;  // the least a request there needs; the push's state, kPushStateRole
   // Paints, encodes or reads module files: answered by the costly workers, apart from the others.
   bool costly = false;
   PushHub* push = nullptr;  // the push a WebSocket there joins; null: none

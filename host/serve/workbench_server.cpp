@@ -19,6 +19,7 @@
 #include "host/feed/feed.h"
 #include "host/serve/http_connection.h"
 #include "host/serve/push_hub.h"
+#include "host/serve/push_session.h"
 #include "host/serve/request_target.h"
 #include "host/serve/server_routes.h"
 #include "host/serve/web_files.h"
@@ -65,7 +66,13 @@ struct WorkbenchServer::Running {
     if (const Route* matched = found.match.route) {
       found.role = matched->role;
       found.costly = matched->costly;
-      if (matched->answer == nullptr) found.push = hubs[found.panel->panel].get();
+      if (matched->answer == nullptr) {
+        found.push = hubs[found.panel->panel].get();
+        // Its state needs more; a query the push cannot take is refused as it upgrades (400).
+        std::string why;
+        const std::optional<PushQuery> query = read_push_query(target, why);
+        if (query && query->state) found.role = kPushStateRole;
+      }
     }
     return found;
   }
