@@ -85,7 +85,8 @@ struct WorkbenchServer::Running {
     return answer_request({*panels[route.panel->panel], panels, &files, access.get(), role}, request, route.match);
   }
 
-  // Once a second: the keys file read again, and the pages whose key was replaced closed.
+  // Once a second, with keys on: the keys file read again, and the pages whose
+  // key was replaced closed. With keys off, on loopback, it would change nothing.
   void watch_keys() {
     keys_timer.expires_after(std::chrono::seconds(1));
     keys_timer.async_wait([this](boost::system::error_code error) {
@@ -144,7 +145,7 @@ int WorkbenchServer::start(const std::string& address, int port) {
   const tcp::endpoint bound = r.acceptor.local_endpoint();
   r.open(bound);
   r.accept();
-  r.watch_keys();
+  if (r.access->keys_on()) r.watch_keys();
   r.io_thread = std::thread([&r] { r.io.run(); });
   return bound.port();
 }
