@@ -253,9 +253,13 @@ std::optional<StateMessage> PushHub::state_after(std::uint64_t number) {
   const std::shared_ptr<const PanelFrame> frame = pictures_.latest();
   if (!frame || !frame->state || frame->state_number == number) return std::nullopt;
   const std::lock_guard lock(state_mutex_);
-  if (state_.number != frame->state_number)
-    state_ = {frame->state_number,
-              std::make_shared<const std::string>(json_text(Json{{"state", answer_json(*frame->state)}}))};
+  if (state_.number == frame->state_number) return state_;
+  if (frame->state->failures != failures_) {
+    failures_ = frame->state->failures;
+    failures_json_ = failures_ ? answer_json(*failures_) : Json(nullptr);
+  }
+  state_ = {frame->state_number, std::make_shared<const std::string>(
+                                     json_text(Json{{"state", answer_json(*frame->state, failures_json_)}}))};
   return state_;
 }
 

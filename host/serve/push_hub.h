@@ -18,9 +18,11 @@
 
 #include "host/access/key_store.h"
 #include "host/draw/image_encoding.h"
+#include "host/json/json.h"
 #include "host/serve/message_cache.h"
 #include "host/serve/push_watch.h"
 #include "host/workbench/panel_pictures.h"
+#include "host/workbench/workbench_answers.h"
 
 // The panel's state (panel_state.h) as a message to the pages that take it.
 struct StateMessage {
@@ -90,4 +92,8 @@ class PushHub {
 
   std::mutex state_mutex_;
   StateMessage state_;  // the latest state's message, once made
+  // The failures of the latest state made, and their Json: made again only when
+  // the workbench replaces them, as it does only when they change.
+  std::shared_ptr<const FailuresAnswer> failures_;
+  Json failures_json_;
 };
