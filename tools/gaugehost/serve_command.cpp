@@ -178,7 +178,7 @@ ExitStatus ServeCommand::run() {
     print_links(access);
   };
   WorkbenchServer server(served, options);
-  const int port = server.start(feed_.bind, port_);
+  server.start(feed_.bind, port_);
   // Before the address is said: whoever waits for it may stop the server at once.
   StopSignal stop;
   // The feed first: a script that waits for the address then finds the feed's port too.
@@ -191,7 +191,6 @@ ExitStatus ServeCommand::run() {
     if (!keys_.empty()) std::cout << " (the keys are kept in " << keys_ << ")";
     std::cout << "." << std::endl;
   }
-  (void)port;
   print_links(access);
   // A simulator that has sent nothing by the feed's timeout is told where to look, once.
   if (!feed || !stop.wait(feed->timeout())) {
