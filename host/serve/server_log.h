@@ -13,6 +13,8 @@ enum class ServerLogLevel { Quiet, Errors, Requests };
 
 // "quiet", "errors", "requests"; nullopt for any other word.
 std::optional<ServerLogLevel> server_log_level(std::string_view word);
+// Every level's word in order, "quiet, errors, requests", for a message.
+std::string server_log_levels();
 
 class ServerLog {
  public:

@@ -11,6 +11,7 @@
 #include "host/access/host_check.h"
 #include "host/access/qr_code.h"
 #include "host/access/qr_drawing.h"
+#include "host/serve/server_log.h"
 #include "host/serve/workbench_server.h"
 #include "host/workbench/workbench.h"
 #include "tools/gaugehost/command.h"
@@ -97,7 +98,12 @@ class ServeCommand final : public Command {
         .add_option("--log", log_,
                     "what the server says of its connections on standard error: quiet, errors (the connections "
                     "refused, broken or timed out; the default) or requests (also every request answered)")
-        ->check(CLI::IsMember({"quiet", "errors", "requests"}));
+        ->check(CLI::Validator(
+            [](std::string& word) {
+              return server_log_level(word) ? std::string()
+                                            : word + " is no level of the log; the levels are " + server_log_levels();
+            },
+            "LEVEL"));
     add_feed_options(command(), feed_);
   }
 
