@@ -188,13 +188,13 @@ Json answer_json(const FlightAnswer& answer) {
           {"systems", answer.systems}};
 }
 
-Json answer_json(const PanelState& state) {
+Json answer_json(const PanelState& state, const Json& failures) {
   Json values = Json::array();
   for (const PanelState::Value& v : state.values)
     values.push_back({{"id", v.id}, {"value", number_json(v.value)}, {"source", variable_source_name(v.source)}});
   return {{"values", values},
           {"sweep", state.sweep ? answer_json(*state.sweep) : Json(nullptr)},
-          {"failures", state.failures ? answer_json(*state.failures) : Json(nullptr)},
+          {"failures", failures},
           {"flight", state.flight ? Json{{"time", state.flight->time}, {"playing", state.flight->playing}} : Json(nullptr)},
           {"events", state.last_event},
           {"modules", state.modules_listed}};

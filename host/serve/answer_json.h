@@ -15,4 +15,6 @@ Json answer_json(const RecordsAnswer& answer);
 Json answer_json(const ModulesAnswer& answer);
 Json answer_json(const FlightAnswer& answer);
 Json answer_json(const VariableSweep::Settings& sweep);
-Json answer_json(const PanelState& state);
+// With its failures' Json made already (answer_json(*state.failures), null
+// for none): they change seldom, the rest of the state at every round.
+Json answer_json(const PanelState& state, const Json& failures);

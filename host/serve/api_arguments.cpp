@@ -7,6 +7,15 @@
 #include "host/json/number_json.h"
 #include "host/serve/http_limits.h"
 
+namespace {
+
+const Json& field(const Json& body, const char* key) {
+  if (!body.contains(key)) throw ApiError(400, std::string("\"") + key + "\" is missing");
+  return body[key];
+}
+
+}  // namespace
+
 void check_request_size(const ServerRequest& request) {
   if (request.body.size() > kRequestBodyLimit)
     throw ApiError(413, "the request body is larger than " + std::to_string(kRequestBodyLimit) + " bytes");
@@ -19,11 +28,6 @@ Json body_of(const ServerRequest& request) {
   Json body = Json::parse(request.body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) throw ApiError(400, "the request body must be a JSON object");
   return body;
-}
-
-const Json& field(const Json& body, const char* key) {
-  if (!body.contains(key)) throw ApiError(400, std::string("\"") + key + "\" is missing");
-  return body[key];
 }
 
 long long integer_field(const Json& body, const char* key, long long low, long long high) {

@@ -24,7 +24,6 @@ void check_request_size(const ServerRequest& request);
 
 // The body, a JSON object, and its fields.
 Json body_of(const ServerRequest& request);
-const Json& field(const Json& body, const char* key);
 long long integer_field(const Json& body, const char* key, long long low, long long high);
 double number_field(const Json& body, const char* key);  // "nan", "inf" and "-inf" allowed
 std::string text_field(const Json& body, const char* key);

@@ -82,6 +82,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void read_head() {
     access_ = {};
     target_ = {};
+    route_ = {};
     parser_.emplace();
     parser_->header_limit(std::uint32_t(limits_.head_bytes));
     parser_->body_limit(limits_.body_bytes);
@@ -101,15 +102,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     const std::optional<RequestTarget> target = read_request_target(head.target());
     if (!target) return refuse(400, "the request's target cannot be read");
     target_ = *target;
+    route_ = service_.route(head.method_string(), target_);
     // Before the body is read, and before a push takes a place.
-    if (service_.access != nullptr) {
-      access_ = service_.access->decide(head, target_, client_.address(), service_.role_needed(head.method_string(), target_.path));
-      if (!access_.admitted) return refuse_access(head);
-      if (access_.landing) return land(head);
-    } else {
-      access_.admitted = true;
-      access_.role = AccessRole::Workbench;
-    }
+    access_ = service_.access.decide(head, target_, client_.address(), route_.role);
+    if (!access_.admitted) return refuse_access(head);
+    if (access_.landing) return land(head);
     if (beast::websocket::is_upgrade(head)) return upgrade();
     if (parser_->is_done()) return on_body({});
     stream_.expires_after(limits_.body_time);
@@ -122,12 +119,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     stream_.expires_never();
     auto request = std::make_shared<Request>(parser_->release());
     // The answer is worked out off the I/O thread, so a slow one holds up no other connection.
-    const bool costly = service_.costly && service_.costly_workers != nullptr &&
-                        service_.costly(request->method_string(), target_.path);
-    asio::post(costly ? *service_.costly_workers : *service_.workers,
-               [self = shared_from_this(), request, target = target_, role = access_.role] {
+    asio::post(route_.costly ? *service_.costly_workers : *service_.workers,
+               [self = shared_from_this(), request, target = target_, route = route_, role = access_.role] {
       ServerReply reply = self->service_.answer(
-          ServerRequest{std::string(request->method_string()), target.path, target.query, request->body()}, role);
+          ServerRequest{std::string(request->method_string()), target.path, target.query, request->body()}, route,
+          role);
       asio::post(self->stream_.get_executor(), [self, request, reply = std::move(reply)]() mutable {
         self->service_.log.request(self->client_, request->method_string(), request->target(), reply.status);
         self->write(*request, std::move(reply), request->keep_alive());
@@ -198,14 +194,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   void upgrade() {
     const RequestTarget& target = target_;
-    PushHub* hub = service_.push ? service_.push(target.path) : nullptr;
+    PushHub* hub = route_.push;
     if (hub == nullptr) return refuse(404, "no WebSocket at " + target.path + "; the push is at /api/push");
     std::string why;
     const std::optional<PushQuery> query = read_push_query(target, why);
     if (!query) return refuse(400, why);
-    if (query->state && !role_allows(access_.role, kPushStateRole))
-      return refuse(403, "the panel's state (state=1) is for the " + std::string(role_name(kPushStateRole)) +
-                             " role; this link's is " + std::string(role_name(access_.role)));
     if (const std::optional<ConnectionBound> met = service_.clients.make_push(ticket_, limits_)) {
       service_.log.error(client_, "refused (503): " + bound_message(*met, limits_));
       return send(busy_response(*met, limits_));
@@ -227,6 +220,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   RequestTarget target_;   // the request's, once its head is read
+  RequestRoute route_;     // the request's, once its head is read
   AccessDecision access_;  // the request's, once its head is read
 };
 

@@ -15,13 +15,11 @@
 
 #include "host/workbench/paint_history.h"
 
-// One message to a page, as text: /api/changes's answer after a paint, or the
-// panel's state (panel_state.h).
+// One paint's message to a page, as text: /api/changes's answer after a paint.
 struct PushMessage {
   std::uint64_t paint = 0;  // the paint it brings the page to
   std::string source;
   std::shared_ptr<const std::string> text;
-  std::uint64_t state = 0;  // a state's message: the state's number
 };
 
 class MessageCache {

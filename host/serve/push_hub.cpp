@@ -249,14 +249,17 @@ void PushHub::expire_pages(const std::function<bool(const std::optional<AccessGr
     if (!still_good(page->grant())) page->expire();
 }
 
-std::optional<PushMessage> PushHub::state_after(std::uint64_t number) {
+std::optional<StateMessage> PushHub::state_after(std::uint64_t number) {
   const std::shared_ptr<const PanelFrame> frame = pictures_.latest();
   if (!frame || !frame->state || frame->state_number == number) return std::nullopt;
   const std::lock_guard lock(state_mutex_);
-  if (state_.state != frame->state_number)
-    state_ = {0, frame->source,
-              std::make_shared<const std::string>(json_text(Json{{"state", answer_json(*frame->state)}})),
-              frame->state_number};
+  if (state_.number == frame->state_number) return state_;
+  if (frame->state->failures != failures_) {
+    failures_ = frame->state->failures;
+    failures_json_ = failures_ ? answer_json(*failures_) : Json(nullptr);
+  }
+  state_ = {frame->state_number, std::make_shared<const std::string>(
+                                     json_text(Json{{"state", answer_json(*frame->state, failures_json_)}}))};
   return state_;
 }
 

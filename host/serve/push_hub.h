@@ -13,13 +13,22 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/access/key_store.h"
 #include "host/draw/image_encoding.h"
+#include "host/json/json.h"
 #include "host/serve/message_cache.h"
 #include "host/serve/push_watch.h"
 #include "host/workbench/panel_pictures.h"
+#include "host/workbench/workbench_answers.h"
+
+// The panel's state (panel_state.h) as a message to the pages that take it.
+struct StateMessage {
+  std::uint64_t number = 0;  // the state's
+  std::shared_ptr<const std::string> text;
+};
 
 // A page that takes the push (push_session.h).
 class PushSession {
@@ -60,7 +69,7 @@ class PushHub {
   void ask(const std::shared_ptr<PushSession>& page, std::uint64_t since);
   // The panel's state, {"state": ...} as text, when it is another than state
   // `number` (0: none held); made once for every page. Any thread.
-  std::optional<PushMessage> state_after(std::uint64_t number);
+  std::optional<StateMessage> state_after(std::uint64_t number);
   // Closes every page whose grant `still_good` no longer holds. Any thread.
   void expire_pages(const std::function<bool(const std::optional<AccessGrant>&)>& still_good);
   // Stops listening, and ends the scales' threads, which then hold no page:
@@ -82,5 +91,9 @@ class PushHub {
   std::uint64_t state_offered_ = 0;  // the last state the pages that take it were offered
 
   std::mutex state_mutex_;
-  PushMessage state_;  // the latest state's message, once made
+  StateMessage state_;  // the latest state's message, once made
+  // The failures of the latest state made, and their Json: made again only when
+  // the workbench replaces them, as it does only when they change.
+  std::shared_ptr<const FailuresAnswer> failures_;
+  Json failures_json_;
 };

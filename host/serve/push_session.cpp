@@ -94,7 +94,7 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   void send(const PushMessage& message) {
     if (closed_) return;
     if (!message.text || (sent_any_ && message.paint == since_ && message.source == source_)) return send_state();
-    write(message, [self = shared_from_this(), message](std::size_t bytes) {
+    write(message.text, [self = shared_from_this(), message](std::size_t bytes) {
       if (const auto& written = self->hub_.watching().written)
         written(*self, message.paint, bytes, PushWatch::Clock::now());
       self->since_ = message.paint;
@@ -105,10 +105,10 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
   }
 
   void send_state() {
-    std::optional<PushMessage> state;
+    std::optional<StateMessage> state;
     if (takes_state_) state = hub_.state_after(state_);
     if (!state) return done();
-    write(*state, [self = shared_from_this(), number = state->state](std::size_t) {
+    write(state->text, [self = shared_from_this(), number = state->number](std::size_t) {
       self->state_ = number;
       self->done();
     });
@@ -116,13 +116,13 @@ class WebSocketPush final : public PushSession, public std::enable_shared_from_t
 
   // One message in flight, within the write deadline; `written` once it is taken.
   template <typename Written>
-  void write(const PushMessage& message, Written written) {
+  void write(const std::shared_ptr<const std::string>& text, Written written) {
     timer_.expires_after(service_.limits.write_time);
     timer_.async_wait([self = shared_from_this()](beast::error_code error) {
       if (!error) self->end();  // the page took too long: let it reconnect
     });
-    socket_.async_write(asio::buffer(*message.text),
-                        [self = shared_from_this(), text = message.text, written](beast::error_code error, std::size_t bytes) {
+    socket_.async_write(asio::buffer(*text),
+                        [self = shared_from_this(), text, written](beast::error_code error, std::size_t bytes) {
                           self->timer_.cancel();
                           if (error) return self->end();
                           written(bytes);

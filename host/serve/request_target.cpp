@@ -26,6 +26,25 @@ std::optional<RequestTarget> read_request_target(std::string_view target) {
   return out;
 }
 
+std::string target_without_key_value(std::string_view target) {
+  const std::size_t mark = target.find('?');
+  if (mark == std::string_view::npos) return std::string(target);
+  std::string out(target.substr(0, mark + 1));
+  std::string_view rest = target.substr(mark + 1);
+  for (;;) {
+    const std::size_t end = rest.find('&');
+    const std::string_view pair = rest.substr(0, end);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && percent_decoded(pair.substr(0, equals), true) == "key")
+      out.append(pair.substr(0, equals + 1)).append("(hidden)");
+    else
+      out.append(pair);
+    if (end == std::string_view::npos) return out;
+    out.push_back('&');
+    rest = rest.substr(end + 1);
+  }
+}
+
 std::optional<PanelTarget> panel_target(const std::string& path, std::size_t panels) {
   std::size_t end = 1;
   while (end < path.size() && path[end] >= '0' && path[end] <= '9') ++end;

@@ -16,6 +16,10 @@ struct RequestTarget {
 // a NUL.
 std::optional<RequestTarget> read_request_target(std::string_view target);
 
+// The target as it came, but with the value of each query key that decodes to
+// "key" written "(hidden)": what a log may show of a link without its key.
+std::string target_without_key_value(std::string_view target);
+
 // A path under a panel's number, "/2/api/panel", read as the panel (counted
 // from 0) and the path within it; a path without a number is the first
 // panel's. Nullopt for a number that is no panel of the `panels` served.

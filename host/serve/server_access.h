@@ -39,14 +39,9 @@ class ServerAccess {
   AccessDecision decide(const boost::beast::http::request_header<>& head, const RequestTarget& target,
                         const boost::asio::ip::address& client, AccessRole needed);
   bool keys_on() const { return keys_ != nullptr; }
-  KeyStore* keys() const { return keys_.get(); }
   // Whether a page let in with the grant may stay: its key was not replaced since.
   bool still_good(const std::optional<AccessGrant>& grant) const;
 
-  // The address other machines open this server at: the address it is bound
-  // to, or for every address this machine's first network address beyond
-  // loopback ("http://192.168.1.5:8080").
-  const std::string& address() const { return address_; }
   // The link a role's page opens, of panel N (from 1): the workbench at /N/,
   // a display or a view at /N/display (the first panel's at / and /display),
   // with the role's key when keys are on.
@@ -65,6 +60,9 @@ class ServerAccess {
   HostCheck hosts_;
   FailedTries tries_;
   std::string cookie_name_;
+  // The address other machines open this server at, which links begin with:
+  // the address it is bound to, or for every address this machine's first
+  // network address beyond loopback ("http://192.168.1.5:8080").
   std::string address_;
 };
 

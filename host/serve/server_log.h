@@ -13,6 +13,8 @@ enum class ServerLogLevel { Quiet, Errors, Requests };
 
 // "quiet", "errors", "requests"; nullopt for any other word.
 std::optional<ServerLogLevel> server_log_level(std::string_view word);
+// Every level's word in order, "quiet, errors, requests", for a message.
+std::string server_log_levels();
 
 class ServerLog {
  public:
@@ -22,6 +24,7 @@ class ServerLog {
 
   // A connection refused, broken, or closed past a deadline.
   void error(const boost::asio::ip::tcp::endpoint& client, std::string_view what);
+  // A request answered; the value of its query's key is never said.
   void request(const boost::asio::ip::tcp::endpoint& client, std::string_view method, std::string_view target,
                int status);
 

@@ -328,11 +328,6 @@ int status_of(WorkbenchError::Kind kind) {
 
 std::span<const Route> server_routes() { return kRoutes; }
 
-AccessRole role_needed(std::string_view method, std::string_view path) {
-  const RouteMatch match = match_route(method, path);
-  return match.route != nullptr ? match.route->role : AccessRole::View;
-}
-
 RouteMatch match_route(std::string_view method, std::string_view path) {
   const std::string_view asked = method == "HEAD" ? "GET" : method;
   RouteMatch found;
@@ -350,9 +345,12 @@ RouteMatch match_route(std::string_view method, std::string_view path) {
 }
 
 ServerReply answer_request(const RouteContext& context, const ServerRequest& request) {
+  return answer_request(context, request, match_route(request.method, request.path));
+}
+
+ServerReply answer_request(const RouteContext& context, const ServerRequest& request, const RouteMatch& match) {
   try {
     check_request_size(request);
-    const RouteMatch match = match_route(request.method, request.path);
     if (match.status == 405) {
       ServerReply reply = error_reply(405, request.method + " is not how " + request.path + " is asked; it takes " +
                                                match.allowed);

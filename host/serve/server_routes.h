@@ -62,9 +62,9 @@ struct RouteMatch {
   std::string allowed;
 };
 RouteMatch match_route(std::string_view method, std::string_view path);
-// The role a request needs: its route's; for no route (404, 405), the least.
-AccessRole role_needed(std::string_view method, std::string_view path);
 
 // The answer to a request within its panel: a refusal is a 4xx status (5xx
 // for a fault of the workbench) with {"error": ...}. Never throws.
 ServerReply answer_request(const RouteContext& context, const ServerRequest& request);
+// The same, at the match of its method and path found already (match_route).
+ServerReply answer_request(const RouteContext& context, const ServerRequest& request, const RouteMatch& match);

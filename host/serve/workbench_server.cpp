@@ -19,6 +19,7 @@
 #include "host/feed/feed.h"
 #include "host/serve/http_connection.h"
 #include "host/serve/push_hub.h"
+#include "host/serve/push_session.h"
 #include "host/serve/request_target.h"
 #include "host/serve/server_routes.h"
 #include "host/serve/web_files.h"
@@ -38,44 +39,54 @@ constexpr int kCostlyNiceness = 10;
 }  // namespace
 
 struct WorkbenchServer::Running {
-  Running(const std::vector<Workbench*>& workbenches, const ServerOptions& options)
-      : panels(workbenches), files(options.web_folder), access_options(options.access),
-        service(options.limits, options.log) {
+  Running(const std::vector<Workbench*>& workbenches, const ServerOptions& given)
+      : panels(workbenches), files(given.web_folder), options(given) {
     if (workbenches.empty()) throw std::invalid_argument("a server needs a panel to serve");
     for (Workbench* w : workbenches) hubs.push_back(std::make_unique<PushHub>(w->pictures()));
-    service.workers = &workers;
-    service.costly_workers = &costly_workers;
-    service.costly = [this](std::string_view method, const std::string& path) {
-      const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      if (!at) return false;
-      const RouteMatch match = match_route(method, at->path);
-      return match.route != nullptr && match.route->costly;
-    };
     // Its one thread, at a lower priority.
     asio::post(costly_workers, [] { setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kCostlyNiceness); });
-    service.push = [this](const std::string& path) -> PushHub* {
-      const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      if (!at) return nullptr;
-      const RouteMatch match = match_route("GET", at->path);
-      return match.route != nullptr && match.route->answer == nullptr ? hubs[at->panel].get() : nullptr;
-    };
-    service.answer = [this](const ServerRequest& request, AccessRole role) { return answer(request, role); };
-    service.role_needed = [this](std::string_view method, const std::string& path) {
-      const std::optional<PanelTarget> at = panel_target(path, panels.size());
-      return at ? ::role_needed(method, at->path) : AccessRole::View;
+  }
+
+  // Once bound: who may use the server, and what its connections share.
+  void open(const tcp::endpoint& bound) {
+    access = std::make_unique<ServerAccess>(options.access, bound.address(), bound.port());
+    service.emplace(options.limits, options.log, *access);
+    service->workers = &workers;
+    service->costly_workers = &costly_workers;
+    service->route = [this](std::string_view method, const RequestTarget& target) { return route(method, target); };
+    service->answer = [this](const ServerRequest& request, const RequestRoute& route, AccessRole role) {
+      return answer(request, route, role);
     };
   }
 
-  ServerReply answer(ServerRequest request, AccessRole role) {
-    const std::optional<PanelTarget> at = panel_target(request.path, panels.size());
-    if (!at)
+  RequestRoute route(std::string_view method, const RequestTarget& target) {
+    RequestRoute found{panel_target(target.path, panels.size())};
+    if (!found.panel) return found;
+    found.match = match_route(method, found.panel->path);
+    if (const Route* matched = found.match.route) {
+      found.role = matched->role;
+      found.costly = matched->costly;
+      if (matched->answer == nullptr) {
+        found.push = hubs[found.panel->panel].get();
+        // Its state needs more; a query the push cannot take is refused as it upgrades (400).
+        std::string why;
+        const std::optional<PushQuery> query = read_push_query(target, why);
+        if (query && query->state) found.role = kPushStateRole;
+      }
+    }
+    return found;
+  }
+
+  ServerReply answer(ServerRequest request, const RequestRoute& route, AccessRole role) {
+    if (!route.panel)
       return error_reply(404, "no such panel: " + request.path + " (the panels are 1 to " +
                                   std::to_string(panels.size()) + ")");
-    request.path = at->path;
-    return answer_request({*panels[at->panel], panels, &files, access.get(), role}, request);
+    request.path = route.panel->path;
+    return answer_request({*panels[route.panel->panel], panels, &files, access.get(), role}, request, route.match);
   }
 
-  // Once a second: the keys file read again, and the pages whose key was replaced closed.
+  // Once a second, with keys on: the keys file read again, and the pages whose
+  // key was replaced closed. With keys off, on loopback, it would change nothing.
   void watch_keys() {
     keys_timer.expires_after(std::chrono::seconds(1));
     keys_timer.async_wait([this](boost::system::error_code error) {
@@ -91,7 +102,7 @@ struct WorkbenchServer::Running {
   void accept() {
     acceptor.async_accept(asio::make_strand(io), [this](boost::system::error_code error, tcp::socket socket) {
       if (!acceptor.is_open()) return;
-      if (!error) serve_http_connection(std::move(socket), service);
+      if (!error) serve_http_connection(std::move(socket), *service);
       accept();
     });
   }
@@ -99,9 +110,9 @@ struct WorkbenchServer::Running {
   std::vector<Workbench*> panels;
   std::vector<std::unique_ptr<PushHub>> hubs;  // by panel
   WebFiles files;
-  const AccessOptions access_options;
+  const ServerOptions options;
   std::unique_ptr<ServerAccess> access;  // once bound
-  HttpService service;
+  std::optional<HttpService> service;    // once bound
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::steady_timer keys_timer{io};
@@ -131,13 +142,12 @@ int WorkbenchServer::start(const std::string& address, int port) {
   } catch (const boost::system::system_error& e) {
     throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + e.code().message());
   }
-  const int bound = r.acceptor.local_endpoint().port();
-  r.access = std::make_unique<ServerAccess>(r.access_options, r.acceptor.local_endpoint().address(), bound);
-  r.service.access = r.access.get();
+  const tcp::endpoint bound = r.acceptor.local_endpoint();
+  r.open(bound);
   r.accept();
-  r.watch_keys();
+  if (r.access->keys_on()) r.watch_keys();
   r.io_thread = std::thread([&r] { r.io.run(); });
-  return bound;
+  return bound.port();
 }
 
 const ServerAccess& WorkbenchServer::access() const { return *running_->access; }

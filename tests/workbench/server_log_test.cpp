@@ -28,4 +28,23 @@ TEST(ServerLog, SaysAsMuchAsTheLevelChosen) {
   EXPECT_FALSE(server_log_level("loud"));
 }
 
+// A link's key, in whichever query key decodes to "key", is never written to standard error.
+TEST(ServerLog, SaysNoKeyOfARequest) {
+  const boost::asio::ip::tcp::endpoint client(boost::asio::ip::make_address("127.0.0.2"), 40000);
+  struct Case {
+    const char *target, *said;
+  };
+  for (const Case& c : {Case{"/display?key=SECRET", "GET /display?key=(hidden): 200"},
+                        Case{"/api/push?since=3&key=SECRET&state=1", "GET /api/push?since=3&key=(hidden)&state=1: 200"},
+                        Case{"/?%6Bey=SECRET&key=SECRET", "GET /?%6Bey=(hidden)&key=(hidden): 200"},
+                        Case{"/?keys=1&monkey=2", "GET /?keys=1&monkey=2: 200"}}) {
+    SCOPED_TRACE(c.target);
+    std::ostringstream out;
+    ServerLog log(ServerLogLevel::Requests, out);
+    log.request(client, "GET", c.target, 200);
+    EXPECT_EQ(out.str().find("SECRET"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+  }
+}
+
 }  // namespace

@@ -17,10 +17,12 @@ class KeysCommand final : public Command {
       : Command(app, "keys", "the keys that let displays and scripts use a served panel (README, Cockpit displays)") {
     command().require_subcommand(1);
     rotate_ = command().add_subcommand("rotate", "replace a role's key, or every role's, in a keys file");
-    std::vector<std::string> names;
-    for (const AccessRole role : kAccessRoles) names.emplace_back(role_name(role));
     rotate_->add_option("--role", role_, "the role whose key to replace: " + role_list() + " (default: every role)")
-        ->check(CLI::IsMember(names));
+        ->check(CLI::Validator(
+            [](std::string& name) {
+              return role_named(name) ? std::string() : name + " is no role; the roles are " + role_list();
+            },
+            "ROLE"));
     rotate_->add_option("--keys", path_, "the keys file, as serve --keys takes it (made when missing)")->required();
     rotate_->footer(
         "The other roles keep their keys. Pages and links that hold a replaced key are refused from\n"
@@ -30,9 +32,10 @@ class KeysCommand final : public Command {
   }
 
   ExitStatus run() override {
+    const std::optional<AccessRole> chosen = role_ ? role_named(*role_) : std::nullopt;
     std::vector<AccessRole> roles;
     for (const AccessRole role : kAccessRoles)
-      if (!role_ || *role_ == role_name(role)) roles.push_back(role);
+      if (!chosen || *chosen == role) roles.push_back(role);
     rotate_keys(path_, roles);
     std::string replaced;
     for (const AccessRole role : roles) replaced += (replaced.empty() ? "" : ", ") + std::string(role_name(role));

@@ -11,6 +11,7 @@
 #include "host/access/host_check.h"
 #include "host/access/qr_code.h"
 #include "host/access/qr_drawing.h"
+#include "host/serve/server_log.h"
 #include "host/serve/workbench_server.h"
 #include "host/workbench/workbench.h"
 #include "tools/gaugehost/command.h"
@@ -97,7 +98,12 @@ class ServeCommand final : public Command {
         .add_option("--log", log_,
                     "what the server says of its connections on standard error: quiet, errors (the connections "
                     "refused, broken or timed out; the default) or requests (also every request answered)")
-        ->check(CLI::IsMember({"quiet", "errors", "requests"}));
+        ->check(CLI::Validator(
+            [](std::string& word) {
+              return server_log_level(word) ? std::string()
+                                            : word + " is no level of the log; the levels are " + server_log_levels();
+            },
+            "LEVEL"));
     add_feed_options(command(), feed_);
   }
 
@@ -178,7 +184,7 @@ ExitStatus ServeCommand::run() {
     print_links(access);
   };
   WorkbenchServer server(served, options);
-  const int port = server.start(feed_.bind, port_);
+  server.start(feed_.bind, port_);
   // Before the address is said: whoever waits for it may stop the server at once.
   StopSignal stop;
   // The feed first: a script that waits for the address then finds the feed's port too.
@@ -191,7 +197,6 @@ ExitStatus ServeCommand::run() {
     if (!keys_.empty()) std::cout << " (the keys are kept in " << keys_ << ")";
     std::cout << "." << std::endl;
   }
-  (void)port;
   print_links(access);
   // A simulator that has sent nothing by the feed's timeout is told where to look, once.
   if (!feed || !stop.wait(feed->timeout())) {
