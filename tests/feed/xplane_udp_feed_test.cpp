@@ -110,32 +110,34 @@ TEST_F(XPlaneUdpFeedTest, AnXPlaneThatRestartsIsSubscribedToAgainAfterTheSilence
   const std::size_t subscribed = xplane.subscribe_packets();
   xplane.forget_subscriptions();  // silent from now on, until the feed subscribes again
   xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 3100);
-  ASSERT_TRUE(eventually([&] { return xplane.subscriptions().size() == 10; }));
+  ASSERT_TRUE(eventually([&] { return xplane.subscriptions().size() == 10; }, kFeedWait));
   EXPECT_GE(xplane.subscribe_packets(), subscribed + 10);
   Simulation simulation;
   ASSERT_TRUE(eventually([&] {
     feed->apply(simulation);
     return simulation.get(74) == 3100;
-  }));
+  }, kFeedWait));
   EXPECT_EQ(feed->status().state, FeedStatus::State::Live);
 }
 
 TEST_F(XPlaneUdpFeedTest, ASilenceLosesTheFeedWithTheLastValuesHeld) {
   Simulation simulation;
-  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }, kFeedWait));
   feed->apply(simulation);
   xplane.silence(true);
-  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Lost; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Lost; }, kFeedWait));
   EXPECT_GT(feed->status().since_record, 0.3);
   feed->apply(simulation);
   EXPECT_EQ(simulation.get(74), 2600);
   xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 2700);
   xplane.silence(false);
-  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Live; }));
-  ASSERT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 2700;
-  }));
+  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Live; }, kFeedWait));
+  ASSERT_TRUE(eventually(
+      [&] {
+        feed->apply(simulation);
+        return simulation.get(74) == 2700;
+      },
+      kFeedWait));
 }
 
 TEST_F(XPlaneUdpFeedTest, WhatIsNoReplyIsDroppedByItsReasonAndAnotherSendersRepliesToo) {
@@ -154,7 +156,7 @@ TEST_F(XPlaneUdpFeedTest, WhatIsNoReplyIsDroppedByItsReasonAndAnotherSendersRepl
   for (const auto& c : cases) xplane.send_raw(feed->port(), c.bytes);
   const StandInSimulator other("127.0.0.2");  // another machine, sending what X-Plane would
   other.send(feed->port(), header + pair(0, 31.25f));
-  ASSERT_TRUE(eventually([&] { return feed->status().dropped == 6; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().dropped == 6; }, kFeedWait));
   const FeedStatus status = feed->status();
   for (const auto& c : cases) EXPECT_EQ(status.dropped_for(c.reason), 1u) << c.reason;
   EXPECT_EQ(status.dropped_for("another sender"), 1u);
@@ -177,7 +179,7 @@ TEST_F(XPlaneUdpFeedTest, ADatarefLeftUnansweredIsSubscribedToAgain) {
   EXPECT_TRUE(eventually([&] {
     feed->apply(simulation);
     return simulation.get(74) == 3100;
-  }));
+  }, kFeedWait));
 }
 
 TEST_F(XPlaneUdpFeedTest, TheEndStopsEverySubscription) {
@@ -192,7 +194,7 @@ TEST(XPlaneUdpFeed, AValueItsFactorTakesPastTheFiniteIsDropped) {
   const XPlaneMapping mapping =
       parse_xplane_mapping(R"({"variables":[{"variable":"altitude","dataref":"sim/a","factor":1e300}]})", "big.json");
   XPlaneUdpFeed feed(mapping, XPlaneAddress{"127.0.0.1", xplane.port()}, 0.3);
-  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("a value that is not finite") > 0; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("a value that is not finite") > 0; }, kFeedWait));
   EXPECT_EQ(feed.status().records, 0u);
   EXPECT_TRUE(feed.status().fed.empty());
 }

@@ -24,6 +24,8 @@
 #include <set>
 #include <thread>
 
+#include "tests/support/eventually.h"
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -449,10 +451,5 @@ void StandInXPlaneWeb::start() {
 }
 
 bool StandInXPlaneWeb::wait_until(const std::function<bool()>& condition) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
+  return eventually(condition, std::chrono::seconds(5));
 }

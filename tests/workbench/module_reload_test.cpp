@@ -12,6 +12,7 @@
 
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
+#include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
@@ -23,6 +24,9 @@ using std::chrono::milliseconds;
 
 class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
  protected:
+  // How long a test waits for the watch to load a module again.
+  static constexpr milliseconds kReloadWait{10000};
+
   void SetUp() override {
     const std::string name = "reload_" + GetParam().name;
     folder = scratch_folder() / name;
@@ -43,14 +47,6 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
     const Json events = answer_json(workbench->events(0, -1));
     for (const Json& e : events["events"]) count += e["name"] == name ? 1 : 0;
     return count;
-  }
-  bool eventually(const std::function<bool()>& holds, milliseconds within = milliseconds(10000)) {
-    const auto until = std::chrono::steady_clock::now() + within;
-    while (!holds()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-    return true;
   }
   Json gauge() { return answer_json(workbench->panel())["gauges"][0]; }
   // The gauge still runs: its needle follows its variable, 5600 / 14 = 400.
@@ -80,7 +76,7 @@ TEST_P(ModuleReload, AModuleRenamedOverItIsLoadedAgain) {
   const fs::path built = folder / ".EPR.gau.new";
   fs::copy_file(GetParam().path("EPR"), built);
   fs::rename(built, module);
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }));
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }, kReloadWait));
   EXPECT_TRUE(gauge()["reload_refused"].is_null());
   runs();
 }
@@ -90,7 +86,7 @@ TEST_P(ModuleReload, AModuleRemovedAndMadeAnewIsLoadedAgain) {
   fs::remove(module);
   std::this_thread::sleep_for(milliseconds(50));
   write_in_place(bytes);
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }));
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }, kReloadWait));
   EXPECT_TRUE(gauge()["reload_refused"].is_null());
   runs();
 }
@@ -101,20 +97,20 @@ TEST_P(ModuleReload, AModuleCopiedOverInPlaceIsLoadedAgainAndTheHostLives) {
   write_in_place(bytes.substr(0, bytes.size() / 3));
   for (int i = 0; i < 10; ++i) workbench->run_round();
   write_in_place(bytes);
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }));
-  EXPECT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }, kReloadWait));
+  EXPECT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   runs();
 }
 
 TEST_P(ModuleReload, AFileItRefusesKeepsTheOldGaugeRunningMarkedWithWhy) {
   write_in_place("this is no module");
-  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
   EXPECT_FALSE(gauge()["reload_refused"].get<std::string>().empty());
   EXPECT_EQ(logged("module not loaded again"), 1);
   runs();
   // A good file again: the mark goes.
   write_in_place(module_bytes());
-  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   EXPECT_EQ(logged("module loaded again"), 1);
 }
 
@@ -124,7 +120,7 @@ TEST_P(ModuleReload, ABurstOfWritesIsOneReload) {
     write_in_place(bytes);
     std::this_thread::sleep_for(milliseconds(20));
   }
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }));
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }, kReloadWait));
   // Past the watcher's quiet period, nothing more comes.
   std::this_thread::sleep_for(milliseconds(1000));
   EXPECT_EQ(logged("module loaded again"), 1);
@@ -142,20 +138,20 @@ TEST_P(ModuleReload, ThePanelIsNotBuiltAgainWhileAFileIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_in_place(c.bytes);
-    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
     expect_error<WorkbenchError>([&] { workbench->add_module("spoilers.gau"); }, "EPR.gau", "added");
     expect_error<WorkbenchError>([&] { workbench->reload_layout(); }, "EPR.gau", "read again");
     ASSERT_EQ(answer_json(workbench->panel())["gauges"].size(), 1u);
     runs();
     write_in_place(module_bytes());
-    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   }
 }
 
 // A refusal goes with its gauge: the module fixed meanwhile and added again shows no mark.
 TEST_P(ModuleReload, ARemovedGaugeTakesItsRefusalWithIt) {
   write_in_place("this is no module");
-  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
   workbench->edit_layout({LayoutEdit::Kind::Remove, 0});
   write_in_place(module_bytes());
   const Json added = answer_json(workbench->add_module("EPR.gau"));

@@ -94,15 +94,6 @@ double WorkbenchApi::variable(std::uint32_t id) {
   return 0;
 }
 
-bool WorkbenchApi::eventually(const std::function<bool()>& predicate, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 std::pair<int, int> WorkbenchApi::on_gauge(int index, int x, int y) {
   const Json& gauge = panel["gauges"][std::size_t(index)];
   const int left = gauge["box"][0], top = gauge["box"][1], width = gauge["box"][2], height = gauge["box"][3];
