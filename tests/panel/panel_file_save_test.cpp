@@ -18,6 +18,7 @@
 #include "host/json/json.h"
 #include "host/run/panel_layout_edit.h"
 #include "host/run/panel_placement.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -150,12 +151,8 @@ TEST_F(PanelFileSave, DoesNotOverwriteAFileChangedOnDiskUnlessTold) {
   EXPECT_TRUE(panel_file_changed(opened.origin));
 
   const PanelLayout edited = move_gauge(opened.layout, 1, 250, 90);
-  try {
-    save_panel_file(opened.origin, edited);
-    ADD_FAILURE() << "overwritten";
-  } catch (const PanelFileChanged& e) {
-    EXPECT_EQ(e.what(), panel_ + ": changed on disk since it was loaded; reload it, or overwrite it");
-  }
+  EXPECT_EQ(thrown_message<PanelFileChanged>([&] { save_panel_file(opened.origin, edited); }, "overwritten"),
+            panel_ + ": changed on disk since it was loaded; reload it, or overwrite it");
   EXPECT_EQ(text_of(panel_), other);
   PanelSaveOptions overwrite;
   overwrite.overwrite = true;
@@ -186,13 +183,8 @@ TEST_F(PanelFileSave, AnInterruptedSaveLeavesTheOldFileWhole) {
 TEST_F(PanelFileSave, RefusesWhatTheHostWouldRefuseWithTheReadersMessage) {
   const Opened opened = open();
   const std::string before = text_of(panel_);
-  const auto refusal = [&](const PanelLayout& layout) -> std::string {
-    try {
-      save_panel_file(opened.origin, layout);
-    } catch (const PanelFileError& e) {
-      return e.what();
-    }
-    return "saved";
+  const auto refusal = [&](const PanelLayout& layout) {
+    return thrown_message<PanelFileError>([&] { save_panel_file(opened.origin, layout); }, "saved");
   };
   PanelLayout off = opened.layout;
   off.gauges[1].x = 350;
@@ -231,12 +223,8 @@ TEST_F(PanelFileSave, SavesAsANewFileBesideTheOthers) {
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
-    try {
-      save_panel_file_as(opened.origin, edited, c.name);
-      ADD_FAILURE() << "saved";
-    } catch (const PanelFileError& e) {
-      EXPECT_EQ(e.what(), std::string("cannot save the panel as \"") + c.name + "\": " + c.why);
-    }
+    EXPECT_EQ(thrown_message<PanelFileError>([&] { save_panel_file_as(opened.origin, edited, c.name); }, "saved"),
+              std::string("cannot save the panel as \"") + c.name + "\": " + c.why);
   }
   EXPECT_THROW(save_panel_file_as(opened.origin, edited, std::string(197, 'x') + ".json"), PanelFileError);
   // A file of that name is kept unless overwrite says otherwise.
@@ -270,13 +258,8 @@ TEST_F(PanelFileSave, MakesAnEmptyPanelFromNothing) {
   EXPECT_TRUE(read.gauges.empty());
   EXPECT_FALSE(panel_file_changed(saved));
 
-  const auto refusal = [&](const std::string& at, const std::string& name, long long w, long long h) -> std::string {
-    try {
-      new_panel_file(at, name, w, h);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "made";
+  const auto refusal = [&](const std::string& at, const std::string& name, long long w, long long h) {
+    return thrown_message<PanelFileError>([&] { new_panel_file(at, name, w, h); }, "made");
   };
   const std::string other = (folder_ / "other.json").string();
   EXPECT_EQ(refusal(path, "Blank", 800, 480), path + ": exists already; open it, or choose another name");
