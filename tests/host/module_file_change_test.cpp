@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kFuelFlow = 208;
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Written over in place as cp does: the same file, opened, cut to nothing and written again.
 void write_in_place(const std::string& path, const std::string& bytes) {
@@ -81,13 +75,13 @@ struct Change {
 void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
 
 const Change kChanges[] = {
-    {"rewritten_in_place", [](const std::string& path, const std::string& other) { write_in_place(path, bytes_of(other)); },
+    {"rewritten_in_place", [](const std::string& path, const std::string& other) { write_in_place(path, file_text(other)); },
      true, "vq4.spoilers"},
     {"cut_to_nothing", [](const std::string& path, const std::string&) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); },
      true, nullptr},
     {"cut_to_a_third",
      [](const std::string& path, const std::string&) {
-       const std::string bytes = bytes_of(path);
+       const std::string bytes = file_text(path);
        write_in_place(path, bytes.substr(0, bytes.size() / 3));
      },
      true, nullptr},

@@ -4,7 +4,6 @@
 // changed on disk unless told, and the file can be read again.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "host/json/json.h"
 #include "host/serve/server_routes.h"
@@ -26,13 +25,6 @@ std::string two_gauge_panel(const TestedModuleForm& form) {
     {"module": ")" + form.path("EPR") + R"(", "gauge": "Epr", "position": [150, 10], "size": [150, 150]}
   ]
 })");
-}
-
-std::string text_of(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class LayoutApi : public testing::TestWithParam<TestedModuleForm> {
@@ -104,7 +96,7 @@ TEST_P(LayoutApi, AnEditMovesTheRunningGaugeAndASaveKeepsWhatTheEditorDoesNotKno
   EXPECT_EQ(records["state"][1]["value"], 400);
   ASSERT_EQ(post("/api/layout", R"({"edit": "background", "background": "#102030"})").status, 200);
   ASSERT_EQ(post("/api/panel/save", "{}").status, 200);
-  const Json saved = Json::parse(text_of(path));
+  const Json saved = Json::parse(file_text(path));
   EXPECT_EQ(saved["gauges"][1]["position"], Json::array({200, 120}));
   EXPECT_EQ(saved["background"], "#102030");
   EXPECT_EQ(saved["designer"], Json({{"grid", 10}})) << "a key the host does not know is kept";
@@ -116,12 +108,12 @@ TEST_P(LayoutApi, AnEditMovesTheRunningGaugeAndASaveKeepsWhatTheEditorDoesNotKno
 TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain) {
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
   // Another editor writes the file meanwhile.
-  std::string changed = text_of(path);
+  std::string changed = file_text(path);
   changed.replace(changed.find("\"layout\""), 8, "\"changed\"");
   std::ofstream(path, std::ios::trunc) << changed;
   const ServerReply refused = post("/api/panel/save", "{}");
   EXPECT_EQ(refused.status, 409) << refused.body;
-  EXPECT_EQ(text_of(path), changed) << "the file is as the other editor left it";
+  EXPECT_EQ(file_text(path), changed) << "the file is as the other editor left it";
   // Read again: the other editor's panel, both gauges.
   const ServerReply read = post("/api/panel/reload", "{}");
   ASSERT_EQ(read.status, 200) << read.body;
@@ -132,7 +124,7 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
   std::ofstream(path, std::ios::trunc) << changed << "\n";
   EXPECT_EQ(post("/api/panel/save", "{}").status, 409);
   EXPECT_EQ(post("/api/panel/save", R"({"overwrite": true})").status, 200);
-  EXPECT_EQ(Json::parse(text_of(path))["gauges"].size(), 1u);
+  EXPECT_EQ(Json::parse(file_text(path))["gauges"].size(), 1u);
   // Saved as another file beside it; the panel is that file's from then on.
   const std::string name = "copy_" + GetParam().name + ".json";
   const ServerReply as = post("/api/panel/save", Json{{"as", name}}.dump());
@@ -150,14 +142,14 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
 // leaves the layout as it was, and that file is still one changed on disk.
 TEST_P(LayoutApi, AFileReadAgainThatCannotBeShownIsNotOverwrittenSilently) {
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
-  std::string changed = text_of(path);
+  std::string changed = file_text(path);
   changed.replace(changed.find("\"Epr\""), 5, "\"ADI\"");
   std::ofstream(path, std::ios::trunc) << changed;
   const ServerReply read = post("/api/panel/reload", "{}");
   EXPECT_EQ(read.status, 422) << read.body;
   EXPECT_EQ(panel()["gauges"].size(), 1u) << "the layout as it was";
   EXPECT_EQ(post("/api/panel/save", "{}").status, 409);
-  EXPECT_EQ(text_of(path), changed);
+  EXPECT_EQ(file_text(path), changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LayoutApi, testing::ValuesIn(module_forms()), form_test_name);

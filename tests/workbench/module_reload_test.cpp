@@ -61,10 +61,7 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
   void write_in_place(const std::string& bytes) {
     std::ofstream(module, std::ios::binary | std::ios::trunc) << bytes;
   }
-  std::string bytes_of(const std::string& gauge_module) {
-    std::ifstream in(GetParam().path(gauge_module), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes_of(const std::string& gauge_module) { return file_text(GetParam().path(gauge_module)); }
   std::string module_bytes() { return bytes_of("EPR"); }
 
   fs::path folder;
