@@ -6,7 +6,6 @@
 // every form of module.
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "host/workbench/workbench.h"
 #include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/module_file_writes.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -58,9 +58,6 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
     EXPECT_EQ(needle["kind"], "needle");
     EXPECT_EQ(needle["value"], 400) << needle;
   }
-  void write_in_place(const std::string& bytes) {
-    std::ofstream(module, std::ios::binary | std::ios::trunc) << bytes;
-  }
   std::string bytes_of(const std::string& gauge_module) { return file_text(GetParam().path(gauge_module)); }
   std::string module_bytes() { return bytes_of("EPR"); }
 
@@ -70,9 +67,7 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
 };
 
 TEST_P(ModuleReload, AModuleRenamedOverItIsLoadedAgain) {
-  const fs::path built = folder / ".EPR.gau.new";
-  fs::copy_file(GetParam().path("EPR"), built);
-  fs::rename(built, module);
+  rename_over(module, module_bytes());
   ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }, kReloadWait));
   EXPECT_TRUE(gauge()["reload_refused"].is_null());
   runs();
@@ -82,7 +77,7 @@ TEST_P(ModuleReload, AModuleRemovedAndMadeAnewIsLoadedAgain) {
   const std::string bytes = module_bytes();
   fs::remove(module);
   std::this_thread::sleep_for(milliseconds(50));
-  write_in_place(bytes);
+  write_in_place(module, bytes);
   ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }, kReloadWait));
   EXPECT_TRUE(gauge()["reload_refused"].is_null());
   runs();
@@ -91,22 +86,22 @@ TEST_P(ModuleReload, AModuleRemovedAndMadeAnewIsLoadedAgain) {
 TEST_P(ModuleReload, AModuleCopiedOverInPlaceIsLoadedAgainAndTheHostLives) {
   // Running the gauge while its file is cut and written again under it.
   const std::string bytes = module_bytes();
-  write_in_place(bytes.substr(0, bytes.size() / 3));
+  write_in_place(module, bytes.substr(0, bytes.size() / 3));
   for (int i = 0; i < 10; ++i) workbench->run_round();
-  write_in_place(bytes);
+  write_in_place(module, bytes);
   ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }, kReloadWait));
   EXPECT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   runs();
 }
 
 TEST_P(ModuleReload, AFileItRefusesKeepsTheOldGaugeRunningMarkedWithWhy) {
-  write_in_place("this is no module");
+  write_in_place(module, "this is no module");
   ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
   EXPECT_FALSE(gauge()["reload_refused"].get<std::string>().empty());
   EXPECT_EQ(logged("module not loaded again"), 1);
   runs();
   // A good file again: the mark goes.
-  write_in_place(module_bytes());
+  write_in_place(module, module_bytes());
   ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   EXPECT_EQ(logged("module loaded again"), 1);
 }
@@ -114,7 +109,7 @@ TEST_P(ModuleReload, AFileItRefusesKeepsTheOldGaugeRunningMarkedWithWhy) {
 TEST_P(ModuleReload, ABurstOfWritesIsOneReload) {
   const std::string bytes = module_bytes();
   for (int i = 0; i < 10; ++i) {
-    write_in_place(bytes);
+    write_in_place(module, bytes);
     std::this_thread::sleep_for(milliseconds(20));
   }
   ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }, kReloadWait));
@@ -134,23 +129,23 @@ TEST_P(ModuleReload, ThePanelIsNotBuiltAgainWhileAFileIsRefused) {
   const Case cases[] = {{"no module", "this is no module"}, {"another gauge's module", bytes_of("vq4.spoilers")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write_in_place(c.bytes);
+    write_in_place(module, c.bytes);
     ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
     expect_error<WorkbenchError>([&] { workbench->add_module("spoilers.gau"); }, "EPR.gau", "added");
     expect_error<WorkbenchError>([&] { workbench->reload_layout(); }, "EPR.gau", "read again");
     ASSERT_EQ(answer_json(workbench->panel())["gauges"].size(), 1u);
     runs();
-    write_in_place(module_bytes());
+    write_in_place(module, module_bytes());
     ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   }
 }
 
 // A refusal goes with its gauge: the module fixed meanwhile and added again shows no mark.
 TEST_P(ModuleReload, ARemovedGaugeTakesItsRefusalWithIt) {
-  write_in_place("this is no module");
+  write_in_place(module, "this is no module");
   ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
   workbench->edit_layout({LayoutEdit::Kind::Remove, 0});
-  write_in_place(module_bytes());
+  write_in_place(module, module_bytes());
   const Json added = answer_json(workbench->add_module("EPR.gau"));
   ASSERT_EQ(added["gauges"].size(), 1u);
   EXPECT_TRUE(added["gauges"][0]["reload_refused"].is_null()) << added["gauges"][0]["reload_refused"];

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/module_file_writes.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -36,27 +33,6 @@ struct Mode {
 void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
 void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Rewritten as cp writes over a file: the same inode, cut and written again.
-void rewrite_in_place(const fs::path& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
-  ::close(fd);
-}
-
-ino_t inode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0);
-  return info.st_ino;
-}
-
-// Written beside it and renamed over it, as a linker writes.
-void rename_over(const fs::path& path, const std::string& text) {
-  const fs::path next = path.string() + ".tmp";
-  write_file(next, text);
-  fs::rename(next, path);
-}
 
 class ModuleWatchTest : public testing::TestWithParam<Mode> {
  protected:
@@ -127,7 +103,7 @@ TEST_P(ModuleWatchTest, ReportsTheSameFileRewrittenInPlace) {
   start();
   watch_->watch_files({module_.string()});
   const ino_t inode = inode_of(module_);
-  rewrite_in_place(module_, "second build, longer");
+  write_in_place(module_, "second build, longer");
   EXPECT_EQ(inode_of(module_), inode);
   ASSERT_TRUE(changes(1));
   EXPECT_EQ(changed_[0].first, module_.string());
@@ -139,7 +115,7 @@ TEST_P(ModuleWatchTest, ABurstOfWritesIsOneReportAfterTheLast) {
   watch_->watch_files({module_.string()});
   Clock::time_point last;
   for (int i = 0; i < 20; ++i) {
-    rewrite_in_place(module_, "build " + std::string(std::size_t(i + 1), 'x'));
+    write_in_place(module_, "build " + std::string(std::size_t(i + 1), 'x'));
     last = Clock::now();
     std::this_thread::sleep_for(10ms);
   }
@@ -156,7 +132,7 @@ TEST_P(ModuleWatchTest, WritesThatNeverStopAreReportedWithinTheLongestWait) {
   const Clock::time_point begun = Clock::now();
   bool reported = false;
   for (int i = 0; i < 200 && !reported; ++i) {
-    rewrite_in_place(module_, "build " + std::to_string(i));
+    write_in_place(module_, "build " + std::to_string(i));
     std::this_thread::sleep_for(20ms);
     const std::lock_guard lock(mutex_);
     reported = !changed_.empty();
@@ -194,9 +170,9 @@ TEST_P(ModuleWatchTest, WatchesOnlyTheFilesItIsGiven) {
   start();
   watch_->watch_files({module_.string()});
   watch_->watch_files({other.string()});
-  rewrite_in_place(module_, "not watched any more");
+  write_in_place(module_, "not watched any more");
   EXPECT_EQ(changes_after_a_while(), 0u);
-  rewrite_in_place(other, "watched");
+  write_in_place(other, "watched");
   ASSERT_TRUE(changes(1));
   EXPECT_EQ(changed_[0].first, other.string());
 }
@@ -253,7 +229,7 @@ TEST_P(ModuleWatchTest, WhatIsWatchedChangesWhileAReportWaitsForItsLock) {
                     options);
   watch.watch_files({module_.string()});
   std::unique_lock held(panel);
-  rewrite_in_place(module_, "second build");
+  write_in_place(module_, "second build");
   ASSERT_EQ(reporting.get_future().wait_for(kReportWait), std::future_status::ready);
   std::future<void> watched = std::async(std::launch::async, [&] { watch.watch_files({module_.string()}); });
   const bool returned = watched.wait_for(kReportWait) == std::future_status::ready;
