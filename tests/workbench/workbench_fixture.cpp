@@ -88,8 +88,7 @@ Reply WorkbenchApi::del(const std::string& path) { return reply_of(client->reque
 
 double WorkbenchApi::variable(std::uint32_t id) {
   const Reply reply = get("/api/variables");
-  for (const Json& v : reply.body["variables"])
-    if (v["id"] == id) return number_from_json(v["value"]);
+  if (const Json* v = find_by(reply.body["variables"], "id", id)) return number_from_json((*v)["value"]);
   ADD_FAILURE() << "no variable " << id;
   return 0;
 }
