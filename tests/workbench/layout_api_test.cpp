@@ -42,6 +42,14 @@ class LayoutApi : public testing::TestWithParam<TestedModuleForm> {
     Workbench* const panels[] = {workbench.get()};
     return answer_request({*workbench, panels}, {"GET", route, {}, ""});
   }
+  // The panel file as another editor writes it meanwhile: `from` in its text
+  // made `to`, in place. The text it holds then.
+  std::string change_on_disk(const std::string& from, const std::string& to) {
+    std::string text = file_text(path);
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(path, std::ios::trunc) << text;
+    return text;
+  }
 
   std::string path;
   std::unique_ptr<Workbench> workbench;
@@ -108,9 +116,7 @@ TEST_P(LayoutApi, AnEditMovesTheRunningGaugeAndASaveKeepsWhatTheEditorDoesNotKno
 TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain) {
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
   // Another editor writes the file meanwhile.
-  std::string changed = file_text(path);
-  changed.replace(changed.find("\"layout\""), 8, "\"changed\"");
-  std::ofstream(path, std::ios::trunc) << changed;
+  const std::string changed = change_on_disk("\"layout\"", "\"changed\"");
   const ServerReply refused = post("/api/panel/save", "{}");
   EXPECT_EQ(refused.status, 409) << refused.body;
   EXPECT_EQ(file_text(path), changed) << "the file is as the other editor left it";
@@ -121,7 +127,7 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
   EXPECT_EQ(Json::parse(read.body)["gauges"].size(), 2u);
   // Or overwritten, when told.
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
-  std::ofstream(path, std::ios::trunc) << changed << "\n";
+  change_on_disk(changed, changed + "\n");
   EXPECT_EQ(post("/api/panel/save", "{}").status, 409);
   EXPECT_EQ(post("/api/panel/save", R"({"overwrite": true})").status, 200);
   EXPECT_EQ(Json::parse(file_text(path))["gauges"].size(), 1u);
@@ -142,9 +148,7 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
 // leaves the layout as it was, and that file is still one changed on disk.
 TEST_P(LayoutApi, AFileReadAgainThatCannotBeShownIsNotOverwrittenSilently) {
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
-  std::string changed = file_text(path);
-  changed.replace(changed.find("\"Epr\""), 5, "\"ADI\"");
-  std::ofstream(path, std::ios::trunc) << changed;
+  const std::string changed = change_on_disk("\"Epr\"", "\"ADI\"");
   const ServerReply read = post("/api/panel/reload", "{}");
   EXPECT_EQ(read.status, 422) << read.body;
   EXPECT_EQ(panel()["gauges"].size(), 1u) << "the layout as it was";
