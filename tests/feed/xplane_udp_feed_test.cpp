@@ -14,27 +14,11 @@
 #include <string>
 
 #include "tests/feed/fed_panel.h"
+#include "tests/feed/xplane_cockpit.h"
 #include "tests/support/stand_in_simulator.h"
 #include "tests/support/stand_in_xplane_udp.h"
 
 namespace {
-
-// What the stand-in holds, in X-Plane's units.
-const struct {
-  const char* path;
-  float value;
-} kCockpit[] = {
-    {"sim/cockpit2/gauges/indicators/pitch_vacuum_deg_pilot", 2.5f},
-    {"sim/cockpit2/gauges/indicators/roll_vacuum_deg_pilot", -12.5f},
-    {"sim/cockpit2/gauges/indicators/altitude_ft_pilot", 2600},
-    {"sim/cockpit2/autopilot/altitude_dial_ft", 20000},
-    {"sim/cockpit2/engine/indicators/EGT_deg_cel[0]", 900},
-    {"sim/cockpit2/engine/indicators/EGT_deg_cel[1]", 450},
-    {"sim/cockpit2/engine/indicators/oil_pressure_psi[0]", 27.5f},
-    {"sim/cockpit2/engine/indicators/fuel_flow_kg_sec[0]", 0.0126f},
-    {"sim/cockpit2/engine/indicators/fuel_flow_kg_sec[1]", 0.0315f},
-    {"sim/cockpit2/controls/speedbrake_ratio", -0.5f},  // armed
-};
 
 std::string little_endian(std::uint32_t word) {
   std::string bytes;
@@ -50,12 +34,11 @@ std::string pair(std::int32_t index, float value) {
 class XPlaneUdpFeedTest : public testing::Test {
  protected:
   XPlaneUdpFeedTest() {
-    for (const auto& c : kCockpit) xplane.set(c.path, c.value);
+    hold_cockpit(xplane);
     // X-Plane's autopilot steps its dial as the commands ask.
     xplane.on_command([this](const std::string& command) {
-      const char* dial = "sim/cockpit2/autopilot/altitude_dial_ft";
-      if (command == "sim/autopilot/altitude_up") xplane.set(dial, xplane.value(dial) + 100);
-      if (command == "sim/autopilot/altitude_down") xplane.set(dial, xplane.value(dial) - 100);
+      if (command == "sim/autopilot/altitude_up") xplane.set(kDial, xplane.value(kDial) + 100);
+      if (command == "sim/autopilot/altitude_down") xplane.set(kDial, xplane.value(kDial) - 100);
     });
     feed = std::make_unique<XPlaneUdpFeed>(mapping, XPlaneAddress{"127.0.0.1", xplane.port()}, 0.3);
   }
@@ -109,7 +92,7 @@ TEST_F(XPlaneUdpFeedTest, AnXPlaneThatRestartsIsSubscribedToAgainAfterTheSilence
   ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
   const std::size_t subscribed = xplane.subscribe_packets();
   xplane.forget_subscriptions();  // silent from now on, until the feed subscribes again
-  xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 3100);
+  xplane.set(kAltitude, 3100);
   ASSERT_TRUE(eventually([&] { return xplane.subscriptions().size() == 10; }, kFeedWait));
   EXPECT_GE(xplane.subscribe_packets(), subscribed + 10);
   Simulation simulation;
@@ -129,7 +112,7 @@ TEST_F(XPlaneUdpFeedTest, ASilenceLosesTheFeedWithTheLastValuesHeld) {
   EXPECT_GT(feed->status().since_record, 0.3);
   feed->apply(simulation);
   EXPECT_EQ(simulation.get(74), 2600);
-  xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 2700);
+  xplane.set(kAltitude, 2700);
   xplane.silence(false);
   ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Live; }, kFeedWait));
   ASSERT_TRUE(eventually(
@@ -171,8 +154,8 @@ TEST_F(XPlaneUdpFeedTest, WhatIsNoReplyIsDroppedByItsReasonAndAnotherSendersRepl
 TEST_F(XPlaneUdpFeedTest, ADatarefLeftUnansweredIsSubscribedToAgain) {
   ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
   const std::size_t subscribed = xplane.subscribe_packets();
-  xplane.forget_subscription("sim/cockpit2/gauges/indicators/altitude_ft_pilot");
-  xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 3100);
+  xplane.forget_subscription(kAltitude);
+  xplane.set(kAltitude, 3100);
   ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
   EXPECT_EQ(xplane.subscribe_packets(), subscribed + 1);
   Simulation simulation;

@@ -18,38 +18,10 @@
 
 #include "host/feed/xplane_web_messages.h"
 #include "tests/feed/fed_panel.h"
+#include "tests/feed/xplane_cockpit.h"
 #include "tests/support/stand_in_xplane_web.h"
 
 namespace {
-
-const char* const kDial = "sim/cockpit2/autopilot/altitude_dial_ft";
-const char* const kAltitude = "sim/cockpit2/gauges/indicators/altitude_ft_pilot";
-const char* const kEgt = "sim/cockpit2/engine/indicators/EGT_deg_cel";
-const char* const kOil = "sim/cockpit2/engine/indicators/oil_pressure_psi";
-const char* const kBrake = "sim/cockpit2/controls/speedbrake_ratio";
-
-// X-Plane's cockpit as the stand-in knows it; `leave_out` is a dataref it does not know.
-void define_cockpit(StandInXPlaneWeb& xplane, const std::string& leave_out = "") {
-  const struct {
-    const char* name;
-    const char* type;
-    bool writable;
-    std::vector<double> values;
-  } datarefs[] = {
-      {"sim/cockpit2/gauges/indicators/pitch_vacuum_deg_pilot", "float", false, {2.5}},
-      {"sim/cockpit2/gauges/indicators/roll_vacuum_deg_pilot", "float", false, {-12.5}},
-      {kAltitude, "float", false, {2600}},
-      {kDial, "float", true, {20000}},
-      {kEgt, "float_array", false, {900, 450, 0, 0, 0, 0, 0, 0}},
-      {kOil, "float_array", false, {27.5, 0, 0, 0, 0, 0, 0, 0}},
-      {"sim/cockpit2/engine/indicators/fuel_flow_kg_sec", "float_array", false, {0.0126, 0.0315, 0, 0, 0, 0, 0, 0}},
-      {kBrake, "float", true, {-0.5}},
-  };
-  for (const auto& d : datarefs)
-    if (d.name != leave_out) xplane.define(d.name, d.type, d.writable, d.values);
-  for (const char* command : {"sim/autopilot/altitude_up", "sim/autopilot/altitude_down"})
-    if (command != leave_out) xplane.define_command(command);
-}
 
 class XPlaneWebFeedTest : public testing::Test {
  protected:
