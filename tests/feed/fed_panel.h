@@ -5,25 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "host/feed/feed.h"
 #include "host/run/panel.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/eventually.h"
-#include "tests/support/module_forms.h"
 
 // How long a test waits for what a feed's reader thread does.
 inline constexpr std::chrono::seconds kFeedWait{5};
-
-inline PanelLayout default_panel() {
-  PanelLayout layout = read_panel_file(DEFAULT_PANEL_FILE);
-  for (PanelGaugeLayout& gauge : layout.gauges)
-    gauge.module = module_form("native").path(std::filesystem::path(gauge.module).stem().string());
-  return layout;
-}
 
 // The default panel, its rounds taking the feed's newest record and its key events going to the feed.
 class FedPanel {
