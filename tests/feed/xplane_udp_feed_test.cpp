@@ -88,20 +88,47 @@ TEST_F(XPlaneUdpFeedTest, TheDefaultPanelShowsXPlanesValuesAndItsClicksRunComman
   EXPECT_EQ(xplane.unread_packets(), 0u);
 }
 
-TEST_F(XPlaneUdpFeedTest, AnXPlaneThatRestartsIsSubscribedToAgainAfterTheSilence) {
+// An X-Plane restarted has forgotten every subscription, and is silent after;
+// UDP may lose one subscription on its way, or X-Plane forget one. What is not
+// answered is asked for again, and no more than that.
+struct Forgotten {
+  const char* name;
+  void (*forget)(StandInXPlaneUdp& xplane);
+  std::size_t least, most;  // the subscriptions sent again
+};
+
+void PrintTo(const Forgotten& forgotten, std::ostream* out) { *out << forgotten.name; }
+std::string forgotten_name(const testing::TestParamInfo<Forgotten>& forgotten) { return forgotten.param.name; }
+
+class XPlaneUdpResubscription : public XPlaneUdpFeedTest, public testing::WithParamInterface<Forgotten> {};
+
+TEST_P(XPlaneUdpResubscription, WhatIsLeftUnansweredIsSubscribedToAgain) {
   ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
   const std::size_t subscribed = xplane.subscribe_packets();
-  xplane.forget_subscriptions();  // silent from now on, until the feed subscribes again
+  GetParam().forget(xplane);
   xplane.set(kAltitude, 3100);
-  ASSERT_TRUE(eventually([&] { return xplane.subscriptions().size() == 10; }, kFeedWait));
-  EXPECT_GE(xplane.subscribe_packets(), subscribed + 10);
+  ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
+  const std::size_t sent_again = xplane.subscribe_packets() - subscribed;
+  EXPECT_GE(sent_again, GetParam().least);
+  EXPECT_LE(sent_again, GetParam().most);
   Simulation simulation;
-  ASSERT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 3100;
-  }, kFeedWait));
+  ASSERT_TRUE(eventually(
+      [&] {
+        feed->apply(simulation);
+        return simulation.get(74) == 3100;
+      },
+      kFeedWait));
   EXPECT_EQ(feed->status().state, FeedStatus::State::Live);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forgotten, XPlaneUdpResubscription,
+    testing::Values(Forgotten{"every_subscription_by_an_xplane_restarted",
+                              [](StandInXPlaneUdp& xplane) { xplane.forget_subscriptions(); }, 10,
+                              std::numeric_limits<std::size_t>::max()},
+                    Forgotten{"one_subscription_lost",
+                              [](StandInXPlaneUdp& xplane) { xplane.forget_subscription(kAltitude); }, 1, 1}),
+    forgotten_name);
 
 TEST_F(XPlaneUdpFeedTest, ASilenceLosesTheFeedWithTheLastValuesHeld) {
   Simulation simulation;
@@ -148,21 +175,6 @@ TEST_F(XPlaneUdpFeedTest, WhatIsNoReplyIsDroppedByItsReasonAndAnotherSendersRepl
   Simulation simulation;
   feed->apply(simulation);
   EXPECT_EQ(simulation.get(78), 2.5);  // the pitch X-Plane sends, not the other sender's
-}
-
-// UDP may lose a subscription on its way, or X-Plane forget one: what is not answered is asked for again.
-TEST_F(XPlaneUdpFeedTest, ADatarefLeftUnansweredIsSubscribedToAgain) {
-  ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
-  const std::size_t subscribed = xplane.subscribe_packets();
-  xplane.forget_subscription(kAltitude);
-  xplane.set(kAltitude, 3100);
-  ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
-  EXPECT_EQ(xplane.subscribe_packets(), subscribed + 1);
-  Simulation simulation;
-  EXPECT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 3100;
-  }, kFeedWait));
 }
 
 TEST_F(XPlaneUdpFeedTest, TheEndStopsEverySubscription) {
