@@ -11,6 +11,7 @@
 
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/module_file_writes.h"
@@ -33,8 +34,8 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
     fs::create_directories(folder);
     module = (folder / "EPR.gau").string();
     fs::copy_file(GetParam().path("EPR"), module, fs::copy_options::overwrite_existing);
-    const std::string panel = write_scratch_file(name + ".json", R"({"name": "reload", "size": [400, 400],
-        "background": "#202428", "gauges": [{"module": ")" + module + R"(", "gauge": "Epr", "position": [10, 10]}]})");
+    const std::string panel =
+        write_panel_file(name + ".json", panel_json(400, 400, gauge_entry(module, "Epr", 10, 10), {.name = "reload"}));
     WorkbenchOptions options{panel, folder.string(), ""};
     options.watch = true;
     workbench = std::make_unique<Workbench>(options);
