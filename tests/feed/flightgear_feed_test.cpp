@@ -30,7 +30,7 @@ class FlightGearFeedTest : public testing::Test {
   FlightGearFeed feed{test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3};
 
   // Sends a record and waits until the feed has taken it.
-  void send_record(const std::string& line) { ::send_record(simulator, feed, line); }
+  void send_record(const std::string& line) { ASSERT_TRUE(::send_record(simulator, feed, line)) << line; }
 };
 
 TEST_F(FlightGearFeedTest, TheNewestWholeRecordIsAppliedOnce) {
@@ -202,9 +202,9 @@ TEST(FlightGearSender, TheFirstSenderHoldsTheFeedUntilItIsLostAndHearsTheInputAl
   FlightGearFeed feed(test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3);
   Simulation simulation;
   feed.take_key_events(simulation);
+  // The line sent by `from` and taken, the feed's records so many then.
   const auto taken = [&](const StandInSimulator& from, const std::string& line, std::uint64_t records) {
-    from.send(feed.port(), line);
-    return eventually([&] { return feed.status().records == records; }, kReaderWait);
+    return send_record(from, feed, line) && feed.status().records == records;
   };
 
   ASSERT_TRUE(taken(simulator, "5000,0,0\n", 1));
