@@ -5,22 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "host/feed/feed.h"
 #include "host/run/panel.h"
-#include "tests/support/module_forms.h"
+#include "tests/panel/panel_files.h"
+#include "tests/support/eventually.h"
 
-inline PanelLayout default_panel() {
-  PanelLayout layout = read_panel_file(DEFAULT_PANEL_FILE);
-  for (PanelGaugeLayout& gauge : layout.gauges)
-    gauge.module = module_form("native").path(std::filesystem::path(gauge.module).stem().string());
-  return layout;
-}
+// How long a test waits for what a feed's reader thread does.
+inline constexpr std::chrono::seconds kFeedWait{5};
 
 // The default panel, its rounds taking the feed's newest record and its key events going to the feed.
 class FedPanel {
@@ -32,15 +27,14 @@ class FedPanel {
   Panel& panel() { return panel_; }
   double get(std::uint32_t variable) { return panel_.simulation().get(variable); }
 
-  // Runs rounds until the condition holds, for up to five seconds; whether it held.
+  // Runs rounds until the condition holds, for up to kFeedWait; whether it held.
   bool rounds_until(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      panel_.run_rounds(1);
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return eventually(
+        [&] {
+          panel_.run_rounds(1);
+          return condition();
+        },
+        kFeedWait);
   }
 
   // A press and its release on the gauge named, at a point of its own size.
@@ -60,13 +54,3 @@ class FedPanel {
   Feed& feed_;
   Panel panel_;
 };
-
-// Waits up to five seconds for what a feed's reader thread does; whether it happened.
-inline bool eventually(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}

@@ -9,9 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/stand_in_simulator.h"
+#include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/fed_record.h"
+#include "tests/support/stand_in_simulator.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class FlightGearFeedTest : public testing::Test {
   FlightGearFeed feed{test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3};
 
   // Sends a record and waits until the feed has taken it.
-  void send_record(const std::string& line) { ::send_record(simulator, feed, line); }
+  void send_record(const std::string& line) { ASSERT_TRUE(::send_record(simulator, feed, line)) << line; }
 };
 
 TEST_F(FlightGearFeedTest, TheNewestWholeRecordIsAppliedOnce) {
@@ -181,15 +182,8 @@ TEST(FlightGearFeed, APortInUseIsAnErrorThatNamesIt) {
 
 namespace {
 
-// Waits a while for what the reader thread does.
-template <typename Done>
-bool eventually(Done&& done) {
-  for (int i = 0; i < 400; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+// How long a test waits for what the reader thread does.
+constexpr std::chrono::milliseconds kReaderWait{2000};
 
 TEST(FlightGearAddress, NamesTheSimulatorAfterAnAt) {
   EXPECT_EQ(parse_flightgear_address("flightgear:5500@127.0.0.2").simulator, "127.0.0.2");
@@ -208,14 +202,14 @@ TEST(FlightGearSender, TheFirstSenderHoldsTheFeedUntilItIsLostAndHearsTheInputAl
   FlightGearFeed feed(test_protocol(), FlightGearAddress{"127.0.0.1", 0, simulator.input_port()}, 0.3);
   Simulation simulation;
   feed.take_key_events(simulation);
+  // The line sent by `from` and taken, the feed's records so many then.
   const auto taken = [&](const StandInSimulator& from, const std::string& line, std::uint64_t records) {
-    from.send(feed.port(), line);
-    return eventually([&] { return feed.status().records == records; });
+    return send_record(from, feed, line) && feed.status().records == records;
   };
 
   ASSERT_TRUE(taken(simulator, "5000,0,0\n", 1));
   other.send(feed.port(), "31300,0,8192\n");
-  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 1; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 1; }, kReaderWait));
   ASSERT_TRUE(taken(simulator, "5100,0,0\n", 2));
   ASSERT_TRUE(feed.apply(simulation));
   EXPECT_EQ(simulation.get(109), 5100);
@@ -228,7 +222,7 @@ TEST(FlightGearSender, TheFirstSenderHoldsTheFeedUntilItIsLostAndHearsTheInputAl
   std::this_thread::sleep_for(std::chrono::milliseconds(450));
   ASSERT_TRUE(taken(other, "7000,0,0\n", 3));
   simulator.send(feed.port(), "5200,0,0\n");
-  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 2; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 2; }, kReaderWait));
   ASSERT_TRUE(feed.apply(simulation));
   EXPECT_EQ(simulation.get(109), 7000);
   simulation.receive({kSelectedAltitudeUpEvent, 0});
@@ -244,10 +238,10 @@ TEST(FlightGearSender, ASimulatorNamedIsTheOnlyOneHeard) {
   Simulation simulation;
   feed.take_key_events(simulation);
   other.send(feed.port(), "31300,0,8192\n");  // before the simulator, too
-  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 1; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("another sender") == 1; }, kReaderWait));
   EXPECT_EQ(feed.status().state, FeedStatus::State::Waiting);
   simulator.send(feed.port(), "5000,0,0\n");
-  ASSERT_TRUE(eventually([&] { return feed.status().records == 1; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().records == 1; }, kReaderWait));
   feed.apply(simulation);
   simulation.receive({kSpoilerPositionEvent, 8192});
   EXPECT_EQ(simulator.next_input(), "8192,5000\n");

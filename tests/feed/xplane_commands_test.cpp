@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/run/flight_recording.h"
+#include "tests/feed/xplane_cockpit.h"
 #include "tests/support/gaugehost_process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stand_in_simulator.h"
@@ -36,9 +37,8 @@ void expect_recorded(const std::string& flight) {
 
 TEST(XPlaneCommands, RecordWritesWhatXPlaneSendsOverUdp) {
   StandInXPlaneUdp xplane;
-  xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 2600);
-  xplane.set("sim/cockpit2/autopilot/altitude_dial_ft", 20000);
-  xplane.set("sim/cockpit2/controls/speedbrake_ratio", 0.5f);
+  hold_cockpit(xplane);
+  xplane.set(kBrake, 0.5f);  // half out
   const std::string flight = scratch_path("udp.csv");
   const GaugehostOutcome outcome =
       run_gaugehost("record --feed xplane:127.0.0.1:" + std::to_string(xplane.port()) + " --seconds 1 -o " + flight);
@@ -50,15 +50,8 @@ TEST(XPlaneCommands, RecordWritesWhatXPlaneSendsOverUdp) {
 
 TEST(XPlaneCommands, RecordWritesWhatXPlanesWebApiSends) {
   StandInXPlaneWeb xplane;
-  for (const char* name : {"sim/cockpit2/gauges/indicators/pitch_vacuum_deg_pilot",
-                           "sim/cockpit2/gauges/indicators/roll_vacuum_deg_pilot"})
-    xplane.define(name, "float", false, {0});
-  xplane.define("sim/cockpit2/gauges/indicators/altitude_ft_pilot", "float", false, {2600});
-  xplane.define("sim/cockpit2/autopilot/altitude_dial_ft", "float", true, {20000});
-  for (const char* name : {"sim/cockpit2/engine/indicators/EGT_deg_cel", "sim/cockpit2/engine/indicators/oil_pressure_psi",
-                           "sim/cockpit2/engine/indicators/fuel_flow_kg_sec"})
-    xplane.define(name, "float_array", false, std::vector<double>(8, 0));
-  xplane.define("sim/cockpit2/controls/speedbrake_ratio", "float", true, {0.5});
+  define_cockpit(xplane);
+  xplane.set(kBrake, 0.5);  // half out
   const std::string flight = scratch_path("web.csv");
   // The web API pushes what changed: a value that moves makes rows.
   std::future<GaugehostOutcome> recording = std::async(std::launch::async, [&] {
@@ -75,7 +68,7 @@ TEST(XPlaneCommands, RecordWritesWhatXPlanesWebApiSends) {
 
 TEST(XPlaneCommands, PanelsClickOnTheAltitudeSelectorRunsXPlanesCommand) {
   StandInXPlaneUdp xplane;
-  xplane.set("sim/cockpit2/autopilot/altitude_dial_ft", 20000);
+  xplane.set(kDial, 20000);
   // The selector's right area, (70, 27) of its own pixels, drawn at twice its size at (85, 24).
   const GaugehostOutcome outcome = run_gaugehost(
       std::string("panel ") + DEFAULT_PANEL_FILE + " --feed xplane:127.0.0.1:" + std::to_string(xplane.port()) +

@@ -14,27 +14,11 @@
 #include <string>
 
 #include "tests/feed/fed_panel.h"
+#include "tests/feed/xplane_cockpit.h"
 #include "tests/support/stand_in_simulator.h"
 #include "tests/support/stand_in_xplane_udp.h"
 
 namespace {
-
-// What the stand-in holds, in X-Plane's units.
-const struct {
-  const char* path;
-  float value;
-} kCockpit[] = {
-    {"sim/cockpit2/gauges/indicators/pitch_vacuum_deg_pilot", 2.5f},
-    {"sim/cockpit2/gauges/indicators/roll_vacuum_deg_pilot", -12.5f},
-    {"sim/cockpit2/gauges/indicators/altitude_ft_pilot", 2600},
-    {"sim/cockpit2/autopilot/altitude_dial_ft", 20000},
-    {"sim/cockpit2/engine/indicators/EGT_deg_cel[0]", 900},
-    {"sim/cockpit2/engine/indicators/EGT_deg_cel[1]", 450},
-    {"sim/cockpit2/engine/indicators/oil_pressure_psi[0]", 27.5f},
-    {"sim/cockpit2/engine/indicators/fuel_flow_kg_sec[0]", 0.0126f},
-    {"sim/cockpit2/engine/indicators/fuel_flow_kg_sec[1]", 0.0315f},
-    {"sim/cockpit2/controls/speedbrake_ratio", -0.5f},  // armed
-};
 
 std::string little_endian(std::uint32_t word) {
   std::string bytes;
@@ -50,12 +34,11 @@ std::string pair(std::int32_t index, float value) {
 class XPlaneUdpFeedTest : public testing::Test {
  protected:
   XPlaneUdpFeedTest() {
-    for (const auto& c : kCockpit) xplane.set(c.path, c.value);
+    hold_cockpit(xplane);
     // X-Plane's autopilot steps its dial as the commands ask.
     xplane.on_command([this](const std::string& command) {
-      const char* dial = "sim/cockpit2/autopilot/altitude_dial_ft";
-      if (command == "sim/autopilot/altitude_up") xplane.set(dial, xplane.value(dial) + 100);
-      if (command == "sim/autopilot/altitude_down") xplane.set(dial, xplane.value(dial) - 100);
+      if (command == "sim/autopilot/altitude_up") xplane.set(kDial, xplane.value(kDial) + 100);
+      if (command == "sim/autopilot/altitude_down") xplane.set(kDial, xplane.value(kDial) - 100);
     });
     feed = std::make_unique<XPlaneUdpFeed>(mapping, XPlaneAddress{"127.0.0.1", xplane.port()}, 0.3);
   }
@@ -105,37 +88,66 @@ TEST_F(XPlaneUdpFeedTest, TheDefaultPanelShowsXPlanesValuesAndItsClicksRunComman
   EXPECT_EQ(xplane.unread_packets(), 0u);
 }
 
-TEST_F(XPlaneUdpFeedTest, AnXPlaneThatRestartsIsSubscribedToAgainAfterTheSilence) {
+// An X-Plane restarted has forgotten every subscription, and is silent after;
+// UDP may lose one subscription on its way, or X-Plane forget one. What is not
+// answered is asked for again, and no more than that.
+struct Forgotten {
+  const char* name;
+  void (*forget)(StandInXPlaneUdp& xplane);
+  std::size_t least, most;  // the subscriptions sent again
+};
+
+void PrintTo(const Forgotten& forgotten, std::ostream* out) { *out << forgotten.name; }
+std::string forgotten_name(const testing::TestParamInfo<Forgotten>& forgotten) { return forgotten.param.name; }
+
+class XPlaneUdpResubscription : public XPlaneUdpFeedTest, public testing::WithParamInterface<Forgotten> {};
+
+TEST_P(XPlaneUdpResubscription, WhatIsLeftUnansweredIsSubscribedToAgain) {
   ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
   const std::size_t subscribed = xplane.subscribe_packets();
-  xplane.forget_subscriptions();  // silent from now on, until the feed subscribes again
-  xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 3100);
-  ASSERT_TRUE(eventually([&] { return xplane.subscriptions().size() == 10; }));
-  EXPECT_GE(xplane.subscribe_packets(), subscribed + 10);
+  GetParam().forget(xplane);
+  xplane.set(kAltitude, 3100);
+  ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
+  const std::size_t sent_again = xplane.subscribe_packets() - subscribed;
+  EXPECT_GE(sent_again, GetParam().least);
+  EXPECT_LE(sent_again, GetParam().most);
   Simulation simulation;
-  ASSERT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 3100;
-  }));
+  ASSERT_TRUE(eventually(
+      [&] {
+        feed->apply(simulation);
+        return simulation.get(74) == 3100;
+      },
+      kFeedWait));
   EXPECT_EQ(feed->status().state, FeedStatus::State::Live);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Forgotten, XPlaneUdpResubscription,
+    testing::Values(Forgotten{"every_subscription_by_an_xplane_restarted",
+                              [](StandInXPlaneUdp& xplane) { xplane.forget_subscriptions(); }, 10,
+                              std::numeric_limits<std::size_t>::max()},
+                    Forgotten{"one_subscription_lost",
+                              [](StandInXPlaneUdp& xplane) { xplane.forget_subscription(kAltitude); }, 1, 1}),
+    forgotten_name);
+
 TEST_F(XPlaneUdpFeedTest, ASilenceLosesTheFeedWithTheLastValuesHeld) {
   Simulation simulation;
-  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }, kFeedWait));
   feed->apply(simulation);
   xplane.silence(true);
-  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Lost; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Lost; }, kFeedWait));
   EXPECT_GT(feed->status().since_record, 0.3);
   feed->apply(simulation);
   EXPECT_EQ(simulation.get(74), 2600);
-  xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 2700);
+  xplane.set(kAltitude, 2700);
   xplane.silence(false);
-  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Live; }));
-  ASSERT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 2700;
-  }));
+  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Live; }, kFeedWait));
+  ASSERT_TRUE(eventually(
+      [&] {
+        feed->apply(simulation);
+        return simulation.get(74) == 2700;
+      },
+      kFeedWait));
 }
 
 TEST_F(XPlaneUdpFeedTest, WhatIsNoReplyIsDroppedByItsReasonAndAnotherSendersRepliesToo) {
@@ -154,7 +166,7 @@ TEST_F(XPlaneUdpFeedTest, WhatIsNoReplyIsDroppedByItsReasonAndAnotherSendersRepl
   for (const auto& c : cases) xplane.send_raw(feed->port(), c.bytes);
   const StandInSimulator other("127.0.0.2");  // another machine, sending what X-Plane would
   other.send(feed->port(), header + pair(0, 31.25f));
-  ASSERT_TRUE(eventually([&] { return feed->status().dropped == 6; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().dropped == 6; }, kFeedWait));
   const FeedStatus status = feed->status();
   for (const auto& c : cases) EXPECT_EQ(status.dropped_for(c.reason), 1u) << c.reason;
   EXPECT_EQ(status.dropped_for("another sender"), 1u);
@@ -163,21 +175,6 @@ TEST_F(XPlaneUdpFeedTest, WhatIsNoReplyIsDroppedByItsReasonAndAnotherSendersRepl
   Simulation simulation;
   feed->apply(simulation);
   EXPECT_EQ(simulation.get(78), 2.5);  // the pitch X-Plane sends, not the other sender's
-}
-
-// UDP may lose a subscription on its way, or X-Plane forget one: what is not answered is asked for again.
-TEST_F(XPlaneUdpFeedTest, ADatarefLeftUnansweredIsSubscribedToAgain) {
-  ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
-  const std::size_t subscribed = xplane.subscribe_packets();
-  xplane.forget_subscription("sim/cockpit2/gauges/indicators/altitude_ft_pilot");
-  xplane.set("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 3100);
-  ASSERT_TRUE(xplane.wait_until([&] { return xplane.subscriptions().size() == 10; }));
-  EXPECT_EQ(xplane.subscribe_packets(), subscribed + 1);
-  Simulation simulation;
-  EXPECT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 3100;
-  }));
 }
 
 TEST_F(XPlaneUdpFeedTest, TheEndStopsEverySubscription) {
@@ -192,7 +189,7 @@ TEST(XPlaneUdpFeed, AValueItsFactorTakesPastTheFiniteIsDropped) {
   const XPlaneMapping mapping =
       parse_xplane_mapping(R"({"variables":[{"variable":"altitude","dataref":"sim/a","factor":1e300}]})", "big.json");
   XPlaneUdpFeed feed(mapping, XPlaneAddress{"127.0.0.1", xplane.port()}, 0.3);
-  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("a value that is not finite") > 0; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().dropped_for("a value that is not finite") > 0; }, kFeedWait));
   EXPECT_EQ(feed.status().records, 0u);
   EXPECT_TRUE(feed.status().fed.empty());
 }

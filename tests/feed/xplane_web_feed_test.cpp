@@ -11,43 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/feed/xplane_web_messages.h"
 #include "tests/feed/fed_panel.h"
+#include "tests/feed/xplane_cockpit.h"
 #include "tests/support/stand_in_xplane_web.h"
 
 namespace {
-
-const char* const kDial = "sim/cockpit2/autopilot/altitude_dial_ft";
-const char* const kAltitude = "sim/cockpit2/gauges/indicators/altitude_ft_pilot";
-const char* const kEgt = "sim/cockpit2/engine/indicators/EGT_deg_cel";
-const char* const kOil = "sim/cockpit2/engine/indicators/oil_pressure_psi";
-const char* const kBrake = "sim/cockpit2/controls/speedbrake_ratio";
-
-// X-Plane's cockpit as the stand-in knows it; `leave_out` is a dataref it does not know.
-void define_cockpit(StandInXPlaneWeb& xplane, const std::string& leave_out = "") {
-  const struct {
-    const char* name;
-    const char* type;
-    bool writable;
-    std::vector<double> values;
-  } datarefs[] = {
-      {"sim/cockpit2/gauges/indicators/pitch_vacuum_deg_pilot", "float", false, {2.5}},
-      {"sim/cockpit2/gauges/indicators/roll_vacuum_deg_pilot", "float", false, {-12.5}},
-      {kAltitude, "float", false, {2600}},
-      {kDial, "float", true, {20000}},
-      {kEgt, "float_array", false, {900, 450, 0, 0, 0, 0, 0, 0}},
-      {kOil, "float_array", false, {27.5, 0, 0, 0, 0, 0, 0, 0}},
-      {"sim/cockpit2/engine/indicators/fuel_flow_kg_sec", "float_array", false, {0.0126, 0.0315, 0, 0, 0, 0, 0, 0}},
-      {kBrake, "float", true, {-0.5}},
-  };
-  for (const auto& d : datarefs)
-    if (d.name != leave_out) xplane.define(d.name, d.type, d.writable, d.values);
-  for (const char* command : {"sim/autopilot/altitude_up", "sim/autopilot/altitude_down"})
-    if (command != leave_out) xplane.define_command(command);
-}
 
 class XPlaneWebFeedTest : public testing::Test {
  protected:
@@ -119,8 +93,8 @@ TEST_F(XPlaneWebFeedTest, WhatXPlaneRefusesIsNamedAndTheRestOfTheFeedGoesOn) {
   partial.refuse_subscription(kEgt);
   partial.refuse_lookup(kBrake);
   XPlaneWebFeed feed(mapping, XPlaneAddress{"127.0.0.1", partial.port()}, 0.3);
-  ASSERT_TRUE(eventually([&] { return feed.status().fed.size() == 6; }));
-  ASSERT_TRUE(eventually([&] { return feed.status().problems.size() == 3; }));
+  ASSERT_TRUE(eventually([&] { return feed.status().fed.size() == 6; }, kFeedWait));
+  ASSERT_TRUE(eventually([&] { return feed.status().problems.size() == 3; }, kFeedWait));
   EXPECT_TRUE(has_problem(feed, std::string(kOil) + ": X-Plane knows no such dataref (404)"));
   EXPECT_TRUE(has_problem(feed, std::string(kBrake) + ": the dataref's lookup was refused (403 Forbidden)"));
   EXPECT_TRUE(has_problem(feed, std::string("subscribing to ") + kEgt +
@@ -136,7 +110,7 @@ TEST_F(XPlaneWebFeedTest, WhatXPlaneRefusesIsNamedAndTheRestOfTheFeedGoesOn) {
   StandInXPlaneWeb no_down;
   define_cockpit(no_down, "sim/autopilot/altitude_down");
   XPlaneWebFeed commanded(mapping, XPlaneAddress{"127.0.0.1", no_down.port()}, 0.3);
-  ASSERT_TRUE(eventually([&] { return commanded.status().fed.size() == 11; }));
+  ASSERT_TRUE(eventually([&] { return commanded.status().fed.size() == 11; }, kFeedWait));
   EXPECT_TRUE(has_problem(commanded, "sim/autopilot/altitude_down: X-Plane knows no such command (404)"));
   EXPECT_FALSE(commanded.send({kSelectedAltitudeDownEvent, 0}));
   EXPECT_STREQ(commanded.status().last_unsent, "X-Plane gave no id for the command it runs");
@@ -147,13 +121,13 @@ TEST_F(XPlaneWebFeedTest, WhatXPlaneRefusesIsNamedAndTheRestOfTheFeedGoesOn) {
 TEST_F(XPlaneWebFeedTest, AnXPlaneThatQuitsLosesTheFeedWithTheLastValuesHeldUntilItIsBack) {
   const std::unique_ptr<XPlaneWebFeed> feed = open();
   Simulation simulation;
-  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }, kFeedWait));
   feed->apply(simulation);
   xplane.stop();
-  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Lost; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().state == FeedStatus::State::Lost; }, kFeedWait));
   EXPECT_FALSE(feed->send({kSelectedAltitudeUpEvent, 0}));
   EXPECT_STREQ(feed->status().last_unsent, "the feed is not connected to X-Plane's web API");
-  ASSERT_TRUE(eventually([&] { return !feed->status().problems.empty(); }));
+  ASSERT_TRUE(eventually([&] { return !feed->status().problems.empty(); }, kFeedWait));
   EXPECT_NE(feed->status().problems.front().find("X-Plane's web API at 127.0.0.1:" + std::to_string(xplane.port())),
             std::string::npos)
       << feed->status().problems.front();
@@ -161,17 +135,19 @@ TEST_F(XPlaneWebFeedTest, AnXPlaneThatQuitsLosesTheFeedWithTheLastValuesHeldUnti
   EXPECT_EQ(simulation.get(74), 2600);
   xplane.set(kAltitude, 2700);
   xplane.start();
-  ASSERT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 2700;
-  }));
+  ASSERT_TRUE(eventually(
+      [&] {
+        feed->apply(simulation);
+        return simulation.get(74) == 2700;
+      },
+      kFeedWait));
   EXPECT_EQ(feed->status().state, FeedStatus::State::Live);
 }
 
 // Nothing changes in a paused X-Plane, so nothing is pushed: the connection's pings keep the feed live.
 TEST_F(XPlaneWebFeedTest, AConnectedXPlaneWhoseValuesDoNotChangeStaysLive) {
   const std::unique_ptr<XPlaneWebFeed> feed = open();
-  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }, kFeedWait));
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_EQ(feed->status().state, FeedStatus::State::Live);
   EXPECT_GT(feed->status().since_record, 0.3);
@@ -179,7 +155,7 @@ TEST_F(XPlaneWebFeedTest, AConnectedXPlaneWhoseValuesDoNotChangeStaysLive) {
 
 TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
   const std::unique_ptr<XPlaneWebFeed> feed = open();
-  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().fed.size() == 11; }, kFeedWait));
   const std::string altitude = std::to_string(xplane.id(kAltitude));
   const std::string egt = std::to_string(xplane.id(kEgt));
   const std::string oil = std::to_string(xplane.id(kOil));
@@ -197,7 +173,7 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
       {R"({"type":"dataref_update_values","data":{")" + oil + R"(":1e307}})", "a value that is not a finite number"},
   };
   for (const auto& c : cases) xplane.push_raw(c.text);
-  ASSERT_TRUE(eventually([&] { return feed->status().dropped == std::size(cases); }));
+  ASSERT_TRUE(eventually([&] { return feed->status().dropped == std::size(cases); }, kFeedWait));
   const FeedStatus status = feed->status();
   EXPECT_EQ(status.dropped_for("a message the feed does not read"), 2u);
   for (const auto& c : cases) EXPECT_GE(status.dropped_for(c.reason), 1u) << c.reason;
@@ -209,12 +185,14 @@ TEST_F(XPlaneWebFeedTest, WhatIsNoMessageTheFeedReadsIsDroppedByItsReason) {
 
   // A message past the bound ends the connection; the feed connects again.
   xplane.push_raw(std::string(kXPlaneWebMaxMessage + 1, ' '));
-  ASSERT_TRUE(eventually([&] { return feed->status().dropped_for("a message too long") == 1; }));
+  ASSERT_TRUE(eventually([&] { return feed->status().dropped_for("a message too long") == 1; }, kFeedWait));
   xplane.set(kAltitude, 2800);
-  ASSERT_TRUE(eventually([&] {
-    feed->apply(simulation);
-    return simulation.get(74) == 2800;
-  }));
+  ASSERT_TRUE(eventually(
+      [&] {
+        feed->apply(simulation);
+        return simulation.get(74) == 2800;
+      },
+      kFeedWait));
 }
 
 // An X-Plane that takes connections and answers nothing: every try times out,
@@ -225,7 +203,7 @@ TEST_F(XPlaneWebFeedTest, WhyTheLastTryFailedIsSaidWhileTheNextRuns) {
   const boost::asio::ip::tcp::acceptor mute(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
   const int port = mute.local_endpoint().port();
   XPlaneWebFeed feed(mapping, XPlaneAddress{"127.0.0.1", port}, 0.3);
-  ASSERT_TRUE(eventually([&] { return !feed.status().problems.empty(); }));
+  ASSERT_TRUE(eventually([&] { return !feed.status().problems.empty(); }, kFeedWait));
   EXPECT_NE(feed.status().problems.front().find("127.0.0.1:" + std::to_string(port) + ": cannot look ids up"),
             std::string::npos)
       << feed.status().problems.front();

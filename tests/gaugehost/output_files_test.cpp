@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -68,11 +67,6 @@ const Writer kWriters[] = {
 };
 
 void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
-
-std::string text_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class OutputFiles : public testing::TestWithParam<Writer> {
  protected:
@@ -140,7 +134,7 @@ TEST(OutputFiles, AWriteTheDiskRefusesLeavesTheOldFileAsItWas) {
     EXPECT_NE(outcome.err.find(std::string("cannot write ") + target + " (" + std::strerror(EFBIG) + ")"),
               std::string::npos)
         << outcome.err;
-    EXPECT_EQ(text_of(target), old_contents);
+    EXPECT_EQ(file_text(target), old_contents);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   }
 }
@@ -162,7 +156,7 @@ TEST(OutputFiles, EachFrameOfAFilmFollowsTheSameRule) {
   std::ofstream(frames / "frame_00000.png", std::ios::binary) << "old frame";
   outcome = run_gaugehost_writing_at_most(2048, arguments);
   EXPECT_EQ(outcome.status, 1) << outcome.err;
-  EXPECT_EQ(text_of(frames / "frame_00000.png"), "old frame");
+  EXPECT_EQ(file_text(frames / "frame_00000.png"), "old frame");
   EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), 1);
 }
 
@@ -175,7 +169,7 @@ TEST(OutputFiles, ALinkToARegularFileHasThatFileReplacedAndStaysALink) {
       run_gaugehost(std::string("render ") + EPR_MODULE_PATH + " -o " + (folder / "latest.png").string());
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(fs::is_symlink(folder / "latest.png"));
-  EXPECT_EQ(text_of(folder / "kept" / "epr.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(file_text(folder / "kept" / "epr.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "kept"), fs::directory_iterator()), 1);
 }
 

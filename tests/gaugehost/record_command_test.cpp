@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <string>
 
 #include "host/run/flight_recording.h"
@@ -24,11 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string text_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The ADI alone on a small panel.
 std::string adi_panel() {
@@ -103,7 +97,7 @@ TEST(RecordCommand, ARecordingThatFailsBeforeItsFirstRowLeavesTheOldFileAsItWas)
       const GaugehostOutcome outcome = run_gaugehost("record " + c.options + " -o " + (folder / target).string());
       EXPECT_EQ(outcome.status, 1) << outcome.err;
       EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
-      EXPECT_EQ(text_of(folder / "flights" / "flight.csv"), old_flight);
+      EXPECT_EQ(file_text(folder / "flights" / "flight.csv"), old_flight);
       EXPECT_TRUE(fs::is_symlink(folder / "latest.csv"));
       EXPECT_EQ(std::distance(fs::directory_iterator(folder / "flights"), fs::directory_iterator()), 1);
     }

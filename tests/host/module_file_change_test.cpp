@@ -4,13 +4,10 @@
 // its unload; an emulated one from the bytes read, keeping nothing of the file.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "host/load/native_library.h"
 #include "host/run/host.h"
 #include "tests/support/gaugehost_process.h"
+#include "tests/support/module_file_writes.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/module_residency.h"
 #include "tests/support/scratch_folder.h"
@@ -28,34 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kFuelFlow = 208;
 
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Written over in place as cp does: the same file, opened, cut to nothing and written again.
-void write_in_place(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  ::close(fd);
-}
-
-ino_t inode_of(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0);
-  return info.st_ino;
-}
-
-// The names of what this process has mapped, and of what it holds open.
-std::vector<std::string> mapped_names() {
-  std::vector<std::string> names;
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);)
-    if (const std::size_t at = line.find('/'); at != std::string::npos) names.push_back(line.substr(at));
-  return names;
-}
-
+// The names of the files this process holds open.
 std::vector<std::string> open_names() {
   std::vector<std::string> names;
   for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
@@ -81,22 +52,17 @@ struct Change {
 void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
 
 const Change kChanges[] = {
-    {"rewritten_in_place", [](const std::string& path, const std::string& other) { write_in_place(path, bytes_of(other)); },
+    {"rewritten_in_place", [](const std::string& path, const std::string& other) { write_in_place(path, file_text(other)); },
      true, "vq4.spoilers"},
     {"cut_to_nothing", [](const std::string& path, const std::string&) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); },
      true, nullptr},
     {"cut_to_a_third",
      [](const std::string& path, const std::string&) {
-       const std::string bytes = bytes_of(path);
+       const std::string bytes = file_text(path);
        write_in_place(path, bytes.substr(0, bytes.size() / 3));
      },
      true, nullptr},
-    {"renamed_over",
-     [](const std::string& path, const std::string& other) {
-       const std::string next = path + ".next";
-       fs::copy_file(other, next, fs::copy_options::overwrite_existing);
-       fs::rename(next, path);
-     },
+    {"renamed_over", [](const std::string& path, const std::string& other) { rename_over(path, file_text(other)); },
      false, "vq4.spoilers"},
 };
 

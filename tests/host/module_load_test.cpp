@@ -45,15 +45,21 @@ std::string module_for_another_machine() {
   return write_temp("foreign.gau", bytes);
 }
 
+// The section headers of a 64-bit ELF file, in order.
+std::vector<Elf64_Shdr> section_headers(const std::vector<char>& bytes) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    std::memcpy(&sections[i], bytes.data() + header.e_shoff + i * sizeof(Elf64_Shdr), sizeof(Elf64_Shdr));
+  return sections;
+}
+
 // The module with one dynamic relocation changed: the first of the type given.
 std::string module_with_relocation(const std::string& name, std::uint32_t type,
                                    const std::function<void(Elf64_Rela&)>& change) {
   auto bytes = read_file(EPR_MODULE_PATH);
-  Elf64_Ehdr header;
-  std::memcpy(&header, bytes.data(), sizeof header);
-  for (std::size_t i = 0; i < header.e_shnum; ++i) {
-    Elf64_Shdr section;
-    std::memcpy(&section, bytes.data() + header.e_shoff + i * sizeof section, sizeof section);
+  for (const Elf64_Shdr& section : section_headers(bytes)) {
     if (section.sh_type != SHT_RELA) continue;
     for (std::uint64_t at = section.sh_offset; at < section.sh_offset + section.sh_size; at += sizeof(Elf64_Rela)) {
       Elf64_Rela rela;
@@ -72,14 +78,10 @@ std::string module_with_relocation(const std::string& name, std::uint32_t type,
 // its file checks out, and the system's loader refuses it.
 std::string module_with_unbound_symbol() {
   auto bytes = read_file(EPR_MODULE_PATH);
-  Elf64_Ehdr header;
-  std::memcpy(&header, bytes.data(), sizeof header);
-  for (std::size_t i = 0; i < header.e_shnum; ++i) {
-    Elf64_Shdr section;
-    std::memcpy(&section, bytes.data() + header.e_shoff + i * sizeof section, sizeof section);
+  const std::vector<Elf64_Shdr> sections = section_headers(bytes);
+  for (const Elf64_Shdr& section : sections) {
     if (section.sh_type != SHT_DYNSYM) continue;
-    Elf64_Shdr names;
-    std::memcpy(&names, bytes.data() + header.e_shoff + section.sh_link * sizeof names, sizeof names);
+    const Elf64_Shdr& names = sections.at(section.sh_link);
     for (std::uint64_t at = section.sh_offset; at < section.sh_offset + section.sh_size; at += sizeof(Elf64_Sym)) {
       Elf64_Sym symbol;
       std::memcpy(&symbol, bytes.data() + at, sizeof symbol);

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -44,11 +43,6 @@ class ReplacementFileTest : public testing::Test {
   }
 };
 
-std::string text_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 fs::perms permissions_of(const std::string& path) { return fs::status(path).permissions(); }
@@ -65,9 +59,9 @@ TEST_F(ReplacementFileTest, ReplacesTheTargetOnlyOnCommitKeepingItsPermissions) 
   ReplacementFile file(target);
   file.write("new ");
   file.write("picture");
-  EXPECT_EQ(text_of(target), "old");
+  EXPECT_EQ(file_text(target), "old");
   file.commit();
-  EXPECT_EQ(text_of(target), "new picture");
+  EXPECT_EQ(file_text(target), "new picture");
   EXPECT_EQ(permissions_of(target), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(names(), std::set<std::string>{"picture.png"});
 }
@@ -111,7 +105,7 @@ TEST_F(ReplacementFileTest, AFileNeverCommittedLeavesTheTargetAsItWasAndNothingB
     made.write("time\n");
     EXPECT_EQ(names().size(), 3u);  // the target and the two temporaries
   }
-  EXPECT_EQ(text_of(path("flight.csv")), "time,bank\n0,1\n");
+  EXPECT_EQ(file_text(path("flight.csv")), "time,bank\n0,1\n");
   EXPECT_EQ(names(), std::set<std::string>{"flight.csv"});
 }
 
@@ -168,7 +162,7 @@ TEST_F(ReplacementFileTest, ALinkToARegularFileHasThatFileReplacedAndStaysALink)
   file.commit();
   EXPECT_TRUE(fs::is_symlink(path("latest.csv")));
   EXPECT_EQ(fs::read_symlink(path("latest.csv")), "kept/flight.csv");
-  EXPECT_EQ(text_of(real), "new");
+  EXPECT_EQ(file_text(real), "new");
   EXPECT_EQ(names(), (std::set<std::string>{"kept", "latest.csv"}));
   EXPECT_EQ(names("kept"), std::set<std::string>{"flight.csv"});
 }
@@ -208,7 +202,7 @@ TEST_F(ReplacementFileTest, AWriteTheDiskRefusesIsReportedAndLeavesOnlyWholeWrit
     EXPECT_EQ(file.size(), 3000u);
     file.commit();
   }
-  EXPECT_EQ(text_of(path("flight.csv")), std::string(3000, 'a'));
+  EXPECT_EQ(file_text(path("flight.csv")), std::string(3000, 'a'));
   EXPECT_EQ(names(), std::set<std::string>{"flight.csv"});
 }
 

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -43,9 +44,8 @@ TEST(SimulationCatalogue, NamesEachVariableAndKeyEventOnceAndPlainly) {
 // The README's tables are the catalogue's, row for row: the documentation
 // cannot drift from what the host models.
 TEST(SimulationCatalogue, TheReadmeListsItAsItIs) {
-  std::ifstream file(README_PATH);
-  ASSERT_TRUE(file) << README_PATH;
-  const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(std::filesystem::is_regular_file(README_PATH)) << README_PATH;
+  const std::string readme = file_text(README_PATH);
   for (const CatalogueVariable& v : catalogue_variables()) {
     std::ostringstream row;
     row << "| " << v.id << " | `" << v.name << "` | " << v.unit << " | " << v.shown << " | " << v.low << " .. "

@@ -5,25 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "host/draw/panel_painter.h"
 #include "host/draw/panel_renderer.h"
 #include "host/run/panel_snapshot.h"
 #include "tests/painter/picture_checks.h"
+#include "tests/panel/panel_files.h"
 #include "tests/support/gauge_drive.h"
-#include "tests/support/module_forms.h"
 
 namespace {
-
-// The default panel over this build's native modules.
-PanelLayout default_panel() {
-  PanelLayout layout = read_panel_file(DEFAULT_PANEL_FILE);
-  for (PanelGaugeLayout& gauge : layout.gauges)
-    gauge.module = module_form("native").path(std::filesystem::path(gauge.module).stem().string());
-  return layout;
-}
 
 class PaintedPanel : public testing::TestWithParam<double> {};
 

@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -18,16 +17,12 @@
 #include "host/json/json.h"
 #include "host/run/panel_layout_edit.h"
 #include "host/run/panel_placement.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string text_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -78,8 +73,8 @@ TEST_F(PanelFileSave, KeepsWhatTheHostDoesNotKnowAndChangesOnlyTheEdits) {
   const Opened opened = open();
   const PanelLayout edited = move_gauge(opened.layout, 1, 250, 90);
   const PanelFileOrigin saved = save_panel_file(opened.origin, edited);
-  EXPECT_EQ(saved.text, text_of(panel_));
-  EXPECT_EQ(text_of(panel_), R"({
+  EXPECT_EQ(saved.text, file_text(panel_));
+  EXPECT_EQ(file_text(panel_), R"({
   "name": "Saved",
   "designer": {"grid": 8, "snap": true},
   "size": [400, 200],
@@ -106,7 +101,7 @@ TEST_F(PanelFileSave, WritesTheGaugesInTheLayoutsOrderAndAnAddedOneRelativeToThe
   added.gauge = "vq4.spoilers";
   const PanelLayout edited = place_gauge(remove_gauge(opened.layout, 0), added, 88, 86);
   save_panel_file(opened.origin, edited);
-  const Json saved = Json::parse(text_of(panel_));
+  const Json saved = Json::parse(file_text(panel_));
   ASSERT_EQ(saved["gauges"].size(), 2u);
   EXPECT_EQ(saved["gauges"][0]["module"], "right.gau");
   EXPECT_EQ(saved["gauges"][0]["note"], Json::array({1, 2}));
@@ -150,13 +145,9 @@ TEST_F(PanelFileSave, DoesNotOverwriteAFileChangedOnDiskUnlessTold) {
   EXPECT_TRUE(panel_file_changed(opened.origin));
 
   const PanelLayout edited = move_gauge(opened.layout, 1, 250, 90);
-  try {
-    save_panel_file(opened.origin, edited);
-    ADD_FAILURE() << "overwritten";
-  } catch (const PanelFileChanged& e) {
-    EXPECT_EQ(e.what(), panel_ + ": changed on disk since it was loaded; reload it, or overwrite it");
-  }
-  EXPECT_EQ(text_of(panel_), other);
+  EXPECT_EQ(thrown_message<PanelFileChanged>([&] { save_panel_file(opened.origin, edited); }, "overwritten"),
+            panel_ + ": changed on disk since it was loaded; reload it, or overwrite it");
+  EXPECT_EQ(file_text(panel_), other);
   PanelSaveOptions overwrite;
   overwrite.overwrite = true;
   save_panel_file(opened.origin, edited, overwrite);
@@ -168,31 +159,26 @@ TEST_F(PanelFileSave, DoesNotOverwriteAFileChangedOnDiskUnlessTold) {
 
 TEST_F(PanelFileSave, AnInterruptedSaveLeavesTheOldFileWhole) {
   const Opened opened = open();
-  const std::string before = text_of(panel_);
+  const std::string before = file_text(panel_);
   const PanelLayout edited = move_gauge(opened.layout, 1, 250, 90);
   PanelSaveOptions failing;
   failing.before_rename = [] { throw std::runtime_error("the disk went away"); };
   EXPECT_THROW(save_panel_file(opened.origin, edited, failing), std::runtime_error);
-  EXPECT_EQ(text_of(panel_), before);
+  EXPECT_EQ(file_text(panel_), before);
   EXPECT_EQ(names(), files_) << "the temporary is removed";
 
   // The process ends between the write and the rename.
   PanelSaveOptions crashing;
   crashing.before_rename = [] { _exit(7); };
   EXPECT_EXIT(save_panel_file(opened.origin, edited, crashing), testing::ExitedWithCode(7), "");
-  EXPECT_EQ(text_of(panel_), before);
+  EXPECT_EQ(file_text(panel_), before);
 }
 
 TEST_F(PanelFileSave, RefusesWhatTheHostWouldRefuseWithTheReadersMessage) {
   const Opened opened = open();
-  const std::string before = text_of(panel_);
-  const auto refusal = [&](const PanelLayout& layout) -> std::string {
-    try {
-      save_panel_file(opened.origin, layout);
-    } catch (const PanelFileError& e) {
-      return e.what();
-    }
-    return "saved";
+  const std::string before = file_text(panel_);
+  const auto refusal = [&](const PanelLayout& layout) {
+    return thrown_message<PanelFileError>([&] { save_panel_file(opened.origin, layout); }, "saved");
   };
   PanelLayout off = opened.layout;
   off.gauges[1].x = 350;
@@ -203,7 +189,7 @@ TEST_F(PanelFileSave, RefusesWhatTheHostWouldRefuseWithTheReadersMessage) {
   fs::remove(folder_ / "right.gau");
   EXPECT_EQ(refusal(opened.layout), panel_ + ": gauge 2 (\"vq4.spoilers\"): no module file " +
                                         (folder_ / "right.gau").lexically_normal().string());
-  EXPECT_EQ(text_of(panel_), before);
+  EXPECT_EQ(file_text(panel_), before);
 }
 
 TEST_F(PanelFileSave, SavesAsANewFileBesideTheOthers) {
@@ -212,7 +198,7 @@ TEST_F(PanelFileSave, SavesAsANewFileBesideTheOthers) {
   const PanelFileOrigin copy = save_panel_file_as(opened.origin, edited, "copy.json");
   EXPECT_EQ(copy.path, (folder_ / "copy.json").string());
   EXPECT_EQ(read_panel_file(copy.path).gauges[1].x, 250);
-  EXPECT_EQ(Json::parse(text_of(copy.path))["gauges"][0]["module"], "./left.gau");
+  EXPECT_EQ(Json::parse(file_text(copy.path))["gauges"][0]["module"], "./left.gau");
   EXPECT_EQ(read_panel_file(panel_).gauges[1].x, 200) << "the file it came from is left as it was";
 
   struct Case {
@@ -231,19 +217,15 @@ TEST_F(PanelFileSave, SavesAsANewFileBesideTheOthers) {
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
-    try {
-      save_panel_file_as(opened.origin, edited, c.name);
-      ADD_FAILURE() << "saved";
-    } catch (const PanelFileError& e) {
-      EXPECT_EQ(e.what(), std::string("cannot save the panel as \"") + c.name + "\": " + c.why);
-    }
+    EXPECT_EQ(thrown_message<PanelFileError>([&] { save_panel_file_as(opened.origin, edited, c.name); }, "saved"),
+              std::string("cannot save the panel as \"") + c.name + "\": " + c.why);
   }
   EXPECT_THROW(save_panel_file_as(opened.origin, edited, std::string(197, 'x') + ".json"), PanelFileError);
   // A file of that name is kept unless overwrite says otherwise.
-  const std::string kept = text_of(copy.path);
+  const std::string kept = file_text(copy.path);
   EXPECT_THROW(save_panel_file_as(opened.origin, opened.layout, "copy.json"), PanelFileChanged);
   EXPECT_THROW(save_panel_file_as(opened.origin, opened.layout, "saved.json"), PanelFileChanged);
-  EXPECT_EQ(text_of(copy.path), kept);
+  EXPECT_EQ(file_text(copy.path), kept);
   PanelSaveOptions overwrite;
   overwrite.overwrite = true;
   save_panel_file_as(opened.origin, opened.layout, "copy.json", overwrite);
@@ -258,7 +240,7 @@ TEST_F(PanelFileSave, MakesAnEmptyPanelFromNothing) {
   const Panel panel(blank.layout);
   EXPECT_EQ(panel.gauge_count(), 0u);
   const PanelFileOrigin saved = save_panel_file(blank.origin, panel.layout());
-  EXPECT_EQ(text_of(path), R"({
+  EXPECT_EQ(file_text(path), R"({
   "name": "Blank",
   "size": [800, 480],
   "background": "#202428",
@@ -270,13 +252,8 @@ TEST_F(PanelFileSave, MakesAnEmptyPanelFromNothing) {
   EXPECT_TRUE(read.gauges.empty());
   EXPECT_FALSE(panel_file_changed(saved));
 
-  const auto refusal = [&](const std::string& at, const std::string& name, long long w, long long h) -> std::string {
-    try {
-      new_panel_file(at, name, w, h);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "made";
+  const auto refusal = [&](const std::string& at, const std::string& name, long long w, long long h) {
+    return thrown_message<PanelFileError>([&] { new_panel_file(at, name, w, h); }, "made");
   };
   const std::string other = (folder_ / "other.json").string();
   EXPECT_EQ(refusal(path, "Blank", 800, 480), path + ": exists already; open it, or choose another name");
@@ -289,7 +266,7 @@ TEST_F(PanelFileSave, MakesAnEmptyPanelFromNothing) {
   const OpenedPanelFile late = new_panel_file(other, "Late", 80, 40);
   write_text(other, "made meanwhile");
   EXPECT_THROW(save_panel_file(late.origin, late.layout), PanelFileChanged);
-  EXPECT_EQ(text_of(other), "made meanwhile");
+  EXPECT_EQ(file_text(other), "made meanwhile");
 }
 
 }  // namespace

@@ -127,13 +127,8 @@ TEST(PanelFile, RefusesABadFileNamingTheFileAndTheEntry) {
 
 // A layout made in the host (a placement that grew the panel) is held to the bounds of a file before a module loads.
 TEST(PanelFile, APanelKeepsTheBoundsOfAFileWhateverMadeItsLayout) {
-  const auto refusal = [](const PanelLayout& layout) -> std::string {
-    try {
-      Panel panel(layout);
-    } catch (const PanelFileError& e) {
-      return e.what();
-    }
-    return "built";
+  const auto refusal = [](const PanelLayout& layout) {
+    return thrown_message<PanelFileError>([&] { Panel panel(layout); }, "built");
   };
   PanelLayout layout;
   layout.name = "placed";

@@ -1,5 +1,6 @@
 #pragma once
-// Panel files written by a test into its process's scratch folder.
+// Panel files written by a test into its process's scratch folder, and the
+// default panel as the tests run it.
 #include <string>
 
 // Writes the JSON text to a file of that name in the scratch folder; returns its path.
@@ -21,3 +22,8 @@ struct PanelFileFields {
 
 // A whole panel file's text with the given gauge entries.
 std::string panel_json(int width, int height, const std::string& gauges, const PanelFileFields& fields = {});
+
+struct PanelLayout;
+
+// The default panel (panels/default.json) over this build's native modules.
+PanelLayout default_panel();

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/expect_error.h"
+
 namespace {
 
 // Two gauges side by side on a 300 x 200 panel, as a panel placed them.
@@ -89,24 +91,15 @@ TEST(PanelLayoutEdit, RefusesAsAPanelFileIsRefused) {
   const PanelLayout layout = two_gauges();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      c.edit(layout);
-      ADD_FAILURE() << "not refused";
-    } catch (const PanelFileError& e) {
-      EXPECT_EQ(e.what(), c.message);
-    }
+    EXPECT_EQ(thrown_message<PanelFileError>([&] { c.edit(layout); }, "not refused"), c.message);
   }
 }
 
 TEST(PanelLayoutEdit, NamesAPanelReadFromNoFileByItsName) {
   PanelLayout layout = two_gauges();
   layout.source.clear();
-  try {
-    move_gauge(layout, 0, 250, 0);
-    ADD_FAILURE() << "not refused";
-  } catch (const PanelFileError& e) {
-    EXPECT_STREQ(e.what(), "panel \"edit\": gauge 1 (\"A\"): lies off the panel");
-  }
+  EXPECT_EQ(thrown_message<PanelFileError>([&] { move_gauge(layout, 0, 250, 0); }, "not refused"),
+            "panel \"edit\": gauge 1 (\"A\"): lies off the panel");
 }
 
 TEST(PanelLayoutEdit, RefusesAGaugeThePanelDoesNotHave) {

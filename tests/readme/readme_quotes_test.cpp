@@ -3,25 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "tests/support/scratch_folder.h"
 
-std::string text_of(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+namespace {
 
 TEST(ReadmeQuotes, EverySectionTheCodeNamesIsInTheReadme) {
   const std::filesystem::path root = std::filesystem::path(README_PATH).parent_path();
   std::set<std::string> headings;
-  const std::string readme = text_of(README_PATH);
+  const std::string readme = file_text(README_PATH);
   const std::regex heading(R"((^|\n)#+ ([^\n]+))");
   for (std::sregex_iterator it(readme.begin(), readme.end(), heading), end; it != end; ++it)
     headings.insert((*it)[2].str());
@@ -31,7 +24,7 @@ TEST(ReadmeQuotes, EverySectionTheCodeNamesIsInTheReadme) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".cpp" && extension != ".h") continue;
-      const std::string code = text_of(entry.path());
+      const std::string code = file_text(entry.path());
       for (std::sregex_iterator it(code.begin(), code.end(), quote), end; it != end; ++it) {
         ++quotes;
         EXPECT_EQ(headings.count((*it)[1].str()), 1u)

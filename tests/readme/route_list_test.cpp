@@ -2,22 +2,19 @@
 // methods, paths and roles, no more and no fewer.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "host/serve/server_routes.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 TEST(RouteList, TheReadmeListsEveryRouteOfTheTableAndNoOther) {
-  std::ifstream file(README_PATH);
-  ASSERT_TRUE(file) << README_PATH;
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string readme = text.str();
+  ASSERT_TRUE(std::filesystem::is_regular_file(README_PATH)) << README_PATH;
+  const std::string readme = file_text(README_PATH);
   // Rows of the form "| `METHOD /path` | `role` | ...".
   const std::regex row(R"(\n\| `(GET|POST|DELETE|PUT|PATCH) ([^`]+)` \| `([a-z]+)` \|)");
   std::set<std::string> listed;

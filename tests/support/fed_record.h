@@ -4,19 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "host/feed/feed.h"
+#include "tests/support/eventually.h"
 #include "tests/support/stand_in_simulator.h"
 
 // Sends the record to the feed's port; whether the feed took it within two seconds.
 inline bool send_record(const StandInSimulator& simulator, const Feed& feed, const std::string& record) {
   const std::uint64_t before = feed.status().records;
   simulator.send(feed.description().port, record);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (feed.status().records == before) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return eventually([&] { return feed.status().records != before; }, std::chrono::seconds(2));
 }

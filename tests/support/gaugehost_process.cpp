@@ -3,23 +3,16 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 GaugehostOutcome run(const std::string& prefix, const std::string& arguments) {
   const std::string out = scratch_path("gaugehost.out"), err = scratch_path("gaugehost.err");
   const std::string command = prefix + GAUGEHOST_PATH + " " + arguments + " >" + out + " 2>" + err;
   const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_text(out), file_text(err)};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/scratch_folder.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -60,4 +61,10 @@ std::string write_scratch_file(std::string_view name, std::string_view text) {
   file << text;
   if (!file.flush()) throw std::runtime_error("cannot write " + path);
   return path;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

@@ -15,3 +15,6 @@ std::string scratch_path(std::string_view name);
 
 // Writes the text to a file of that name in the scratch folder; returns its path.
 std::string write_scratch_file(std::string_view name, std::string_view text);
+
+// The whole of a file, byte for byte; throws, naming it, when it cannot be read.
+std::string file_text(const std::filesystem::path& path);

@@ -14,6 +14,7 @@
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -23,7 +24,7 @@
 #include <set>
 #include <thread>
 
-#include "host/json/json.h"
+#include "tests/support/eventually.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -32,6 +33,7 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using asio::awaitable;
 using asio::use_awaitable;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -449,10 +451,5 @@ void StandInXPlaneWeb::start() {
 }
 
 bool StandInXPlaneWeb::wait_until(const std::function<bool()>& condition) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
+  return eventually(condition, std::chrono::seconds(5));
 }

@@ -3,10 +3,9 @@
 // and which bound it met, while every other client is still served. Other
 // client machines are played by other loopback addresses.
 #include <chrono>
-#include <functional>
-#include <thread>
 #include <vector>
 
+#include "tests/support/eventually.h"
 #include "tests/workbench/workbench_fixture.h"
 
 namespace {
@@ -31,15 +30,6 @@ void expect_busy(const std::string& answer, const std::string& message, const Ht
   const Json error = Json::parse(answer.substr(body + 4), nullptr, false);
   ASSERT_TRUE(error.is_object()) << answer;
   EXPECT_NE(error.value("error", "").find(message), std::string::npos) << error.dump();
-}
-
-bool eventually(const std::function<bool()>& predicate) {
-  const auto until = std::chrono::steady_clock::now() + kWait;
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
 }
 
 int status_from(int port, const std::string& address, const std::string& path) {
@@ -91,7 +81,7 @@ TEST_P(ConnectionsPastABound, AreAnswered503AtOnceUntilAPlaceIsFree) {
     expect_busy(asking.read_until_closed(kWait), crowd.message, limits);
   }
   held.pop_back();
-  EXPECT_TRUE(eventually([&] { return status_from(port, crowd.newcomer, "/api/panel") == 200; }));
+  EXPECT_TRUE(eventually([&] { return status_from(port, crowd.newcomer, "/api/panel") == 200; }, kWait));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +112,7 @@ TEST_P(PushesPastABound, AreAnswered503WhileRequestsAreServed) {
   EXPECT_EQ(client.request("GET", "/api/panel").status, 200) << "the pushes leave room for requests";
   EXPECT_EQ(client.request("GET", "/display").status, 200);
   held.pop_back();
-  EXPECT_TRUE(eventually([&] { return push_taken(port, crowd.newcomer); }));
+  EXPECT_TRUE(eventually([&] { return push_taken(port, crowd.newcomer); }, kWait));
 }
 
 INSTANTIATE_TEST_SUITE_P(Caps, PushesPastABound,
@@ -152,7 +142,7 @@ TEST_F(DefaultCaps, ClientsWithinTheirSharesFillTheServerToItsBound) {
   }
   EXPECT_EQ(status_from(port, kClientAddress, "/api/panel"), 503) << "an address holding none waits too";
   held.pop_back();
-  EXPECT_TRUE(eventually([&] { return status_from(port, newcomer, "/api/panel") == 200; }));
+  EXPECT_TRUE(eventually([&] { return status_from(port, newcomer, "/api/panel") == 200; }, kWait));
 }
 
 TEST_F(DefaultCaps, AClientHoldingAllItMayLeavesACockpitWorking) {

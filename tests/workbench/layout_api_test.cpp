@@ -4,7 +4,6 @@
 // changed on disk unless told, and the file can be read again.
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "host/json/json.h"
 #include "host/serve/server_routes.h"
@@ -28,13 +27,6 @@ std::string two_gauge_panel(const TestedModuleForm& form) {
 })");
 }
 
-std::string text_of(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class LayoutApi : public testing::TestWithParam<TestedModuleForm> {
  protected:
   void SetUp() override {
@@ -49,6 +41,14 @@ class LayoutApi : public testing::TestWithParam<TestedModuleForm> {
   ServerReply post_get(const std::string& route) {
     Workbench* const panels[] = {workbench.get()};
     return answer_request({*workbench, panels}, {"GET", route, {}, ""});
+  }
+  // The panel file as another editor writes it meanwhile: `from` in its text
+  // made `to`, in place. The text it holds then.
+  std::string change_on_disk(const std::string& from, const std::string& to) {
+    std::string text = file_text(path);
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(path, std::ios::trunc) << text;
+    return text;
   }
 
   std::string path;
@@ -104,7 +104,7 @@ TEST_P(LayoutApi, AnEditMovesTheRunningGaugeAndASaveKeepsWhatTheEditorDoesNotKno
   EXPECT_EQ(records["state"][1]["value"], 400);
   ASSERT_EQ(post("/api/layout", R"({"edit": "background", "background": "#102030"})").status, 200);
   ASSERT_EQ(post("/api/panel/save", "{}").status, 200);
-  const Json saved = Json::parse(text_of(path));
+  const Json saved = Json::parse(file_text(path));
   EXPECT_EQ(saved["gauges"][1]["position"], Json::array({200, 120}));
   EXPECT_EQ(saved["background"], "#102030");
   EXPECT_EQ(saved["designer"], Json({{"grid", 10}})) << "a key the host does not know is kept";
@@ -116,12 +116,10 @@ TEST_P(LayoutApi, AnEditMovesTheRunningGaugeAndASaveKeepsWhatTheEditorDoesNotKno
 TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain) {
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
   // Another editor writes the file meanwhile.
-  std::string changed = text_of(path);
-  changed.replace(changed.find("\"layout\""), 8, "\"changed\"");
-  std::ofstream(path, std::ios::trunc) << changed;
+  const std::string changed = change_on_disk("\"layout\"", "\"changed\"");
   const ServerReply refused = post("/api/panel/save", "{}");
   EXPECT_EQ(refused.status, 409) << refused.body;
-  EXPECT_EQ(text_of(path), changed) << "the file is as the other editor left it";
+  EXPECT_EQ(file_text(path), changed) << "the file is as the other editor left it";
   // Read again: the other editor's panel, both gauges.
   const ServerReply read = post("/api/panel/reload", "{}");
   ASSERT_EQ(read.status, 200) << read.body;
@@ -129,10 +127,10 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
   EXPECT_EQ(Json::parse(read.body)["gauges"].size(), 2u);
   // Or overwritten, when told.
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
-  std::ofstream(path, std::ios::trunc) << changed << "\n";
+  change_on_disk(changed, changed + "\n");
   EXPECT_EQ(post("/api/panel/save", "{}").status, 409);
   EXPECT_EQ(post("/api/panel/save", R"({"overwrite": true})").status, 200);
-  EXPECT_EQ(Json::parse(text_of(path))["gauges"].size(), 1u);
+  EXPECT_EQ(Json::parse(file_text(path))["gauges"].size(), 1u);
   // Saved as another file beside it; the panel is that file's from then on.
   const std::string name = "copy_" + GetParam().name + ".json";
   const ServerReply as = post("/api/panel/save", Json{{"as", name}}.dump());
@@ -150,14 +148,12 @@ TEST_P(LayoutApi, AFileChangedOnDiskIsNotOverwrittenUnlessToldAndCanBeReadAgain)
 // leaves the layout as it was, and that file is still one changed on disk.
 TEST_P(LayoutApi, AFileReadAgainThatCannotBeShownIsNotOverwrittenSilently) {
   ASSERT_EQ(post("/api/layout", R"({"edit": "remove", "gauge": 0})").status, 200);
-  std::string changed = text_of(path);
-  changed.replace(changed.find("\"Epr\""), 5, "\"ADI\"");
-  std::ofstream(path, std::ios::trunc) << changed;
+  const std::string changed = change_on_disk("\"Epr\"", "\"ADI\"");
   const ServerReply read = post("/api/panel/reload", "{}");
   EXPECT_EQ(read.status, 422) << read.body;
   EXPECT_EQ(panel()["gauges"].size(), 1u) << "the layout as it was";
   EXPECT_EQ(post("/api/panel/save", "{}").status, 409);
-  EXPECT_EQ(text_of(path), changed);
+  EXPECT_EQ(file_text(path), changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LayoutApi, testing::ValuesIn(module_forms()), form_test_name);

@@ -6,13 +6,15 @@
 // every form of module.
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "host/serve/answer_json.h"
 #include "host/workbench/workbench.h"
+#include "tests/panel/panel_files.h"
+#include "tests/support/eventually.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/module_file_writes.h"
 #include "tests/support/module_forms.h"
 #include "tests/support/scratch_folder.h"
 
@@ -23,14 +25,17 @@ using std::chrono::milliseconds;
 
 class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
  protected:
+  // How long a test waits for the watch to load a module again.
+  static constexpr milliseconds kReloadWait{10000};
+
   void SetUp() override {
     const std::string name = "reload_" + GetParam().name;
     folder = scratch_folder() / name;
     fs::create_directories(folder);
     module = (folder / "EPR.gau").string();
     fs::copy_file(GetParam().path("EPR"), module, fs::copy_options::overwrite_existing);
-    const std::string panel = write_scratch_file(name + ".json", R"({"name": "reload", "size": [400, 400],
-        "background": "#202428", "gauges": [{"module": ")" + module + R"(", "gauge": "Epr", "position": [10, 10]}]})");
+    const std::string panel =
+        write_panel_file(name + ".json", panel_json(400, 400, gauge_entry(module, "Epr", 10, 10), {.name = "reload"}));
     WorkbenchOptions options{panel, folder.string(), ""};
     options.watch = true;
     workbench = std::make_unique<Workbench>(options);
@@ -44,14 +49,6 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
     for (const Json& e : events["events"]) count += e["name"] == name ? 1 : 0;
     return count;
   }
-  bool eventually(const std::function<bool()>& holds, milliseconds within = milliseconds(10000)) {
-    const auto until = std::chrono::steady_clock::now() + within;
-    while (!holds()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-    return true;
-  }
   Json gauge() { return answer_json(workbench->panel())["gauges"][0]; }
   // The gauge still runs: its needle follows its variable, 5600 / 14 = 400.
   void runs() {
@@ -62,13 +59,7 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
     EXPECT_EQ(needle["kind"], "needle");
     EXPECT_EQ(needle["value"], 400) << needle;
   }
-  void write_in_place(const std::string& bytes) {
-    std::ofstream(module, std::ios::binary | std::ios::trunc) << bytes;
-  }
-  std::string bytes_of(const std::string& gauge_module) {
-    std::ifstream in(GetParam().path(gauge_module), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes_of(const std::string& gauge_module) { return file_text(GetParam().path(gauge_module)); }
   std::string module_bytes() { return bytes_of("EPR"); }
 
   fs::path folder;
@@ -77,10 +68,8 @@ class ModuleReload : public testing::TestWithParam<TestedModuleForm> {
 };
 
 TEST_P(ModuleReload, AModuleRenamedOverItIsLoadedAgain) {
-  const fs::path built = folder / ".EPR.gau.new";
-  fs::copy_file(GetParam().path("EPR"), built);
-  fs::rename(built, module);
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }));
+  rename_over(module, module_bytes());
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }, kReloadWait));
   EXPECT_TRUE(gauge()["reload_refused"].is_null());
   runs();
 }
@@ -89,8 +78,8 @@ TEST_P(ModuleReload, AModuleRemovedAndMadeAnewIsLoadedAgain) {
   const std::string bytes = module_bytes();
   fs::remove(module);
   std::this_thread::sleep_for(milliseconds(50));
-  write_in_place(bytes);
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }));
+  write_in_place(module, bytes);
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") == 1; }, kReloadWait));
   EXPECT_TRUE(gauge()["reload_refused"].is_null());
   runs();
 }
@@ -98,33 +87,33 @@ TEST_P(ModuleReload, AModuleRemovedAndMadeAnewIsLoadedAgain) {
 TEST_P(ModuleReload, AModuleCopiedOverInPlaceIsLoadedAgainAndTheHostLives) {
   // Running the gauge while its file is cut and written again under it.
   const std::string bytes = module_bytes();
-  write_in_place(bytes.substr(0, bytes.size() / 3));
+  write_in_place(module, bytes.substr(0, bytes.size() / 3));
   for (int i = 0; i < 10; ++i) workbench->run_round();
-  write_in_place(bytes);
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }));
-  EXPECT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+  write_in_place(module, bytes);
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }, kReloadWait));
+  EXPECT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   runs();
 }
 
 TEST_P(ModuleReload, AFileItRefusesKeepsTheOldGaugeRunningMarkedWithWhy) {
-  write_in_place("this is no module");
-  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+  write_in_place(module, "this is no module");
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
   EXPECT_FALSE(gauge()["reload_refused"].get<std::string>().empty());
   EXPECT_EQ(logged("module not loaded again"), 1);
   runs();
   // A good file again: the mark goes.
-  write_in_place(module_bytes());
-  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+  write_in_place(module, module_bytes());
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   EXPECT_EQ(logged("module loaded again"), 1);
 }
 
 TEST_P(ModuleReload, ABurstOfWritesIsOneReload) {
   const std::string bytes = module_bytes();
   for (int i = 0; i < 10; ++i) {
-    write_in_place(bytes);
+    write_in_place(module, bytes);
     std::this_thread::sleep_for(milliseconds(20));
   }
-  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }));
+  ASSERT_TRUE(eventually([&] { return logged("module loaded again") >= 1; }, kReloadWait));
   // Past the watcher's quiet period, nothing more comes.
   std::this_thread::sleep_for(milliseconds(1000));
   EXPECT_EQ(logged("module loaded again"), 1);
@@ -141,23 +130,23 @@ TEST_P(ModuleReload, ThePanelIsNotBuiltAgainWhileAFileIsRefused) {
   const Case cases[] = {{"no module", "this is no module"}, {"another gauge's module", bytes_of("vq4.spoilers")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write_in_place(c.bytes);
-    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+    write_in_place(module, c.bytes);
+    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
     expect_error<WorkbenchError>([&] { workbench->add_module("spoilers.gau"); }, "EPR.gau", "added");
     expect_error<WorkbenchError>([&] { workbench->reload_layout(); }, "EPR.gau", "read again");
     ASSERT_EQ(answer_json(workbench->panel())["gauges"].size(), 1u);
     runs();
-    write_in_place(module_bytes());
-    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }));
+    write_in_place(module, module_bytes());
+    ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_null(); }, kReloadWait));
   }
 }
 
 // A refusal goes with its gauge: the module fixed meanwhile and added again shows no mark.
 TEST_P(ModuleReload, ARemovedGaugeTakesItsRefusalWithIt) {
-  write_in_place("this is no module");
-  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }));
+  write_in_place(module, "this is no module");
+  ASSERT_TRUE(eventually([&] { return gauge()["reload_refused"].is_string(); }, kReloadWait));
   workbench->edit_layout({LayoutEdit::Kind::Remove, 0});
-  write_in_place(module_bytes());
+  write_in_place(module, module_bytes());
   const Json added = answer_json(workbench->add_module("EPR.gau"));
   ASSERT_EQ(added["gauges"].size(), 1u);
   EXPECT_TRUE(added["gauges"][0]["reload_refused"].is_null()) << added["gauges"][0]["reload_refused"];

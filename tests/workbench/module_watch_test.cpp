@@ -5,17 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
 
+#include "tests/support/module_file_writes.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -37,26 +35,40 @@ void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 
 void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// Rewritten as cp writes over a file: the same inode, cut and written again.
-void rewrite_in_place(const fs::path& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
-  ::close(fd);
+// A watch that settles soon and polls often, through inotify or through its poll.
+ModuleWatchOptions watch_options(bool poll) {
+  ModuleWatchOptions options;
+  options.quiet = kQuiet;
+  options.poll_period = 50ms;
+  options.poll = poll;
+  return options;
 }
 
-ino_t inode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0);
-  return info.st_ino;
-}
+// What a watch reports, as it comes: each file changed, with when, and each list of the folder.
+struct Reports {
+  ModuleWatchReports to_here() {
+    return {[this](const std::string& path) {
+              const std::lock_guard lock(mutex);
+              changed.emplace_back(path, Clock::now());
+              seen.notify_all();
+            },
+            [this](const std::vector<std::string>& names) {
+              const std::lock_guard lock(mutex);
+              listed.push_back(names);
+              seen.notify_all();
+            }};
+  }
+  // Waits, for up to kReportWait, until what has come satisfies `holds`; whether it did.
+  bool until(const std::function<bool()>& holds) {
+    std::unique_lock lock(mutex);
+    return seen.wait_for(lock, kReportWait, holds);
+  }
 
-// Written beside it and renamed over it, as a linker writes.
-void rename_over(const fs::path& path, const std::string& text) {
-  const fs::path next = path.string() + ".tmp";
-  write_file(next, text);
-  fs::rename(next, path);
-}
+  std::mutex mutex;
+  std::condition_variable seen;
+  std::vector<std::pair<std::string, Clock::time_point>> changed;
+  std::vector<std::vector<std::string>> listed;
+};
 
 class ModuleWatchTest : public testing::TestWithParam<Mode> {
  protected:
@@ -69,49 +81,32 @@ class ModuleWatchTest : public testing::TestWithParam<Mode> {
     fs::remove_all(folder_);
   }
 
-  void start(ModuleWatchOptions options = {}) {
-    options.quiet = kQuiet;
-    options.poll_period = 50ms;
-    options.poll = GetParam().poll;
-    watch_ = std::make_unique<ModuleWatch>(
-        ModuleWatchReports{[this](const std::string& path) {
-                             const std::lock_guard lock(mutex_);
-                             changed_.emplace_back(path, Clock::now());
-                             seen_.notify_all();
-                           },
-                           [this](const std::vector<std::string>& names) {
-                             const std::lock_guard lock(mutex_);
-                             listed_.push_back(names);
-                             seen_.notify_all();
-                           }},
-        options);
+  ModuleWatchOptions options() const { return watch_options(GetParam().poll); }
+  void start(const ModuleWatchOptions& options) {
+    watch_ = std::make_unique<ModuleWatch>(reports_.to_here(), options);
     EXPECT_EQ(watch_->polling(), GetParam().poll);
   }
+  void start() { start(options()); }
 
   // Waits for that many reports in all; true when they came.
   bool changes(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    return seen_.wait_for(lock, kReportWait, [&] { return changed_.size() >= count; });
+    return reports_.until([&] { return reports_.changed.size() >= count; });
   }
   bool lists(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    return seen_.wait_for(lock, kReportWait, [&] { return listed_.size() >= count; });
+    return reports_.until([&] { return reports_.listed.size() >= count; });
   }
   // The reports so far, once any further one would have come.
   std::size_t changes_after_a_while() {
     std::this_thread::sleep_for(3 * kQuiet);
-    const std::lock_guard lock(mutex_);
-    return changed_.size();
+    const std::lock_guard lock(reports_.mutex);
+    return reports_.changed.size();
   }
 
   fs::path folder_ = scratch_folder() / (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
                                          "_" + GetParam().name);
   fs::path module_ = folder_ / "EPR.gau";
+  Reports reports_;
   std::unique_ptr<ModuleWatch> watch_;
-  std::mutex mutex_;
-  std::condition_variable seen_;
-  std::vector<std::pair<std::string, Clock::time_point>> changed_;
-  std::vector<std::vector<std::string>> listed_;
 };
 
 TEST_P(ModuleWatchTest, ReportsAFileRenamedOverIt) {
@@ -119,7 +114,7 @@ TEST_P(ModuleWatchTest, ReportsAFileRenamedOverIt) {
   watch_->watch_files({module_.string()});
   rename_over(module_, "second build");
   ASSERT_TRUE(changes(1));
-  EXPECT_EQ(changed_[0].first, module_.string());
+  EXPECT_EQ(reports_.changed[0].first, module_.string());
   EXPECT_EQ(changes_after_a_while(), 1u);
 }
 
@@ -127,10 +122,10 @@ TEST_P(ModuleWatchTest, ReportsTheSameFileRewrittenInPlace) {
   start();
   watch_->watch_files({module_.string()});
   const ino_t inode = inode_of(module_);
-  rewrite_in_place(module_, "second build, longer");
+  write_in_place(module_, "second build, longer");
   EXPECT_EQ(inode_of(module_), inode);
   ASSERT_TRUE(changes(1));
-  EXPECT_EQ(changed_[0].first, module_.string());
+  EXPECT_EQ(reports_.changed[0].first, module_.string());
   EXPECT_EQ(changes_after_a_while(), 1u);
 }
 
@@ -139,30 +134,30 @@ TEST_P(ModuleWatchTest, ABurstOfWritesIsOneReportAfterTheLast) {
   watch_->watch_files({module_.string()});
   Clock::time_point last;
   for (int i = 0; i < 20; ++i) {
-    rewrite_in_place(module_, "build " + std::string(std::size_t(i + 1), 'x'));
+    write_in_place(module_, "build " + std::string(std::size_t(i + 1), 'x'));
     last = Clock::now();
     std::this_thread::sleep_for(10ms);
   }
   ASSERT_TRUE(changes(1));
-  EXPECT_GE(changed_[0].second, last) << "reported once the writes stopped";
+  EXPECT_GE(reports_.changed[0].second, last) << "reported once the writes stopped";
   EXPECT_EQ(changes_after_a_while(), 1u);
 }
 
 TEST_P(ModuleWatchTest, WritesThatNeverStopAreReportedWithinTheLongestWait) {
-  ModuleWatchOptions options;
-  options.longest_wait = 600ms;
-  start(options);
+  ModuleWatchOptions settling = options();
+  settling.longest_wait = 600ms;
+  start(settling);
   watch_->watch_files({module_.string()});
   const Clock::time_point begun = Clock::now();
   bool reported = false;
   for (int i = 0; i < 200 && !reported; ++i) {
-    rewrite_in_place(module_, "build " + std::to_string(i));
+    write_in_place(module_, "build " + std::to_string(i));
     std::this_thread::sleep_for(20ms);
-    const std::lock_guard lock(mutex_);
-    reported = !changed_.empty();
+    const std::lock_guard lock(reports_.mutex);
+    reported = !reports_.changed.empty();
   }
   ASSERT_TRUE(reported) << "no report while the writes went on";
-  EXPECT_LT(changed_[0].second - begun, 3s);
+  EXPECT_LT(reports_.changed[0].second - begun, 3s);
 }
 
 TEST_P(ModuleWatchTest, AFileRemovedAndMadeAgainIsReportedAsItSettles) {
@@ -177,7 +172,7 @@ TEST_P(ModuleWatchTest, AFileRemovedAndMadeAgainIsReportedAsItSettles) {
   ASSERT_TRUE(changes(2)) << "removed for good is a change too";
   write_file(module_, "back");
   ASSERT_TRUE(changes(3));
-  EXPECT_EQ(changed_[2].first, module_.string());
+  EXPECT_EQ(reports_.changed[2].first, module_.string());
 }
 
 TEST_P(ModuleWatchTest, ReportsNothingForAFileThatSettlesAsItWas) {
@@ -194,11 +189,11 @@ TEST_P(ModuleWatchTest, WatchesOnlyTheFilesItIsGiven) {
   start();
   watch_->watch_files({module_.string()});
   watch_->watch_files({other.string()});
-  rewrite_in_place(module_, "not watched any more");
+  write_in_place(module_, "not watched any more");
   EXPECT_EQ(changes_after_a_while(), 0u);
-  rewrite_in_place(other, "watched");
+  write_in_place(other, "watched");
   ASSERT_TRUE(changes(1));
-  EXPECT_EQ(changed_[0].first, other.string());
+  EXPECT_EQ(reports_.changed[0].first, other.string());
 }
 
 TEST_P(ModuleWatchTest, FollowsALinkToAFileElsewhere) {
@@ -211,7 +206,7 @@ TEST_P(ModuleWatchTest, FollowsALinkToAFileElsewhere) {
   watch_->watch_files({link.string()});
   rename_over(elsewhere / "EPR.gau", "built again");
   ASSERT_TRUE(changes(1));
-  EXPECT_EQ(changed_[0].first, link.string());
+  EXPECT_EQ(reports_.changed[0].first, link.string());
 }
 
 TEST_P(ModuleWatchTest, TheFoldersListFollowsFilesAsTheyComeAndGo) {
@@ -219,18 +214,18 @@ TEST_P(ModuleWatchTest, TheFoldersListFollowsFilesAsTheyComeAndGo) {
   watch_->watch_folder(folder_.string());
   write_file(folder_ / "ADI.gau", "adi");
   ASSERT_TRUE(lists(1));
-  EXPECT_EQ(listed_[0], (std::vector<std::string>{"ADI.gau", "EPR.gau"}));
+  EXPECT_EQ(reports_.listed[0], (std::vector<std::string>{"ADI.gau", "EPR.gau"}));
   fs::remove(module_);
   ASSERT_TRUE(lists(2));
-  EXPECT_EQ(listed_[1], std::vector<std::string>{"ADI.gau"});
+  EXPECT_EQ(reports_.listed[1], std::vector<std::string>{"ADI.gau"});
   write_file(folder_ / "notes.txt", "not a module");
   fs::create_directories(folder_ / "folder.gau");
   write_file(folder_ / "egt.gau.tmp", "half written");
   std::this_thread::sleep_for(3 * kQuiet);
-  EXPECT_EQ(listed_.size(), 2u) << "nothing but module files counts";
+  EXPECT_EQ(reports_.listed.size(), 2u) << "nothing but module files counts";
   fs::rename(folder_ / "egt.gau.tmp", folder_ / "egt.gau");
   ASSERT_TRUE(lists(3));
-  EXPECT_EQ(listed_[2], (std::vector<std::string>{"ADI.gau", "egt.gau"}));
+  EXPECT_EQ(reports_.listed[2], (std::vector<std::string>{"ADI.gau", "egt.gau"}));
 }
 
 // A report may wait for a lock held by whoever changes what is watched
@@ -241,19 +236,15 @@ TEST_P(ModuleWatchTest, WhatIsWatchedChangesWhileAReportWaitsForItsLock) {
   std::mutex panel;
   std::promise<void> reporting;
   int reports = 0;
-  ModuleWatchOptions options;
-  options.quiet = kQuiet;
-  options.poll_period = 50ms;
-  options.poll = GetParam().poll;
   ModuleWatch watch({[&](const std::string&) {
                        if (reports++ == 0) reporting.set_value();
                        const std::lock_guard lock(panel);
                      },
                      {}},
-                    options);
+                    options());
   watch.watch_files({module_.string()});
   std::unique_lock held(panel);
-  rewrite_in_place(module_, "second build");
+  write_in_place(module_, "second build");
   ASSERT_EQ(reporting.get_future().wait_for(kReportWait), std::future_status::ready);
   std::future<void> watched = std::async(std::launch::async, [&] { watch.watch_files({module_.string()}); });
   const bool returned = watched.wait_for(kReportWait) == std::future_status::ready;
@@ -271,55 +262,29 @@ TEST(ModuleWatchFallback, PollsOnceAWatchedFolderIsGone) {
   const fs::path folder = scratch_folder() / "gone";
   fs::create_directories(folder);
   write_file(folder / "EPR.gau", "first");
-  std::mutex mutex;
-  std::condition_variable seen;
-  int changes = 0;
-  ModuleWatchOptions options;
-  options.quiet = kQuiet;
-  options.poll_period = 50ms;
-  ModuleWatch watch({[&](const std::string&) {
-                       const std::lock_guard lock(mutex);
-                       ++changes;
-                       seen.notify_all();
-                     },
-                     {}},
-                    options);
+  Reports reports;
+  ModuleWatch watch(reports.to_here(), watch_options(false));
   watch.watch_files({(folder / "EPR.gau").string()});
   ASSERT_FALSE(watch.polling());
   fs::remove_all(folder);
-  std::unique_lock lock(mutex);
-  ASSERT_TRUE(seen.wait_for(lock, kReportWait, [&] { return changes == 1; })) << "the removal";
+  ASSERT_TRUE(reports.until([&] { return reports.changed.size() == 1; })) << "the removal";
   EXPECT_TRUE(watch.polling());
-  lock.unlock();
   fs::create_directories(folder);
   write_file(folder / "EPR.gau", "back");
-  lock.lock();
-  EXPECT_TRUE(seen.wait_for(lock, kReportWait, [&] { return changes == 2; })) << "the file come back";
+  EXPECT_TRUE(reports.until([&] { return reports.changed.size() == 2; })) << "the file come back";
 }
 
 // A folder inotify cannot watch (missing, as one past the watch limit would be refused) is polled.
 TEST(ModuleWatchFallback, PollsWhereAFolderCannotBeWatched) {
   const fs::path folder = scratch_folder() / "not_yet";
-  std::mutex mutex;
-  std::condition_variable seen;
-  std::vector<std::string> changed;
-  ModuleWatchOptions options;
-  options.quiet = kQuiet;
-  options.poll_period = 50ms;
-  ModuleWatch watch({[&](const std::string& path) {
-                       const std::lock_guard lock(mutex);
-                       changed.push_back(path);
-                       seen.notify_all();
-                     },
-                     {}},
-                    options);
+  Reports reports;
+  ModuleWatch watch(reports.to_here(), watch_options(false));
   watch.watch_files({(folder / "EPR.gau").string()});
   EXPECT_TRUE(watch.polling());
   fs::create_directories(folder);
   write_file(folder / "EPR.gau", "built");
-  std::unique_lock lock(mutex);
-  ASSERT_TRUE(seen.wait_for(lock, kReportWait, [&] { return !changed.empty(); }));
-  EXPECT_EQ(changed[0], (folder / "EPR.gau").string());
+  ASSERT_TRUE(reports.until([&] { return !reports.changed.empty(); }));
+  EXPECT_EQ(reports.changed[0].first, (folder / "EPR.gau").string());
 }
 
 }  // namespace

@@ -26,15 +26,13 @@ Json state_where(PushClient& page, const std::function<bool(const Json&)>& wante
 }
 
 bool system_failed(const Json& state, int system) {
-  for (const Json& s : state["failures"]["systems"])
-    if (s["system"] == system) return s["failed"];
-  return false;
+  const Json* s = find_by(state["failures"]["systems"], "system", system);
+  return s != nullptr && (*s)["failed"].get<bool>();
 }
 
 double value_of(const Json& state, int id) {
-  for (const Json& v : state["values"])
-    if (v["id"] == id) return number_from_json(v["value"]);
-  return -1;
+  const Json* v = find_by(state["values"], "id", id);
+  return v != nullptr ? number_from_json((*v)["value"]) : -1;
 }
 
 TEST_F(ServedPanel, AWorkbenchPageIsPushedThePanelsStateAsItChanges) {

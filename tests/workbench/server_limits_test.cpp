@@ -139,8 +139,7 @@ TEST_F(ServedPanel, AStalledPushReaderIsDroppedAndOthersFollowThePanel) {
   // Every round moves the needles: the reading page follows them while the
   // stalled one fills its socket and is let go, and after.
   const auto until = std::chrono::steady_clock::now() + milliseconds(10000);
-  while (server->pushed_pages() < 2 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(milliseconds(10));
+  eventually([&] { return server->pushed_pages() >= 2; }, milliseconds(10000));
   ASSERT_EQ(server->pushed_pages(), 2u) << "the stalled page holds a push";
   while (server->pushed_pages() > 1 && std::chrono::steady_clock::now() < until)
     ASSERT_TRUE(follows_the_panel(port, reading, 1));

@@ -42,16 +42,14 @@ class VariableSources : public testing::Test {
   }
   std::string source(int id) {
     const Json variables = answer_json(workbench->variables());
-    for (const Json& v : variables["variables"])
-      if (v["id"] == id) return v["source"];
+    if (const Json* v = find_by(variables["variables"], "id", id)) return (*v)["source"];
     ADD_FAILURE() << "no variable " << id;
     return "";
   }
   Json gauge(int index) { return answer_json(workbench->panel())["gauges"][std::size_t(index)]; }
   Json system(int number) {
     const Json failures = answer_json(workbench->failures());
-    for (const Json& s : failures["systems"])
-      if (s["system"] == number) return s;
+    if (const Json* s = find_by(failures["systems"], "system", number)) return *s;
     ADD_FAILURE() << "no system " << number;
     return Json::object();
   }

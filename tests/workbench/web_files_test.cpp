@@ -93,8 +93,7 @@ TEST_F(WebFolder, ServesItsFilesByNameAndNothingElse) {
     if (!reply) continue;
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->content_type, c.content_type);
-    std::ifstream in(web / *c.file, std::ios::binary);
-    EXPECT_EQ(reply->body, std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ(reply->body, file_text(web / *c.file));
   }
 }
 

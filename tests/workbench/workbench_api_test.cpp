@@ -86,7 +86,7 @@ TEST_P(WorkbenchApi, AHeldSelectorAreaRepeatsWhileTheButtonIsDown) {
   EXPECT_TRUE(press.body["repeats"]);
   EXPECT_EQ(variable(109), 100);
   // The server's rounds deliver the repeats: 0.5 s after the press, then 8 a second.
-  EXPECT_TRUE(eventually([&] { return variable(109) >= 300; }));
+  EXPECT_TRUE(eventually([&] { return variable(109) >= 300; }, kRoundsWait));
   const Reply release = post("/api/mouse", Json{{"action", "release"}, {"x", x}, {"y", y}});
   EXPECT_GE(release.body["repeated"].get<int>(), 2);
   const double released = variable(109);
@@ -106,7 +106,7 @@ TEST_P(WorkbenchApi, HoldsBelongToThePageThatPressed) {
   ASSERT_EQ(mouse("press", "display B").status, 200);
   EXPECT_EQ(mouse("release", "display B").body["repeated"], 0);
   const double after_b = variable(109);
-  EXPECT_TRUE(eventually([&] { return variable(109) >= after_b + 300; })) << "A's hold repeats on";
+  EXPECT_TRUE(eventually([&] { return variable(109) >= after_b + 300; }, kRoundsWait)) << "A's hold repeats on";
   EXPECT_GE(mouse("release", "display A").body["repeated"].get<int>(), 3);
   const double released = variable(109);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -136,11 +136,13 @@ TEST_P(WorkbenchApi, AFailedSystemShowsEachElementsResponse) {
   EXPECT_EQ((*system)["elements"][0]["response_name"], "rest");
   EXPECT_EQ((*system)["elements"][0]["shown"], "none");
   EXPECT_EQ(post("/api/failures", Json{{"system", 2}, {"failed", true}}).status, 200);
-  EXPECT_TRUE(eventually([&] {
-    const Reply failures = get("/api/failures");
-    const Json* now = find_by(failures.body["systems"], "system", 2);
-    return now != nullptr && (*now)["failed"] == true && (*now)["elements"][0]["shown"] == "rest";
-  }));
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Reply failures = get("/api/failures");
+        const Json* now = find_by(failures.body["systems"], "system", 2);
+        return now != nullptr && (*now)["failed"] == true && (*now)["elements"][0]["shown"] == "rest";
+      },
+      kRoundsWait));
   EXPECT_EQ(post("/api/failures", Json{{"system", 77}, {"failed", true}}).status, 404);
 }
 
@@ -150,7 +152,7 @@ TEST_P(WorkbenchApi, TheEventLogGoesOnFromASequenceNumber) {
   ASSERT_FALSE(first.body["events"].empty());
   EXPECT_EQ(first.body["events"][0]["sequence"], 1);
   const std::uint64_t last = first.body["last"];
-  EXPECT_TRUE(eventually([&] { return get("/api/panel").body["events"].get<std::uint64_t>() > last; }));
+  EXPECT_TRUE(eventually([&] { return get("/api/panel").body["events"].get<std::uint64_t>() > last; }, kRoundsWait));
   const Json later = get("/api/events?since=" + std::to_string(last)).body["events"];
   ASSERT_FALSE(later.empty());
   EXPECT_EQ(later[0]["sequence"], last + 1);
@@ -222,7 +224,7 @@ TEST_P(WorkbenchApi, TheFlightPlaysPausesAndScrubs) {
   EXPECT_TRUE((*find_by(get("/api/failures").body["systems"], "system", 2))["failed_by_flight"]);
   EXPECT_TRUE(post("/api/flight", Json{{"action", "play"}}).body["playing"]);
   // Played to its end, it stops there.
-  EXPECT_TRUE(eventually([&] { return get("/api/flight").body["playing"] == false; }));
+  EXPECT_TRUE(eventually([&] { return get("/api/flight").body["playing"] == false; }, kRoundsWait));
   EXPECT_EQ(variable(325), 16000);
   EXPECT_EQ(post("/api/flight", Json{{"action", "seek"}, {"time", -5}}).body["time"], 0.0);
 }
@@ -231,7 +233,7 @@ TEST_P(WorkbenchApi, ASweepMovesAVariableUntilStopped) {
   const Reply sweep = post("/api/sweep", Json{{"id", 214}, {"from", 0}, {"to", 28000}, {"seconds", 2}});
   ASSERT_EQ(sweep.status, 200);
   EXPECT_EQ(get("/api/variables").body["sweep"]["id"], 214);
-  EXPECT_TRUE(eventually([&] { return variable(214) > 0; }));
+  EXPECT_TRUE(eventually([&] { return variable(214) > 0; }, kRoundsWait));
   EXPECT_EQ(del("/api/sweep").status, 200);
   const double stopped = variable(214);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

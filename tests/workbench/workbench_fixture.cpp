@@ -88,19 +88,9 @@ Reply WorkbenchApi::del(const std::string& path) { return reply_of(client->reque
 
 double WorkbenchApi::variable(std::uint32_t id) {
   const Reply reply = get("/api/variables");
-  for (const Json& v : reply.body["variables"])
-    if (v["id"] == id) return number_from_json(v["value"]);
+  if (const Json* v = find_by(reply.body["variables"], "id", id)) return number_from_json((*v)["value"]);
   ADD_FAILURE() << "no variable " << id;
   return 0;
-}
-
-bool WorkbenchApi::eventually(const std::function<bool()>& predicate, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
 }
 
 std::pair<int, int> WorkbenchApi::on_gauge(int index, int x, int y) {

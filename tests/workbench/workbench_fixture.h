@@ -5,13 +5,14 @@
 // short recorded flight.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "host/json/number_json.h"
 #include "host/serve/workbench_server.h"
 #include "host/workbench/workbench.h"
+#include "tests/support/eventually.h"
 #include "tests/support/http_client.h"
 #include "tests/support/module_forms.h"
 
@@ -43,8 +44,8 @@ class WorkbenchApi : public testing::TestWithParam<TestedModuleForm> {
   Reply del(const std::string& path);
 
   double variable(std::uint32_t id);
-  // Asks again until the predicate holds, for what the server's rounds bring about.
-  bool eventually(const std::function<bool()>& predicate, double seconds = 10);
+  // How long a test asks again for what the server's rounds bring about.
+  static constexpr std::chrono::seconds kRoundsWait{10};
   // The panel point over a point of gauge `index`, in its own pixels.
   std::pair<int, int> on_gauge(int index, int x, int y);
 
